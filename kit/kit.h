@@ -1,0 +1,115 @@
+#pragma once
+// The game kit: drawing, text, sound, the pad, the random generator and the clock.
+// This is the one header the game includes to reach them.
+//
+// Handles (pictures, sounds, fonts) are ints of 1 or more, never reused within a run. A failed load or
+// creation gives -1; any operation given -1 or a released handle does nothing and gives -1.
+// Coordinates are back-buffer pixels, origin top-left, y downward. Rectangles include their left and top
+// edges and exclude their right and bottom edges.
+// Texts are UTF-8.
+
+#include <cstdint>
+
+#include "os/window.h"
+
+// ---- Start-up and the screen -------------------------------------------------------------------
+
+constexpr int KitScreenWidth = 1000;
+constexpr int KitScreenHeight = 800;
+
+// Renders into the game's own window; called before KitInit. 0, or -1 when the kit is already started or
+// the window is null. Without it, KitInit starts headless: the same decoding, drawing and mixing, no window.
+int KitUseWindow(WindowHandle window);
+// 1 = windowed. The kit only ever runs windowed; 0 is accepted and ignored.
+int KitWindowed(int windowed);
+// Starts graphics, sound, pad input and timing. 0, or -1 when the kit cannot start (it says why on stderr).
+// A missing audio device is not a failure: the game then runs silent.
+int KitInit();
+// Releases everything the kit holds. KitInit may be called again afterwards.
+int KitEnd();
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+constexpr int GfxBackBuffer = -2;
+int GfxDrawToBackBuffer(int screen);
+// Shows the back buffer in the window (nothing to show when headless).
+int GfxPresent();
+
+// Loads a PNG picture with its alpha channel. flags: 0.
+int GfxLoadImage(const char* path, int flags);
+int GfxFreeImage(int image, int flags);
+int GfxFreeAllImages(int flags);
+// Width and height of a loaded picture; -1 for an invalid handle.
+int GfxGetImageSize(int image, int* width, int* height);
+
+// transparent 1 honours the alpha channel, 0 draws the picture opaque.
+int GfxDrawImage(int x, int y, int image, int transparent);
+int GfxDrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent);
+// mirror 1 would flip the part left to right; the game always passes 0.
+int GfxDrawImagePart(int x, int y, int srcX, int srcY, int w, int h, int image, int transparent, int mirror);
+// filled 1 fills the box; 0 draws its one-pixel outline.
+int GfxFillBox(int x1, int y1, int x2, int y2, int colour, int filled);
+
+// (r << 16) | (g << 8) | b.
+int GfxColor(int r, int g, int b);
+// The back buffer's pixel in GfxColor's encoding; -1 outside the screen. For tests and tools.
+int GfxGetPixel(int x, int y);
+
+// Until changed, every draw (text included) touches only this rectangle.
+int GfxSetClipArea(int x1, int y1, int x2, int y2);
+// Mode 1: later drawing is blended with opacity alpha / 255 (alpha clamped to 0..255); mode 0: no blending.
+int GfxSetBlendMode(int mode, int alpha);
+
+// ---- Text ---------------------------------------------------------------------------------------
+
+// The default font: a fixed-pitch Gothic face with Japanese glyphs, size 16 until set, bold-looking,
+// no edge, not smoothed. Its size is state that outlives scenes.
+int TxtSetSize(int size);
+int TxtDraw(int x, int y, const char* text, int colour, int edgeColour);
+// printf rules, into at most 2048 bytes.
+int TxtDrawFormat(int x, int y, int colour, const char* pattern, ...) __attribute__((format(printf, 4, 5)));
+
+constexpr int FontLimit = 40;  // fonts that may exist at once, the default font included
+// face is resolved through fontconfig; an unknown face gives a fixed-pitch substitute. The arguments after
+// size ask for the kit's defaults with -1 (italic: 0 = upright).
+int FontCreate(const char* face, int size, int thickness, int fontType, int charSet, int edgeSize, int italic,
+               int handle, int flags);
+int FontDelete(int font);
+int FontDrawFormat(int x, int y, int colour, int font, const char* pattern, ...)
+    __attribute__((format(printf, 5, 6)));
+
+// ---- Sound --------------------------------------------------------------------------------------
+
+constexpr int SndPlayOnce = 1;
+constexpr int SndPlayLoop = 3;
+
+// Decodes a whole MP3, Ogg Vorbis or WAV file into memory at the mixer's rate.
+// maxPlays: plays of this sound that may sound at once (the game passes 3). reserved: -1.
+int SndLoad(const char* path, int maxPlays, int reserved);
+int SndFree(int sound, int flags);
+// mode SndPlayOnce or SndPlayLoop; fromStart 1. Each play takes the sound's next play slot in turn, so a
+// play beyond maxPlays cuts off the oldest.
+int SndPlay(int sound, int mode, int fromStart);
+int SndStop(int sound);
+// 255 or more: full; 0 or less: silent; in between 10 * log10(volume / 255) dB. Current and later plays.
+int SndSetVolume(int volume, int sound);
+// Where a looping play resumes when it reaches its end.
+int SndSetLoopStart(int milliseconds, int sound);
+
+constexpr int SndMixRate = 48000;  // frames per second of the mixer, two channels
+// Mixes the next `frames` stereo frames of everything playing into `out` (2 * frames samples), exactly as the
+// audio device would receive them. For tests and tools; only meaningful when no device pulls the mix.
+int SndPullSamples(int16_t* out, int frames);
+
+// ---- Pad, chance and time ----------------------------------------------------------------------
+
+// Bit mask of pad `pad` (1 = the first): 1 down, 2 left, 4 right, 8 up, 0x10 << k for button k + 1.
+// 0 when no pad is attached.
+int PadState(int pad);
+
+int RndSeed(uint32_t seed);
+// Uniform integer 0..n, both ends included.
+int RndUpTo(int n);
+
+// Milliseconds of a system clock, 31 bits. flags: 0.
+int ClockMillis(int flags);

@@ -1,0 +1,26 @@
+#pragma once
+// The keyboard as one 256-byte state indexed by desktop virtual-key codes; bit 0x80 set means down.
+
+#include <cstdint>
+
+constexpr int VK_BACK = 0x08;
+constexpr int VK_TAB = 0x09;
+constexpr int VK_RETURN = 0x0D;
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
+constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_SPACE = 0x20;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
+// Letters and digits use their upper-case ASCII codes: 'A' = 0x41, '0' = 0x30.
+
+constexpr int KeyboardStateSize = 256;
+constexpr uint8_t KeyDownBit = 0x80;
+
+// Copies the current state of all keys into state[0..255]; false if the keyboard cannot be read.
+bool GetKeyboardState(uint8_t* state);
+
+// Tests and recorded runs replace the real keyboard with a scripted state; null goes back to the real one.
+void UseScriptedKeyboard(const uint8_t* state);

@@ -1,0 +1,46 @@
+#pragma once
+// The game's one window, shaped after the desktop calls the shell was written against: a registered class
+// with a window procedure that can be swapped while the loop runs.
+
+#include <cstdint>
+
+struct OsWindow;
+using WindowHandle = OsWindow*;
+
+using WParam = uintptr_t;
+using LParam = intptr_t;
+using LResult = intptr_t;
+using WindowProc = LResult (*)(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+
+// Window messages the game sees, with their desktop values.
+constexpr unsigned WM_DESTROY = 0x0002;
+constexpr unsigned WM_PAINT = 0x000F;
+constexpr unsigned WM_CLOSE = 0x0010;
+constexpr unsigned WM_QUIT = 0x0012;
+constexpr unsigned WM_KEYDOWN = 0x0100;
+constexpr unsigned WM_KEYUP = 0x0101;
+constexpr unsigned WM_CHAR = 0x0102;
+
+// Registers a window class; false when the name is empty or already taken.
+bool RegisterWindowClass(const char* className, WindowProc procedure);
+
+// Makes a visible, fixed-size window of the registered class whose client area is clientWidth x clientHeight:
+// caption, close and minimise, no resizing and no maximise. Null when there is no display or the class is
+// unknown. The reason is then in OsLastError().
+WindowHandle CreateGameWindow(const char* className, const char* title, int clientWidth, int clientHeight);
+
+// Sends WM_DESTROY to the window's procedure and then removes the window.
+bool DestroyWindow(WindowHandle window);
+
+// Swaps the procedure that DispatchMessage calls; gives the previous one (null for an unknown window).
+WindowProc SetWindowProc(WindowHandle window, WindowProc procedure);
+
+// What a window does with a message it does not handle itself: WM_CLOSE destroys the window, the rest is
+// ignored. Gives 0.
+LResult DefWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+
+// Client size of a live window; false for an unknown one.
+bool GetClientSize(WindowHandle window, int* width, int* height);
+
+// Why the last window call failed, for the one line the game prints before giving up.
+const char* OsLastError();
