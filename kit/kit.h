@@ -97,6 +97,8 @@ int SndSetVolume(int volume, int sound);
 int SndSetLoopStart(int milliseconds, int sound);
 
 constexpr int SndMixRate = 48000;  // frames per second of the mixer, two channels
+// Length of a loaded sound in frames at SndMixRate; -1 for an invalid handle. For tests and tools.
+int SndGetLength(int sound);
 // Mixes the next `frames` stereo frames of everything playing into `out` (2 * frames samples), exactly as the
 // audio device would receive them. For tests and tools; only meaningful when no device pulls the mix.
 int SndPullSamples(int16_t* out, int frames);
