@@ -1,0 +1,54 @@
+#pragma once
+// The player's unit: one Player stands for both penguins, the right one at (x, y), the left one at
+// (leftX, leftY). The action scene moves them and attacks with them; the Player itself switches forms,
+// reads the evolution table and draws both penguins.
+
+#include "units/unit.h"
+
+// One form's attack values and speed; speed is a whole number in the file and becomes the double `speed`.
+struct EvolutionRow {
+    int attackPower;
+    int attackWidth;
+    int attackHeight;
+    int speed;
+};
+
+constexpr int EvolutionRowCount = 10;
+constexpr const char* EvolutionTablePath = "data/evolution.txt";
+
+// Both penguins start, and return after a miss, on this spot, the square centred in the field.
+constexpr int PenguinStartX = 176;
+constexpr int PenguinStartY = 500;
+
+// The row of the evolution table for a form code (0; 1..3; 11, 12, 21, 22, 31, 32), which is also the
+// character value of the results. Any other code gives row 0.
+int FormRow(int formCode);
+
+class Player : public Unit {
+public:
+    explicit Player(int image);
+
+    // Reads the evolution table on the first call only.
+    void update() override;
+    // Both penguins, blinking: hidden while invincibleTimer is odd.
+    void draw() override;
+
+    // Fills evolutionTable from data/evolution.txt and applies row 0.
+    void LoadEvolutionTable();
+    // Switches to formCode wearing image; an evolved form takes its row's values. The gauge empties.
+    void Evolve(int image, int formCode);
+
+    int leftX = PenguinStartX;
+    int leftY = PenguinStartY;
+    int attackCooldown = 0;
+    int attackReload = 15;
+    int attackPower = 10;
+    int attackWidth = 96;
+    int attackHeight = 128;
+    int gauge = 0;
+    int gaugeMax = 20;
+    int form = 0;
+    int invincibleTimer = 0;
+    bool evolutionLoaded = false;
+    EvolutionRow evolutionTable[EvolutionRowCount] = {};
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The base of everything that stands on the play fields, and the field geometry all units share.
+
+// Which field a unit belongs to. Stage files number the fields the other way round (1 = left); the script
+// converts when it reads them.
+constexpr int SideRight = 1;
+constexpr int SideLeft = 2;
+
+// Each field is FieldWidth x FieldHeight with its origin at the top-left; y grows downward.
+constexpr int FieldWidth = 384;
+constexpr int FieldHeight = 600;
+// Screen position of the left field's origin; the right field stands RightFieldOffset further right.
+constexpr int LeftFieldScreenX = 100;
+constexpr int FieldScreenY = 50;
+constexpr int RightFieldOffset = 416;
+// Penguins, enemies, rocks and hit effects are squares of this size, their position the top-left corner.
+constexpr int UnitSize = 32;
+
+// The game's own values of pi; headings and sways are tuned to these exact decimals, not to M_PI.
+constexpr double GamePi = 3.14159265359;
+constexpr double HalfPi = 1.570796326795;
+
+// Units are created on the heap by the action scene, which owns them through one pointer each and deletes
+// them through the virtual destructor. No unit owns a picture: every handle belongs to the scene.
+class Unit {
+public:
+    virtual void update() = 0;
+    virtual void draw() = 0;
+    virtual ~Unit() = default;
+
+    int hp = 0;
+    double x = 0.0;  // field coordinates, except a rock's x, which carries the right field's 416
+    double y = 0.0;
+    double speed = 0.0;  // pixels per frame
+    int image = 0;       // only the Player's current picture
+};
