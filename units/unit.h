@@ -1,6 +1,9 @@
 #pragma once
 // The base of everything that stands on the play fields, and the field geometry all units share.
 
+#include <climits>
+#include <cmath>
+
 // Which field a unit belongs to. Stage files number the fields the other way round (1 = left); the script
 // converts when it reads them.
 constexpr int SideRight = 1;
@@ -19,6 +22,16 @@ constexpr int UnitSize = 32;
 // The game's own values of pi; headings and sways are tuned to these exact decimals, not to M_PI.
 constexpr double GamePi = 3.14159265359;
 constexpr double HalfPi = 1.570796326795;
+
+// Doubles become ints by truncation toward zero. Only wild data (a speed of 1e300 or "nan" in a table) can
+// push a position beyond int's range; such values stop at its ends and NaN gives 0, so no conversion is
+// undefined.
+inline int TruncToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
 
 // Units are created on the heap by the action scene, which owns them through one pointer each and deletes
 // them through the virtual destructor. No unit owns a picture: every handle belongs to the scene.

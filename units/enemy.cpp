@@ -1,0 +1,95 @@
+#include "units/enemy.h"
+
+#include <cmath>
+
+#include "kit/kit.h"
+#include "units/player.h"
+
+namespace {
+
+// Pattern 2 turns sideways once its y comes this close to its penguin's.
+constexpr double TurnDistance = 4.0;
+// Pattern 3 hooks once it begins a frame this low; turning speed / HookRadius radians a frame traces a
+// circle of this radius whatever the speed.
+constexpr double HookStartY = 504.0;
+constexpr double HookRadius = 48.0;
+
+// The two pictures take turns every this many frames.
+constexpr int PictureFrames = 60;
+// The picture stands this far left of and above the enemy's square.
+constexpr int PictureOffset = 9;
+// Drawn only while the field x lies in (HiddenLeftX, HiddenRightX]; the vertical position is not tested.
+constexpr double HiddenLeftX = -32.0;
+constexpr double HiddenRightX = 384.0;
+
+}  // namespace
+
+double Enemy::TargetX() const {
+    if (target == nullptr) return x;
+    return side == SideRight ? target->x : target->leftX;
+}
+
+double Enemy::TargetY() const {
+    if (target == nullptr) return y;
+    return side == SideRight ? target->y : target->leftY;
+}
+
+void Enemy::AimAtTarget() {
+    heading = std::atan2(TargetY() - y, TargetX() - x) - HalfPi;
+}
+
+void Enemy::Move() {
+    const double direction = heading + HalfPi;
+    x += std::cos(direction) * speed;
+    y += std::sin(direction) * speed;
+}
+
+void Enemy::TurnAtPenguinHeight() {
+    const int tx = TruncToInt(TargetX());
+    const int ty = TruncToInt(TargetY());
+    if (turnMark != 0 || std::fabs(y - ty) >= TurnDistance) return;
+    turnMark = 1;
+    // Level with its penguin it runs straight at it; standing exactly above it, it goes left.
+    heading = tx > x ? -HalfPi : HalfPi;
+}
+
+void Enemy::update() {
+    heading += turnRate;
+    switch (pattern) {
+        case PatternFreeFlight:
+            Move();
+            break;
+        case PatternTurnAtPenguin:
+            TurnAtPenguinHeight();
+            Move();
+            TurnAtPenguinHeight();
+            break;
+        case PatternHook:
+            if (y >= HookStartY) {
+                // turnMark records the frame the hook began; begun in frame 0 it reads as undecided, so
+                // the side is chosen again next frame.
+                if (turnMark == 0) {
+                    turnMark = frameCount;
+                    turnSign = TruncToInt(TargetX()) > x ? -1 : 1;
+                }
+                heading += turnSign * speed / HookRadius;
+            }
+            Move();
+            break;
+        default:
+            break;
+    }
+    frameCount += 1;
+}
+
+void Enemy::draw() {
+    const int sx = TruncToInt(x) + (side == SideRight ? RightFieldOffset : 0);
+    const int picture = (frameCount / PictureFrames) % 2 == 1 ? picture1 : picture2;
+    if (x <= HiddenLeftX || x > HiddenRightX) return;
+    if (picture >= 1) {
+        GfxDrawImage(sx + LeftFieldScreenX - PictureOffset, TruncToInt(y + FieldScreenY - PictureOffset), picture, 1);
+    } else {
+        GfxFillBox(sx + LeftFieldScreenX, TruncToInt(y + FieldScreenY), sx + LeftFieldScreenX + UnitSize,
+                   TruncToInt(y + FieldScreenY + UnitSize), GfxColor(64, 64, 64), 1);
+    }
+}

@@ -1,0 +1,89 @@
+#include "units/player.h"
+
+#include <cstdio>
+
+#include "kit/kit.h"
+
+namespace {
+
+// What every row holds when the table file cannot be opened: the values a new Player starts with, so the
+// penguin still attacks and moves in every form.
+constexpr EvolutionRow FallbackRow = {10, 96, 128, 4};
+
+// The picture stands this far left of and above the penguin's square.
+constexpr int PictureLeftOffset = 9;
+constexpr int PictureUpOffset = 14;
+
+}  // namespace
+
+int FormRow(int formCode) {
+    switch (formCode) {
+        case 1: return 1;
+        case 2: return 2;
+        case 3: return 3;
+        case 11: return 4;
+        case 12: return 5;
+        case 21: return 6;
+        case 22: return 7;
+        case 31: return 8;
+        case 32: return 9;
+        default: return 0;
+    }
+}
+
+Player::Player(int image) {
+    hp = 3;
+    x = PenguinStartX;
+    y = PenguinStartY;
+    speed = 4.0;
+    this->image = image;
+}
+
+void Player::update() {
+    if (evolutionLoaded) return;
+    evolutionLoaded = true;
+    LoadEvolutionTable();
+}
+
+void Player::LoadEvolutionTable() {
+    for (EvolutionRow& row : evolutionTable) row = {0, 0, 0, 0};
+    if (FILE* file = std::fopen(EvolutionTablePath, "r")) {
+        // A value the pattern cannot read stays 0; the values index nothing, so any number is safe to keep.
+        for (EvolutionRow& row : evolutionTable) {
+            if (std::fscanf(file, "%d,%d,%d,%d", &row.attackPower, &row.attackWidth, &row.attackHeight,
+                            &row.speed) == EOF) {
+                break;
+            }
+        }
+        std::fclose(file);
+    } else {
+        for (EvolutionRow& row : evolutionTable) row = FallbackRow;
+    }
+    const EvolutionRow& first = evolutionTable[0];
+    speed = first.speed;
+    attackPower = first.attackPower;
+    attackWidth = first.attackWidth;
+    attackHeight = first.attackHeight;
+}
+
+void Player::Evolve(int image, int formCode) {
+    form = formCode;
+    this->image = image;
+    // Row 0 belongs to the starting form alone; every evolved form has a row of its own.
+    const int row = FormRow(formCode);
+    if (row != 0) {
+        const EvolutionRow& values = evolutionTable[row];
+        attackPower = values.attackPower;
+        attackWidth = values.attackWidth;
+        attackHeight = values.attackHeight;
+        speed = values.speed;
+    }
+    gauge = 0;
+}
+
+void Player::draw() {
+    if (invincibleTimer % 2 != 0) return;
+    GfxDrawImage(leftX + LeftFieldScreenX - PictureLeftOffset, leftY + FieldScreenY - PictureUpOffset, image, 1);
+    GfxDrawImage(TruncToInt(x + LeftFieldScreenX + RightFieldOffset - PictureLeftOffset),
+                 TruncToInt(y + FieldScreenY - PictureUpOffset), image, 1);
+}
