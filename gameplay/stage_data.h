@@ -1,0 +1,54 @@
+#pragma once
+// Records of the stage data files: the stage scripts "data/stage0.txt" to "data/stage3.txt", the enemy types
+// of "data/enemy.txt" and the enemy pictures of "data/pictures.txt". The readers (stage_setup.cpp) trust
+// none of them: a number that does not fit its table is skipped, never used as an index.
+
+// One line of a stage script: what enters which field at which frame.
+struct ScriptRow {
+    int time;   // frameCounter from which the row fires; ScriptEndTime marks the end of the script
+    int type;   // 1 or more: enemy type; ScriptRockType: a rock; -1, -2, -3: the boss fight of that kind
+    int side;   // as the file numbers the fields: 1 = left, 2 = right
+    int x;      // field x; ScriptRandomPlace = random
+    int y;      // field y; 0 = just above the field; ScriptRandomPlace = random
+    int angle;  // heading of a new enemy, in degrees
+};
+
+constexpr int ScriptEndTime = -1;
+constexpr int ScriptRockType = -10;
+constexpr int ScriptRandomPlace = 1000;
+// The script table; the last row is kept for the end marker, so a stage file gives at most 4999 rows.
+constexpr int ScriptCapacity = 5000;
+constexpr int ScriptRowLimit = ScriptCapacity - 1;
+
+// One entry of the enemy type table, indexed by type number.
+struct EnemyType {
+    int hp;
+    double speed;     // pixels per frame
+    double turnRate;  // radians added to the heading every frame
+    int pattern;      // movement pattern code
+    int aimed;        // 1: the heading turns toward the penguin of its field at creation
+    int picture;      // index into the scene's pictures
+};
+
+constexpr int EnemyTypeCount = 50;
+
+// The two pictures an enemy alternates between; both NoPicture when no line fills the entry.
+struct PicturePair {
+    int first;
+    int second;
+};
+
+constexpr int PicturePairCount = 50;
+constexpr int NoPicture = -1;
+
+// A picture path built from a base name of "data/pictures.txt" must fit this buffer with its terminating
+// zero: "img/" + base + "_1.png" leaves room for a base name of at most PictureBaseNameLimit characters.
+constexpr int PicturePathSize = 512;
+constexpr int PictureBaseNameLimit = PicturePathSize - 1 - static_cast<int>(sizeof("img/_1.png") - 1);
+
+constexpr const char* EnemyTypesPath = "data/enemy.txt";
+constexpr const char* PicturesPath = "data/pictures.txt";
+// The stage file of stage n, n = 0..3; StageCount stages exist.
+constexpr int StageCount = 4;
+constexpr const char* StageScriptPaths[StageCount] = {
+    "data/stage0.txt", "data/stage1.txt", "data/stage2.txt", "data/stage3.txt"};

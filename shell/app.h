@@ -1,0 +1,44 @@
+#pragma once
+// The program's spine: start-up, the one window, the frame loop with its pacing, shut-down.
+// Everything the game does runs inside RunApp's loop, on the thread that entered main.
+
+#include <cstdint>
+
+#include "os/window.h"
+
+class Scenes;
+
+// The client area every scene paints; scenes copy it when constructed.
+constexpr int ScreenWidth = 1000;
+constexpr int ScreenHeight = 800;
+// Frames per second the pacing aims at.
+constexpr double FrameRate = 60.0;
+
+extern WindowHandle MainWindow;
+// Frames' worth of time gathered since the last frame ran; reset to 0 by every frame, surplus dropped.
+extern double FrameAccumulator;
+// ClockMillis reading at the previous idle pass. Starting at 0 makes the first idle pass run a frame.
+extern uint32_t LastTick;
+// The scene the loop drives; the loop owns it and destroys it when it stops being current.
+extern Scenes* CurrentScene;
+
+// Shows the back buffer after each frame and on WM_PAINT. GfxPresent; tests swap in a recorder to see
+// where presenting falls among update, draw and the scene switch.
+extern int (*PresentFrame)();
+
+// Seeds chance, makes the window, hands it to the kit, makes the title and starts the kit.
+// 0 when all started; -1 when the window cannot be made or the kit cannot start (one line on stderr says why).
+int InitApp();
+// InitApp, the frame loop until the window closes or a scene ends the program, then shut-down.
+void RunApp();
+
+// The class's procedure, serving outside the loop: everything goes to DefWindowProc.
+LResult PlainWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+// The procedure while the loop runs: closing ends the loop, WM_PAINT shows the last frame again.
+LResult LoopWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+
+// One pass of the loop: one waiting message, or else one idle pass that may run a frame and then sleeps 1 ms.
+// false when the loop is over (WM_QUIT taken, or a frame ended it).
+bool RunFramePass();
+// One frame: snapshot, update, draw, present, replace. false when it ended the loop.
+bool RunFrame();

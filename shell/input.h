@@ -1,0 +1,40 @@
+#pragma once
+// The input snapshot. Scenes never ask the keyboard or the pad directly: once a frame, before the update, the
+// loop copies both into these variables beside the previous frame's copy, so every scene of a frame sees the
+// same input.
+
+#include <cstdint>
+
+#include "os/keyboard.h"
+
+// Action slots of PadBindings; slots 8 to 11 are stored, read and written with the others and used by nothing.
+constexpr int ActionUp = 0;
+constexpr int ActionRight = 1;
+constexpr int ActionDown = 2;
+constexpr int ActionLeft = 3;
+constexpr int ActionAttack = 4;  // also confirm in menus
+constexpr int ActionEvolve = 5;
+constexpr int ActionSelectLeft = 6;
+constexpr int ActionSelectRight = 7;
+constexpr int PadBindingCount = 12;
+
+// Keyboard state by virtual-key code, bit KeyDownBit = down.
+extern uint8_t KeyNow[KeyboardStateSize];
+extern uint8_t KeyPrev[KeyboardStateSize];
+// Pad 1 as PadState gives it.
+extern int PadNow;
+extern int PadPrev;
+// For each action slot the pad bit that triggers it; 0 binds nothing, so until "data/keycon.txt" is read
+// only the keyboard works.
+extern int PadBindings[PadBindingCount];
+
+// KeyPrev <- KeyNow, keyboard into KeyNow, PadPrev <- PadNow, pad 1 into PadNow. Only the frame loop calls it.
+void TakeInputSnapshot();
+
+// Down now and up in the previous frame.
+bool KeyPressed(int key);
+// Down now.
+bool KeyHeld(int key);
+// The bound bit went from clear to set, whatever the other bits do. A binding of 0 never fires.
+bool PadPressed(int binding);
+bool PadHeld(int binding);

@@ -1,0 +1,32 @@
+#pragma once
+// The two settings files: the pad bindings in "data/keycon.txt" and the volumes in "data/soundvol.txt".
+// Both are one line of comma-separated decimal integers without a line end.
+//
+// Writing replaces a file atomically: the new text goes to a temporary file beside it, is flushed to disk and
+// renamed over the old one, so the file on disk always holds either the old text or the new, never a part.
+
+constexpr const char* KeyConfigPath = "data/keycon.txt";
+constexpr const char* SoundVolumePath = "data/soundvol.txt";
+
+// What a scene uses for a volume it cannot read from "data/soundvol.txt": full volume.
+constexpr int DefaultVolumePercent = 100;
+
+// Reads the twelve bindings into PadBindings in slot order. A missing file changes nothing; reading stops at
+// the first place that does not fit the pattern and the slots from there on keep their values.
+void ReadKeyConfig();
+// Writes PadBindings; true when the new file is in place. On failure the old file stays as it was.
+bool WriteKeyConfig();
+
+struct SoundVolumes {
+    int musicPercent = DefaultVolumePercent;
+    int effectPercent = DefaultVolumePercent;
+};
+
+// The music and effect percents as they stand in the file, unchecked; DefaultVolumePercent for each number
+// the file does not give (missing file, short or malformed text).
+SoundVolumes ReadSoundVolumes();
+// true when the new file is in place. On failure the old file stays as it was.
+bool WriteSoundVolumes(const SoundVolumes& volumes);
+
+// The kit's volume for a percent: percent * 255 / 100, truncated (50 gives 127).
+int KitVolume(int percent);
