@@ -19,8 +19,10 @@ constexpr int VK_DOWN = 0x28;
 constexpr int KeyboardStateSize = 256;
 constexpr uint8_t KeyDownBit = 0x80;
 
-// Copies the current state of all keys into state[0..255]; false if the keyboard cannot be read.
+// Copies the current state of all keys into state[0..255]; false if the keyboard cannot be read (no buffer).
+// Left and right shift and control also set VK_SHIFT and VK_CONTROL. Without a display nothing is down.
 bool GetKeyboardState(uint8_t* state);
 
-// Tests and recorded runs replace the real keyboard with a scripted state; null goes back to the real one.
+// Tests and recorded runs replace the real keyboard with a scripted state: the 256 bytes are copied, so call
+// again for every change. Null goes back to the real keyboard.
 void UseScriptedKeyboard(const uint8_t* state);

@@ -1,0 +1,39 @@
+#pragma once
+// Inside os/: what the window, the message queue and the keyboard share. Not for the game; tests of os/ use it.
+
+#include <cstdint>
+
+#include "os/window.h"
+
+// The virtual-key code of a physical key (an SDL scancode) whose current layout meaning is `keycode` (an SDL
+// keycode); 0 for a key the game's desktop has no code for. Letters follow the layout, as desktop key codes do,
+// so the key labelled Z is 'Z' on any keyboard; every other key goes by its position.
+int VirtualKeyOf(int scancode, int keycode);
+
+// The generic code that a left/right specific key also sets (VK_SHIFT for VK_LSHIFT); 0 when there is none.
+int GenericVirtualKeyOf(int virtualKey);
+
+// Left and right variants of the modifier keys, as desktop key codes number them.
+constexpr int VK_LSHIFT = 0xA0;
+constexpr int VK_RSHIFT = 0xA1;
+constexpr int VK_LCONTROL = 0xA2;
+constexpr int VK_RCONTROL = 0xA3;
+constexpr int VK_LMENU = 0xA4;
+constexpr int VK_RMENU = 0xA5;
+constexpr int VK_MENU = 0x12;
+
+// The live game window that SDL knows by `sdlWindowId`; null for none.
+WindowHandle WindowOfSdlId(uint32_t sdlWindowId);
+// The first live game window; null when there is none.
+WindowHandle FirstLiveWindow();
+// Whether `window` is a live game window (not yet destroyed).
+bool IsLiveWindow(WindowHandle window);
+// The procedure DispatchMessage calls for a live window; null for any other.
+WindowProc ProcedureOf(WindowHandle window);
+
+// Set by the message queue: the window needs repainting (a coalesced WM_PAINT waits for it).
+void MarkForPaint(WindowHandle window);
+// Takes the paint request of the first live window that has one; null when none waits.
+WindowHandle TakePaintRequest();
+// Told by DestroyWindow, before the window's memory goes: drop every queued message for it.
+void ForgetQueuedMessagesOf(WindowHandle window);

@@ -1,0 +1,172 @@
+#include "os/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "os/os_local.h"
+#include "os/sdl_window.h"
+
+struct OsWindow {
+    SDL_Window* sdlWindow = nullptr;
+    uint32_t sdlId = 0;
+    WindowProc procedure = nullptr;
+    bool needsPaint = false;
+    bool destroying = false;
+};
+
+namespace {
+
+std::map<std::string, WindowProc>& WindowClasses() {
+    static std::map<std::string, WindowProc> classes;
+    return classes;
+}
+
+// Creation order: the first live window is the game's main window.
+std::vector<std::unique_ptr<OsWindow>>& LiveWindows() {
+    static std::vector<std::unique_ptr<OsWindow>> windows;
+    return windows;
+}
+
+std::string& LastError() {
+    static std::string reason;
+    return reason;
+}
+
+SdlWindowClosingHook ClosingHook = nullptr;
+
+std::vector<std::unique_ptr<OsWindow>>::iterator FindLive(WindowHandle window) {
+    auto& windows = LiveWindows();
+    return std::find_if(windows.begin(), windows.end(),
+                        [window](const std::unique_ptr<OsWindow>& live) { return live.get() == window; });
+}
+
+}  // namespace
+
+bool RegisterWindowClass(const char* className, WindowProc procedure) {
+    if (className == nullptr || className[0] == '\0') {
+        LastError() = "a window class needs a name";
+        return false;
+    }
+    if (!WindowClasses().emplace(className, procedure).second) {
+        LastError() = std::string("window class \"") + className + "\" is already registered";
+        return false;
+    }
+    return true;
+}
+
+WindowHandle CreateGameWindow(const char* className, const char* title, int clientWidth, int clientHeight) {
+    const auto windowClass = WindowClasses().find(className != nullptr ? className : "");
+    if (windowClass == WindowClasses().end()) {
+        LastError() = std::string("unknown window class \"") + (className != nullptr ? className : "") + "\"";
+        return nullptr;
+    }
+    // Each window holds one reference on SDL's video subsystem, given back when it is destroyed.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LastError() = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Not resizable, so the desktop offers no maximise; SDL sizes windows by their client area.
+    SDL_Window* sdlWindow = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED,
+                                             SDL_WINDOWPOS_UNDEFINED, clientWidth, clientHeight, SDL_WINDOW_SHOWN);
+    if (sdlWindow == nullptr) {
+        LastError() = std::string("cannot create the window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    auto window = std::make_unique<OsWindow>();
+    window->sdlWindow = sdlWindow;
+    window->sdlId = SDL_GetWindowID(sdlWindow);
+    window->procedure = windowClass->second;
+    LiveWindows().push_back(std::move(window));
+    return LiveWindows().back().get();
+}
+
+bool DestroyWindow(WindowHandle window) {
+    auto live = FindLive(window);
+    if (live == LiveWindows().end() || window->destroying) {
+        LastError() = "no such window";
+        return false;
+    }
+    // A procedure that destroys the window again from inside WM_DESTROY gets false instead of a loop.
+    window->destroying = true;
+    if (window->procedure != nullptr) window->procedure(window, WM_DESTROY, 0, 0);
+
+    if (ClosingHook != nullptr) ClosingHook(window->sdlWindow);
+    SDL_DestroyWindow(window->sdlWindow);
+    ForgetQueuedMessagesOf(window);
+    // The procedure may have made or destroyed windows meanwhile: look the window up again.
+    LiveWindows().erase(FindLive(window));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+WindowProc SetWindowProc(WindowHandle window, WindowProc procedure) {
+    if (!IsLiveWindow(window)) return nullptr;
+    const WindowProc previous = window->procedure;
+    window->procedure = procedure;
+    return previous;
+}
+
+LResult DefWindowProc(WindowHandle window, unsigned message, WParam, LParam) {
+    if (message == WM_CLOSE) DestroyWindow(window);
+    return 0;
+}
+
+bool GetClientSize(WindowHandle window, int* width, int* height) {
+    if (!IsLiveWindow(window) || width == nullptr || height == nullptr) return false;
+    SDL_GetWindowSize(window->sdlWindow, width, height);
+    return true;
+}
+
+const char* OsLastError() {
+    return LastError().c_str();
+}
+
+SDL_Window* SdlWindowOf(WindowHandle window) {
+    return IsLiveWindow(window) ? window->sdlWindow : nullptr;
+}
+
+void WatchSdlWindowClosing(SdlWindowClosingHook hook) {
+    ClosingHook = hook;
+}
+
+WindowHandle WindowOfSdlId(uint32_t sdlWindowId) {
+    for (const auto& window : LiveWindows()) {
+        if (window->sdlId == sdlWindowId && !window->destroying) return window.get();
+    }
+    return nullptr;
+}
+
+WindowHandle FirstLiveWindow() {
+    for (const auto& window : LiveWindows()) {
+        if (!window->destroying) return window.get();
+    }
+    return nullptr;
+}
+
+bool IsLiveWindow(WindowHandle window) {
+    return window != nullptr && FindLive(window) != LiveWindows().end();
+}
+
+WindowProc ProcedureOf(WindowHandle window) {
+    return IsLiveWindow(window) ? window->procedure : nullptr;
+}
+
+void MarkForPaint(WindowHandle window) {
+    if (IsLiveWindow(window)) window->needsPaint = true;
+}
+
+WindowHandle TakePaintRequest() {
+    for (const auto& window : LiveWindows()) {
+        if (window->needsPaint && !window->destroying) {
+            window->needsPaint = false;
+            return window.get();
+        }
+    }
+    return nullptr;
+}
