@@ -14,6 +14,9 @@ constexpr int ScreenHeight = 800;
 // Frames per second the pacing aims at.
 constexpr double FrameRate = 60.0;
 
+// Caption of the boxes that report the game's own errors.
+constexpr const char* ErrorBoxCaption = "エラー報告";
+
 extern WindowHandle MainWindow;
 // Frames' worth of time gathered since the last frame ran; reset to 0 by every frame, surplus dropped.
 extern double FrameAccumulator;

@@ -1,0 +1,84 @@
+#include "menus/title_scene.h"
+
+#include "kit/kit.h"
+#include "shell/game_scene.h"
+#include "shell/input.h"
+#include "shell/settings_files.h"
+
+namespace {
+
+constexpr const char* TitlePicturePath = "img/title.png";
+constexpr const char* TitleMusicPath = "sound/penguinloop.ogg";
+constexpr int SimultaneousPlays = 3;
+// Where the title music resumes when it reaches its end.
+constexpr int MusicLoopStartMillis = 19125;
+constexpr int MenuFontSize = 32;
+constexpr int MenuX = 50;
+// The first row stands this far above the bottom of the screen, the others RowSpacing apart below it.
+constexpr int MenuTopFromBottom = 245;
+constexpr int RowSpacing = 60;
+constexpr int PracticeStage = 0;
+constexpr int FirstStage = 1;
+constexpr const char* ItemLabels[TitleItemCount] = {"Start", "Config", "Rank", "Exit"};
+
+int SelectedColour() { return GfxColor(0, 0, 0); }
+int OtherColour() { return GfxColor(128, 128, 128); }
+
+bool ConfirmPressed() {
+    return KeyPressed(VK_RETURN) || KeyPressed('Z') || PadPressed(PadBindings[ActionAttack]);
+}
+
+}  // namespace
+
+TitleScene::~TitleScene() {
+    SndStop(music);
+    SndFree(music, 0);
+}
+
+void TitleScene::Load() {
+    picture = GfxLoadImage(TitlePicturePath, 0);
+    music = SndLoad(TitleMusicPath, SimultaneousPlays, -1);
+    const SoundVolumes volumes = ReadSoundVolumes();
+    musicPercent = volumes.musicPercent;
+    effectPercent = volumes.effectPercent;
+    SndSetLoopStart(MusicLoopStartMillis, music);
+    SndSetVolume(KitVolume(musicPercent), music);
+    SndPlay(music, SndPlayLoop, 1);
+    loaded = true;
+}
+
+Scenes* TitleScene::update(Scenes*) {
+    if (!loaded) Load();
+    // Up and down in the same frame cancel out.
+    if (KeyPressed(VK_UP) || PadPressed(PadBindings[ActionUp])) --cursor;
+    if (KeyPressed(VK_DOWN) || PadPressed(PadBindings[ActionDown])) ++cursor;
+    if (cursor < 0) cursor = TitleItemCount - 1;
+    if (cursor >= TitleItemCount) cursor = 0;
+    // A move and a confirm in one frame choose the row moved to.
+    if (!ConfirmPressed()) return this;
+    return Choose();
+}
+
+Scenes* TitleScene::Choose() {
+    switch (cursor) {
+        case TitleItemStart:
+            // D counts only if held at the moment of the confirm.
+            return new GameScene(KeyHeld('D') ? PracticeStage : FirstStage);
+        case TitleItemExit:
+            return nullptr;
+        default:
+            // The sound settings and the ranking screens are not in the game yet; until they are, choosing
+            // them leaves the title as it is.
+            return this;
+    }
+}
+
+void TitleScene::draw() {
+    GfxDrawImage(0, 0, picture, 0);
+    // Set on every draw: the size is kit state that other screens rely on the title leaving at 32.
+    TxtSetSize(MenuFontSize);
+    for (int item = 0; item < TitleItemCount; ++item) {
+        const int colour = item == cursor ? SelectedColour() : OtherColour();
+        TxtDraw(MenuX, height - MenuTopFromBottom + RowSpacing * item, ItemLabels[item], colour, 0);
+    }
+}

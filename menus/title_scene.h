@@ -1,0 +1,39 @@
+#pragma once
+// The title screen: the title picture, the looping title music and the menu Start, Config, Rank, Exit.
+// Holding D while choosing Start starts the practice stage.
+
+#include "shell/scenes.h"
+
+// Menu rows, top to bottom.
+constexpr int TitleItemStart = 0;
+constexpr int TitleItemConfig = 1;
+constexpr int TitleItemRank = 2;
+constexpr int TitleItemExit = 3;
+constexpr int TitleItemCount = 4;
+
+class TitleScene : public Scenes {
+public:
+    // Touches nothing of the kit: the first title is made before the kit starts.
+    TitleScene() = default;
+    // Stops and frees the music.
+    ~TitleScene() override;
+
+    // Loads picture, music and volumes on the first call; then the menu. Gives a new GameScene for Start,
+    // null for Exit, this scene otherwise.
+    Scenes* update(Scenes* host) override;
+    void draw() override;
+
+    int cursor = TitleItemStart;
+    // -1 until the first update: a title drawn before it (by a GameScene that has just taken it on) shows no
+    // picture and plays nothing.
+    int picture = -1;
+    bool loaded = false;
+    int music = -1;
+    int musicPercent = 0;
+    int effectPercent = 0;  // read with the music percent; the title plays no effects
+
+private:
+    void Load();
+    // The scene the item under the cursor leads to.
+    Scenes* Choose();
+};

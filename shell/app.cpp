@@ -1,0 +1,63 @@
+#include <cstdio>
+#include <ctime>
+
+#include "kit/kit.h"
+#include "menus/title_scene.h"
+#include "os/clock.h"
+#include "os/messages.h"
+#include "shell/app.h"
+#include "shell/scenes.h"
+#include "shell/settings_files.h"
+
+namespace {
+
+constexpr const char* WindowClassName = "Floeward";
+constexpr const char* WindowTitle = "Floeward";
+
+}  // namespace
+
+LResult PlainWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+int InitApp() {
+    RndSeed(static_cast<uint32_t>(std::time(nullptr)));
+    // A second start in the same process finds the class registered already; the class stays usable.
+    RegisterWindowClass(WindowClassName, PlainWindowProc);
+    MainWindow = CreateGameWindow(WindowClassName, WindowTitle, ScreenWidth, ScreenHeight);
+    if (MainWindow == nullptr) {
+        std::fprintf(stderr, "Floeward: cannot open the window: %s\n", OsLastError());
+        return -1;
+    }
+    KitUseWindow(MainWindow);
+    FrameAccumulator = 0.0;
+    LastTick = 0;
+    // The title touches nothing of the kit until its first update, so it may be made before the kit starts.
+    CurrentScene = new TitleScene();
+    KitWindowed(1);
+    if (KitInit() < 0) return -1;
+    GfxDrawToBackBuffer(GfxBackBuffer);
+    return 0;
+}
+
+void RunApp() {
+    if (InitApp() < 0) {
+        delete CurrentScene;
+        CurrentScene = nullptr;
+        return;
+    }
+    SetWindowProc(MainWindow, LoopWindowProc);
+    int64_t frequency = 0;
+    int64_t counter = 0;
+    // Without a high-resolution counter the first idle pass measures from now rather than from 0, so the
+    // first frame waits its 17 ms like any other.
+    if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&counter)) LastTick = GetTickCount();
+    ReadKeyConfig();
+    while (RunFramePass()) {
+    }
+    SetWindowProc(MainWindow, PlainWindowProc);
+    // A scene still current when the window closed is released while the kit can still free its sounds.
+    delete CurrentScene;
+    CurrentScene = nullptr;
+    KitEnd();
+}

@@ -1,0 +1,76 @@
+#include <cstring>
+
+#include "kit/kit.h"
+#include "os/clock.h"
+#include "os/message_box.h"
+#include "os/messages.h"
+#include "shell/app.h"
+#include "shell/input.h"
+#include "shell/scenes.h"
+
+WindowHandle MainWindow = nullptr;
+double FrameAccumulator = 0.0;
+uint32_t LastTick = 0;
+Scenes* CurrentScene = nullptr;
+int (*PresentFrame)() = GfxPresent;
+
+namespace {
+
+constexpr double MillisPerSecond = 1000.0;
+// An idle pass sleeps this long so that waiting for the next frame does not spin a core.
+constexpr uint32_t IdleSleepMillis = 1;
+
+}  // namespace
+
+bool RunFrame() {
+    TakeInputSnapshot();
+    // The surplus above one frame is dropped: after a stall the game slows down instead of catching up.
+    FrameAccumulator = 0.0;
+    if (CurrentScene == nullptr) {
+        MessageBoxA(nullptr, "SceneがNULL", ErrorBoxCaption, MB_OK);
+        return false;
+    }
+    Scenes* next = CurrentScene->update(nullptr);
+    // The scene that was updated draws, even when it has just handed over: a leaving scene shows once more.
+    CurrentScene->draw();
+    PresentFrame();
+    if (next != CurrentScene) {
+        delete CurrentScene;
+        CurrentScene = next;
+        if (next == nullptr) return false;
+    }
+    return true;
+}
+
+bool RunFramePass() {
+    Message message;
+    if (PeekMessage(&message)) {
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+        return message.message != WM_QUIT;
+    }
+    const uint32_t now = static_cast<uint32_t>(ClockMillis(0));
+    // Unsigned difference: a clock that wraps still gives the time gone by.
+    const uint32_t elapsed = now - LastTick;
+    LastTick = now;
+    FrameAccumulator += static_cast<double>(elapsed) * FrameRate / MillisPerSecond;
+    if (FrameAccumulator >= 1.0 && !RunFrame()) return false;
+    Sleep(IdleSleepMillis);
+    return true;
+}
+
+LResult LoopWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+    switch (message) {
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        case WM_PAINT:
+            PresentFrame();
+            return DefWindowProc(window, message, wParam, lParam);
+        case WM_CLOSE:
+            DestroyWindow(MainWindow);
+            return 0;
+        default:
+            return DefWindowProc(MainWindow, message, wParam, lParam);
+    }
+}

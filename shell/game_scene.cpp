@@ -1,0 +1,28 @@
+#include "shell/game_scene.h"
+
+#include "gameplay/game_act_scene.h"
+#include "os/message_box.h"
+
+GameScene::GameScene(int stage) { childScene = new GameActScene(stage); }
+
+Scenes* GameScene::update(Scenes*) {
+    if (childScene == nullptr) {
+        MessageBoxA(nullptr, "ChildSceneがNULL", ErrorBoxCaption, MB_OK);
+        return nullptr;
+    }
+    Scenes* next = childScene->update(this);
+    if (next == childScene) return this;
+    // The child leaves at once, before this frame's draw: a GameScene whose child ended draws nothing.
+    delete childScene;
+    childScene = next;
+    if (next == nullptr) {
+        Scenes* successor = nextScene;
+        nextScene = nullptr;
+        return successor;
+    }
+    return this;
+}
+
+void GameScene::draw() {
+    if (childScene != nullptr) childScene->draw();
+}

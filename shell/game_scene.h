@@ -1,0 +1,16 @@
+#pragma once
+// The host of a game: it owns the action scene as its child and passes update and draw on to it. Whatever
+// the child hands over to (game over, results, ranking, the title after them) becomes its new child; it
+// gives up only when its child returns null, handing over to its own nextScene.
+
+#include "shell/scenes.h"
+
+class GameScene : public Scenes {
+public:
+    // Makes the action scene at stage (1, or 0 for the practice stage) as its child.
+    explicit GameScene(int stage);
+
+    // Its own host argument is not used: the child is always updated with this scene as host.
+    Scenes* update(Scenes* host) override;
+    void draw() override;
+};

@@ -1,0 +1,37 @@
+#include "shell/input.h"
+
+#include <cstring>
+
+#include "kit/kit.h"
+
+uint8_t KeyNow[KeyboardStateSize] = {};
+uint8_t KeyPrev[KeyboardStateSize] = {};
+int PadNow = 0;
+int PadPrev = 0;
+int PadBindings[PadBindingCount] = {};
+
+namespace {
+
+constexpr int FirstPad = 1;
+
+bool IsKeyCode(int key) { return key >= 0 && key < KeyboardStateSize; }
+
+}  // namespace
+
+void TakeInputSnapshot() {
+    std::memcpy(KeyPrev, KeyNow, sizeof KeyNow);
+    // A keyboard that cannot be read counts as no key down, rather than the last state held forever.
+    if (!GetKeyboardState(KeyNow)) std::memset(KeyNow, 0, sizeof KeyNow);
+    PadPrev = PadNow;
+    PadNow = PadState(FirstPad);
+}
+
+bool KeyPressed(int key) {
+    return IsKeyCode(key) && (KeyNow[key] & KeyDownBit) != 0 && (KeyPrev[key] & KeyDownBit) == 0;
+}
+
+bool KeyHeld(int key) { return IsKeyCode(key) && (KeyNow[key] & KeyDownBit) != 0; }
+
+bool PadPressed(int binding) { return (PadNow & binding & ~PadPrev) != 0; }
+
+bool PadHeld(int binding) { return (PadNow & binding) != 0; }
