@@ -1,0 +1,133 @@
+#include "kit/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/kit.h"
+
+namespace {
+
+constexpr int KitFullVolume = 255;
+constexpr int ChunkFrames = 256;  // the accumulator lives on the stack, so the audio thread never allocates
+constexpr int FramesPerMillisecond = SndMixRate / 1000;
+
+// Adds `count` frames of a play starting at `from` into the accumulator.
+void Accumulate(int32_t* accumulator, const int16_t* from, int count, int32_t gain) {
+    const int samples = count * 2;
+    if (gain == MixerUnityGain) {
+        for (int i = 0; i < samples; ++i) accumulator[i] += from[i];
+    } else {
+        for (int i = 0; i < samples; ++i) accumulator[i] += (from[i] * gain) >> 15;
+    }
+}
+
+// Mixes up to `frames` frames of one play; a looping play wraps sample-exactly, so the frame after the
+// last is the loop-start frame and no gap or repeat can click.
+void MixPlay(MixedSound& sound, MixedSound::Play& play, int32_t* accumulator, int frames) {
+    int done = 0;
+    while (done < frames) {
+        const int count = static_cast<int>(std::min<int64_t>(frames - done, sound.frames - play.position));
+        if (sound.gain > 0) {
+            Accumulate(accumulator + done * 2, sound.samples.data() + play.position * 2, count, sound.gain);
+        }
+        done += count;
+        play.position += count;
+        if (play.position >= sound.frames) {
+            if (!play.loop) {
+                play.active = false;
+                play.position = 0;
+                return;
+            }
+            play.position = sound.loopStart;
+        }
+    }
+}
+
+int16_t Saturate(int32_t value) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
+
+}  // namespace
+
+int32_t GainOfVolume(int volume) {
+    if (volume >= KitFullVolume) return MixerUnityGain;
+    if (volume <= 0) return 0;
+    // 10 * log10(v / 255) dB as an amplitude is 10^(dB / 20) = sqrt(v / 255).
+    const double amplitude = std::sqrt(static_cast<double>(volume) / KitFullVolume);
+    return static_cast<int32_t>(std::lround(amplitude * MixerUnityGain));
+}
+
+int Mixer::Add(std::vector<int16_t> samples, int maxPlays) {
+    auto sound = std::make_unique<MixedSound>();
+    sound->frames = static_cast<int64_t>(samples.size() / 2);
+    sound->samples = std::move(samples);
+    sound->plays.resize(std::clamp(maxPlays, 1, MixerMaxPlays));
+    sound->gain = MixerUnityGain;
+    return sounds_.Add(std::move(sound));
+}
+
+bool Mixer::Free(int sound) { return sounds_.Remove(sound); }
+
+bool Mixer::Play(int handle, bool loop, bool fromStart) {
+    MixedSound* sound = sounds_.Find(handle);
+    if (!sound) return false;
+    MixedSound::Play& play = sound->plays[sound->nextSlot];
+    sound->nextSlot = (sound->nextSlot + 1) % static_cast<int>(sound->plays.size());
+    play.active = true;
+    play.loop = loop;
+    play.position = fromStart ? 0 : sound->resumeFrame;
+    sound->resumeFrame = 0;
+    return true;
+}
+
+bool Mixer::Stop(int handle) {
+    MixedSound* sound = sounds_.Find(handle);
+    if (!sound) return false;
+    // A later play with fromStart 0 picks up where the most recently started play was cut.
+    const int slots = static_cast<int>(sound->plays.size());
+    const MixedSound::Play& latest = sound->plays[(sound->nextSlot + slots - 1) % slots];
+    if (latest.active) sound->resumeFrame = latest.position;
+    for (MixedSound::Play& play : sound->plays) {
+        play.active = false;
+        play.position = 0;
+    }
+    return true;
+}
+
+bool Mixer::SetVolume(int handle, int volume) {
+    MixedSound* sound = sounds_.Find(handle);
+    if (!sound) return false;
+    sound->gain = GainOfVolume(volume);
+    return true;
+}
+
+bool Mixer::SetLoopStart(int handle, int milliseconds) {
+    MixedSound* sound = sounds_.Find(handle);
+    if (!sound) return false;
+    // A position at or past the end would leave nothing to loop: such a loop starts over from the beginning.
+    const int64_t frame = static_cast<int64_t>(std::max(milliseconds, 0)) * FramesPerMillisecond;
+    sound->loopStart = frame < sound->frames ? frame : 0;
+    return true;
+}
+
+int Mixer::Length(int handle) const {
+    const MixedSound* sound = sounds_.Find(handle);
+    return sound ? static_cast<int>(sound->frames) : -1;
+}
+
+void Mixer::Clear() { sounds_.Clear(); }
+
+void Mixer::Mix(int16_t* out, int frames) {
+    int32_t accumulator[ChunkFrames * 2];
+    for (int done = 0; done < frames; done += ChunkFrames) {
+        const int count = std::min(ChunkFrames, frames - done);
+        std::fill(accumulator, accumulator + count * 2, 0);
+        sounds_.ForEach([&](int, MixedSound& sound) {
+            for (MixedSound::Play& play : sound.plays) {
+                if (play.active) MixPlay(sound, play, accumulator, count);
+            }
+        });
+        int16_t* chunk = out + done * 2;
+        for (int i = 0; i < count * 2; ++i) chunk[i] = Saturate(accumulator[i]);
+    }
+}

@@ -1,0 +1,176 @@
+// PadState: the first game controller through SDL's game controller support (its mapping database, with
+// SDL_GAMECONTROLLERCONFIG honoured by SDL itself), or else the first raw joystick. Pads may come and go
+// while the game runs: each call updates SDL's view, drops a pad that was unplugged and looks for one when
+// none is open.
+//
+// Buttons of a game controller, numbered so that the default bindings (attack = button 1, evolve = button 2,
+// choice left = button 5, choice right = button 7) fall on A, B and the two shoulder buttons:
+//
+//   button  1 A (south)          button  8 right trigger       button 15 paddle 1
+//   button  2 B (east)           button  9 Back / Select       button 16 paddle 2
+//   button  3 X (west)           button 10 Start               button 17 paddle 3
+//   button  4 Y (north)          button 11 left stick press    button 18 paddle 4
+//   button  5 left shoulder      button 12 right stick press   button 19 touchpad press
+//   button  6 left trigger       button 13 Guide
+//   button  7 right shoulder     button 14 Misc (share / capture)
+//
+// A trigger counts as down past 35 % of its travel, like the stick. Directions come from the left stick and
+// the d-pad. A raw joystick gives its buttons in its own order (joystick button k is button k + 1), its
+// first two axes as the stick and its first hat as the d-pad.
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <iterator>
+
+#include "kit/kit.h"
+#include "kit/pad_mapping.h"
+#include "kit/subsystems.h"
+
+namespace {
+
+constexpr int AxisThresholdPercent = 35;
+constexpr int AxisPositiveEnd = 32767;
+constexpr int AxisNegativeEnd = 32768;
+constexpr int FirstPad = 1;
+
+// One numbered controller button: an SDL button, or a trigger axis read as a button.
+struct ControllerInput {
+    bool trigger;
+    int id;
+};
+
+constexpr ControllerInput ControllerButtons[] = {
+    {false, SDL_CONTROLLER_BUTTON_A},
+    {false, SDL_CONTROLLER_BUTTON_B},
+    {false, SDL_CONTROLLER_BUTTON_X},
+    {false, SDL_CONTROLLER_BUTTON_Y},
+    {false, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+    {true, SDL_CONTROLLER_AXIS_TRIGGERLEFT},
+    {false, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+    {true, SDL_CONTROLLER_AXIS_TRIGGERRIGHT},
+    {false, SDL_CONTROLLER_BUTTON_BACK},
+    {false, SDL_CONTROLLER_BUTTON_START},
+    {false, SDL_CONTROLLER_BUTTON_LEFTSTICK},
+    {false, SDL_CONTROLLER_BUTTON_RIGHTSTICK},
+    {false, SDL_CONTROLLER_BUTTON_GUIDE},
+    {false, SDL_CONTROLLER_BUTTON_MISC1},
+    {false, SDL_CONTROLLER_BUTTON_PADDLE1},
+    {false, SDL_CONTROLLER_BUTTON_PADDLE2},
+    {false, SDL_CONTROLLER_BUTTON_PADDLE3},
+    {false, SDL_CONTROLLER_BUTTON_PADDLE4},
+    {false, SDL_CONTROLLER_BUTTON_TOUCHPAD},
+};
+static_assert(std::size(ControllerButtons) <= PadButtonCount);
+
+bool PadSubsystemStarted = false;
+SDL_GameController* Controller = nullptr;
+SDL_Joystick* Joystick = nullptr;  // only when the first pad has no game controller mapping
+
+void ClosePad() {
+    if (Controller) SDL_GameControllerClose(Controller);
+    if (Joystick) SDL_JoystickClose(Joystick);
+    Controller = nullptr;
+    Joystick = nullptr;
+}
+
+void DropUnpluggedPad() {
+    if ((Controller && !SDL_GameControllerGetAttached(Controller)) || (Joystick && !SDL_JoystickGetAttached(Joystick))) {
+        ClosePad();
+    }
+}
+
+void OpenFirstPad() {
+    const int devices = SDL_NumJoysticks();
+    for (int i = 0; i < devices && !Controller; ++i) {
+        if (SDL_IsGameController(i)) Controller = SDL_GameControllerOpen(i);
+    }
+    if (!Controller && devices > 0) Joystick = SDL_JoystickOpen(0);
+}
+
+PadReading ReadController(SDL_GameController* pad) {
+    PadReading reading;
+    reading.stickX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    reading.stickY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    reading.hatUp = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    reading.hatDown = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    reading.hatLeft = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    reading.hatRight = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    for (size_t k = 0; k < std::size(ControllerButtons); ++k) {
+        const ControllerInput& input = ControllerButtons[k];
+        const bool down =
+            input.trigger
+                ? AxisPastThreshold(SDL_GameControllerGetAxis(pad, static_cast<SDL_GameControllerAxis>(input.id)), true)
+                : SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(input.id)) != 0;
+        if (down) reading.buttons |= 1u << k;
+    }
+    return reading;
+}
+
+PadReading ReadJoystick(SDL_Joystick* pad) {
+    PadReading reading;
+    if (SDL_JoystickNumAxes(pad) >= 2) {
+        reading.stickX = SDL_JoystickGetAxis(pad, 0);
+        reading.stickY = SDL_JoystickGetAxis(pad, 1);
+    }
+    if (SDL_JoystickNumHats(pad) >= 1) {
+        const Uint8 hat = SDL_JoystickGetHat(pad, 0);
+        reading.hatUp = (hat & SDL_HAT_UP) != 0;
+        reading.hatDown = (hat & SDL_HAT_DOWN) != 0;
+        reading.hatLeft = (hat & SDL_HAT_LEFT) != 0;
+        reading.hatRight = (hat & SDL_HAT_RIGHT) != 0;
+    }
+    const int buttons = SDL_JoystickNumButtons(pad);
+    for (int k = 0; k < buttons && k < PadButtonCount; ++k) {
+        if (SDL_JoystickGetButton(pad, k)) reading.buttons |= 1u << k;
+    }
+    return reading;
+}
+
+}  // namespace
+
+bool AxisPastThreshold(int value, bool positiveSide) {
+    // In integers, so that exactly 35 % is not yet past it on either side.
+    if (positiveSide) return value > 0 && value * 100 > AxisThresholdPercent * AxisPositiveEnd;
+    return value < 0 && -value * 100 > AxisThresholdPercent * AxisNegativeEnd;
+}
+
+int PadMaskOf(const PadReading& reading) {
+    int mask = 0;
+    if (reading.hatDown || AxisPastThreshold(reading.stickY, true)) mask |= PadDown;
+    if (reading.hatLeft || AxisPastThreshold(reading.stickX, false)) mask |= PadLeft;
+    if (reading.hatRight || AxisPastThreshold(reading.stickX, true)) mask |= PadRight;
+    if (reading.hatUp || AxisPastThreshold(reading.stickY, false)) mask |= PadUp;
+    for (int k = 0; k < PadButtonCount; ++k) {
+        if (reading.buttons & (1u << k)) mask |= PadFirstButtonBit << k;
+    }
+    return mask;
+}
+
+bool PadStart() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "pad: SDL's game controller support did not start (%s)\n", SDL_GetError());
+        return false;
+    }
+    PadSubsystemStarted = true;
+    return true;
+}
+
+void PadStop() {
+    ClosePad();
+    if (PadSubsystemStarted) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        PadSubsystemStarted = false;
+    }
+}
+
+// Only the first pad is read: the game never asks for another, and any other number gives 0.
+int PadState(int pad) {
+    if (pad != FirstPad || !PadSubsystemStarted) return 0;
+    SDL_GameControllerUpdate();
+    DropUnpluggedPad();
+    if (!Controller && !Joystick) OpenFirstPad();
+    if (Controller) return PadMaskOf(ReadController(Controller));
+    if (Joystick) return PadMaskOf(ReadJoystick(Joystick));
+    return 0;
+}

@@ -1,0 +1,142 @@
+// The Snd* operations: decoding on the game thread, mixing in SDL's audio callback.
+//
+// Output: one SDL audio device, 48 kHz stereo 16-bit, opened by SoundStart when SDL has a driver that plays
+// somewhere (a sound card, or the "disk" driver, which writes what the game plays to a file). SDL's "dummy"
+// driver would only throw the samples away on a thread of its own, so with it no device is opened and the
+// mixer advances only through SndPullSamples: that is how the tests run, and why their pulled samples are
+// exactly what a device would have received. With no driver at all the game runs silent.
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+#include "kit/mixer.h"
+#include "kit/sound_decoders.h"
+#include "kit/subsystems.h"
+
+namespace {
+
+constexpr int DeviceBufferFrames = 1024;  // about 21 ms at 48 kHz: short enough for hit sounds to feel instant
+constexpr int BytesPerFrame = 2 * static_cast<int>(sizeof(int16_t));
+
+Mixer& SoundMixer() {
+    static Mixer mixer;
+    return mixer;
+}
+
+SDL_AudioDeviceID Device = 0;
+bool AudioSubsystemStarted = false;
+
+// Holds off the audio callback while the game thread changes what the mixer plays.
+class MixerLock {
+public:
+    MixerLock() {
+        if (Device) SDL_LockAudioDevice(Device);
+    }
+    ~MixerLock() {
+        if (Device) SDL_UnlockAudioDevice(Device);
+    }
+    MixerLock(const MixerLock&) = delete;
+    MixerLock& operator=(const MixerLock&) = delete;
+};
+
+void SDLCALL PullFromDevice(void*, Uint8* stream, int length) {
+    SoundMixer().Mix(reinterpret_cast<int16_t*>(stream), length / BytesPerFrame);
+}
+
+int Result(bool found) { return found ? 0 : -1; }
+
+}  // namespace
+
+void SoundStart() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "sound: no audio driver (%s); the game runs silent\n", SDL_GetError());
+        return;
+    }
+    AudioSubsystemStarted = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && std::strcmp(driver, "dummy") == 0) return;
+
+    SDL_AudioSpec wanted{};
+    wanted.freq = SndMixRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = DeviceBufferFrames;
+    wanted.callback = PullFromDevice;
+    // No allowed changes: SDL converts to whatever the hardware takes, so the mixer always sees its own format.
+    Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (!Device) {
+        std::fprintf(stderr, "sound: cannot open an audio device (%s); the game runs silent\n", SDL_GetError());
+        return;
+    }
+    SDL_PauseAudioDevice(Device, 0);
+}
+
+void SoundStop() {
+    if (Device) {
+        SDL_CloseAudioDevice(Device);
+        Device = 0;
+    }
+    SoundMixer().Clear();
+    if (AudioSubsystemStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        AudioSubsystemStarted = false;
+    }
+}
+
+int SndLoad(const char* path, int maxPlays, int) {
+    std::vector<int16_t> samples;
+    std::string why;
+    if (!path) {
+        std::fprintf(stderr, "sound: cannot load a sound without a file name\n");
+        return -1;
+    }
+    if (!LoadSoundFile(path, samples, why)) {
+        std::fprintf(stderr, "sound: cannot load \"%s\": %s\n", path, why.c_str());
+        return -1;
+    }
+    const MixerLock lock;
+    return SoundMixer().Add(std::move(samples), maxPlays);
+}
+
+int SndFree(int sound, int) {
+    const MixerLock lock;
+    return Result(SoundMixer().Free(sound));
+}
+
+// Any mode other than SndPlayLoop plays once; nothing ever blocks the game thread until a sound ends.
+int SndPlay(int sound, int mode, int fromStart) {
+    const MixerLock lock;
+    return Result(SoundMixer().Play(sound, mode == SndPlayLoop, fromStart != 0));
+}
+
+int SndStop(int sound) {
+    const MixerLock lock;
+    return Result(SoundMixer().Stop(sound));
+}
+
+int SndSetVolume(int volume, int sound) {
+    const MixerLock lock;
+    return Result(SoundMixer().SetVolume(sound, volume));
+}
+
+int SndSetLoopStart(int milliseconds, int sound) {
+    const MixerLock lock;
+    return Result(SoundMixer().SetLoopStart(sound, milliseconds));
+}
+
+int SndGetLength(int sound) {
+    const MixerLock lock;
+    return SoundMixer().Length(sound);
+}
+
+int SndPullSamples(int16_t* out, int frames) {
+    if (frames < 0 || (frames > 0 && !out)) return -1;
+    const MixerLock lock;
+    SoundMixer().Mix(out, frames);
+    return 0;
+}
