@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
 #include "units/boss.h"
