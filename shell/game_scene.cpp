@@ -3,7 +3,9 @@
 #include "gameplay/game_act_scene.h"
 #include "os/message_box.h"
 
-GameScene::GameScene(int stage) { childScene = new GameActScene(stage); }
+GameScene::GameScene(int stage) : GameScene(new GameActScene(stage)) {}
+
+GameScene::GameScene(Scenes* child) { childScene = child; }
 
 Scenes* GameScene::update(Scenes*) {
     if (childScene == nullptr) {

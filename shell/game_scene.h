@@ -9,6 +9,8 @@ class GameScene : public Scenes {
 public:
     // Makes the action scene at stage (1, or 0 for the practice stage) as its child.
     explicit GameScene(int stage);
+    // Hosts a scene made elsewhere, taking ownership of it.
+    explicit GameScene(Scenes* child);
 
     // Its own host argument is not used: the child is always updated with this scene as host.
     Scenes* update(Scenes* host) override;

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+#include "os/clock.h"
+#include "os/keyboard.h"
+#include "os/message_box.h"
+#include "os/messages.h"
+#include "shell/app.h"
+#include "shell/input.h"
+#include "tests/shell/scene_doubles.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+std::vector<std::string> BoxesShown;
+
+void RecordBox(const char* text, const char* caption) {
+    BoxesShown.push_back(std::string(caption) + ": " + text);
+}
+
+// The loop's program-wide state set up as RunApp leaves it before its first pass, with a scripted clock,
+// an idle keyboard, an empty queue and a recorder in place of the present.
+class FrameLoopTest : public ::testing::Test {
+protected:
+    static constexpr uint32_t ClockStart = 5000;
+
+    void SetUp() override {
+        UseScriptedClock(ClockStart);
+        const uint8_t noKeys[KeyboardStateSize] = {};
+        UseScriptedKeyboard(noKeys);
+        Message stale;
+        while (PeekMessage(&stale)) {
+        }
+        FrameAccumulator = 0.0;
+        LastTick = 0;
+        PresentFrame = RecordPresent;
+        ObserveMessageBoxes(RecordBox);
+        BoxesShown.clear();
+        CallLog().clear();
+    }
+
+    void TearDown() override {
+        delete CurrentScene;
+        CurrentScene = nullptr;
+        PresentFrame = GfxPresent;
+        ObserveMessageBoxes(nullptr);
+        UseScriptedKeyboard(nullptr);
+        UseRealClock();
+    }
+
+    RecordingScene* StartWith(const std::string& name) {
+        auto* scene = new RecordingScene(name);
+        CurrentScene = scene;
+        return scene;
+    }
+
+    // Runs the first idle pass (which always runs a frame, LastTick being 0) and forgets its calls.
+    void RunFirstFrame() {
+        ASSERT_TRUE(RunFramePass());
+        CallLog().clear();
+    }
+
+    static int UpdatesLogged() {
+        int count = 0;
+        for (const std::string& call : CallLog()) count += call.rfind("update", 0) == 0 ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(FrameLoopTest, FirstIdlePassRunsAFrameAtOnce) {
+    StartWith("A");
+    EXPECT_TRUE(RunFramePass());
+    EXPECT_EQ(CallLog(), (Log{"update A", "draw A", "present"}));
+    EXPECT_DOUBLE_EQ(FrameAccumulator, 0.0);
+    EXPECT_EQ(LastTick, ClockStart);
+}
+
+// Each idle pass sleeps 1 ms on the scripted clock, so a pass's elapsed time is the advance plus that 1 ms.
+TEST_F(FrameLoopTest, PacingAddsElapsedTimeAndRunsOneFrameWithoutCatchingUp) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> advances;  // scripted ms added before each further pass
+        std::vector<int> framesAfterEach;
+        double accumulatorAtEnd;
+    };
+    const Case cases[] = {
+        {"16 ms gives 0.96, one more ms runs a frame", {15, 0}, {0, 1}, 0.0},
+        {"a 100 ms stall runs exactly one frame", {99, 0}, {1, 1}, 0.06},
+        {"17 ms runs a frame at once", {16}, {1}, 0.0},
+        {"single ms passes gather to a frame at the 17th", std::vector<uint32_t>(17, 0),
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        StartWith("A");
+        RunFirstFrame();
+        for (size_t pass = 0; pass < c.advances.size(); ++pass) {
+            AdvanceScriptedClock(c.advances[pass]);
+            ASSERT_TRUE(RunFramePass());
+            EXPECT_EQ(UpdatesLogged(), c.framesAfterEach[pass]) << "after pass " << pass;
+        }
+        EXPECT_NEAR(FrameAccumulator, c.accumulatorAtEnd, 1e-9);
+        TearDown();
+    }
+}
+
+TEST_F(FrameLoopTest, WaitingMessagesHoldFramesBackOneMessagePerPass) {
+    StartWith("A");
+    RunFirstFrame();
+    AdvanceScriptedClock(200);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(PostMessage(nullptr, WM_KEYUP, 'Q', 1));
+    // Three message passes: no frame, no time taken, no sleep.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(RunFramePass());
+    EXPECT_EQ(UpdatesLogged(), 0);
+    EXPECT_DOUBLE_EQ(FrameAccumulator, 0.0);
+    EXPECT_EQ(GetTickCount(), ClockStart + 1 + 200);
+    ASSERT_TRUE(RunFramePass());
+    EXPECT_EQ(UpdatesLogged(), 1);
+}
+
+TEST_F(FrameLoopTest, SceneReturningItselfStaysCurrent) {
+    RecordingScene* scene = StartWith("A");
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(RunFrame());
+    }
+    EXPECT_EQ(CurrentScene, scene);
+    EXPECT_EQ(CallLog(), (Log{"update A", "draw A", "present", "update A", "draw A", "present", "update A",
+                              "draw A", "present"}));
+}
+
+TEST_F(FrameLoopTest, HandOverDrawsTheLeavingSceneThenPresentsThenDestroysIt) {
+    RecordingScene* first = StartWith("A");
+    auto* second = new RecordingScene("B");
+    first->handOvers = {second};
+    ASSERT_TRUE(RunFrame());
+    EXPECT_EQ(CallLog(), (Log{"update A", "draw A", "present", "destroy A"}));
+    EXPECT_EQ(CurrentScene, second);
+    CallLog().clear();
+    ASSERT_TRUE(RunFrame());
+    EXPECT_EQ(CallLog(), (Log{"update B", "draw B", "present"}));
+}
+
+TEST_F(FrameLoopTest, NullFromUpdateEndsTheLoopWithoutAFurtherSleep) {
+    RecordingScene* scene = StartWith("A");
+    scene->endWithNull = true;
+    const uint32_t before = GetTickCount();
+    EXPECT_FALSE(RunFramePass());
+    EXPECT_EQ(CallLog(), (Log{"update A", "draw A", "present", "destroy A"}));
+    EXPECT_EQ(CurrentScene, nullptr);
+    EXPECT_EQ(GetTickCount(), before);
+}
+
+TEST_F(FrameLoopTest, NoSceneShowsTheBoxAndEndsTheLoop) {
+    EXPECT_FALSE(RunFramePass());
+    EXPECT_EQ(BoxesShown, (std::vector<std::string>{"エラー報告: SceneがNULL"}));
+    EXPECT_TRUE(CallLog().empty());
+}
+
+TEST_F(FrameLoopTest, SnapshotComesBeforeTheUpdate) {
+    class KeyWatcher : public Scenes {
+    public:
+        bool sawPressed = false;
+        Scenes* update(Scenes*) override {
+            sawPressed = KeyPressed('Z');
+            return this;
+        }
+        void draw() override {}
+    };
+    auto* scene = new KeyWatcher();
+    CurrentScene = scene;
+    uint8_t keys[KeyboardStateSize] = {};
+    keys['Z'] = KeyDownBit;
+    UseScriptedKeyboard(keys);
+    ASSERT_TRUE(RunFrame());
+    EXPECT_TRUE(scene->sawPressed);
+    ASSERT_TRUE(RunFrame());
+    EXPECT_FALSE(scene->sawPressed);
+}
+
+// The loop's window procedure needs a real window; SDL's dummy driver gives one without a display.
+class LoopWindowTest : public FrameLoopTest {
+protected:
+    void SetUp() override {
+        FrameLoopTest::SetUp();
+        RegisterWindowClass("FloewardLoopTest", PlainWindowProc);
+        MainWindow = CreateGameWindow("FloewardLoopTest", "Floeward", ScreenWidth, ScreenHeight);
+        ASSERT_NE(MainWindow, nullptr) << OsLastError();
+        SetWindowProc(MainWindow, LoopWindowProc);
+        Message stale;
+        while (PeekMessage(&stale)) {
+        }
+        CallLog().clear();
+    }
+    void TearDown() override {
+        if (MainWindow != nullptr) {
+            SetWindowProc(MainWindow, PlainWindowProc);
+            DestroyWindow(MainWindow);
+            Message stale;
+            while (PeekMessage(&stale)) {
+            }
+            MainWindow = nullptr;
+        }
+        FrameLoopTest::TearDown();
+    }
+};
+
+TEST_F(LoopWindowTest, PaintPresentsAgainWithoutAFrame) {
+    StartWith("A");
+    ASSERT_TRUE(PostMessage(MainWindow, WM_PAINT, 0, 0));
+    EXPECT_TRUE(RunFramePass());
+    EXPECT_EQ(CallLog(), (Log{"present"}));
+}
+
+TEST_F(LoopWindowTest, CloseEndsTheLoopAtTheQuitMessageWithNoFurtherFrame) {
+    RecordingScene* scene = StartWith("A");
+    RunFirstFrame();
+    ASSERT_TRUE(PostMessage(MainWindow, WM_CLOSE, 0, 0));
+    AdvanceScriptedClock(500);
+    EXPECT_TRUE(RunFramePass());  // WM_CLOSE: the window goes, WM_QUIT is posted
+    EXPECT_FALSE(RunFramePass());  // WM_QUIT ends the loop
+    EXPECT_EQ(UpdatesLogged(), 0);
+    EXPECT_EQ(CurrentScene, scene);
+    MainWindow = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "os/keyboard.h"
+#include "shell/input.h"
+
+namespace {
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memset(KeyNow, 0, sizeof KeyNow);
+        std::memset(KeyPrev, 0, sizeof KeyPrev);
+        PadNow = 0;
+        PadPrev = 0;
+    }
+    void TearDown() override { UseScriptedKeyboard(nullptr); }
+
+    // One frame's snapshot with the given keys down.
+    static void SnapshotWith(std::vector<int> keysDown) {
+        uint8_t state[KeyboardStateSize] = {};
+        for (int key : keysDown) state[key] = KeyDownBit;
+        UseScriptedKeyboard(state);
+        TakeInputSnapshot();
+    }
+};
+
+TEST_F(InputTest, HeldKeyIsPressedOnlyInItsFirstFrame) {
+    struct Frame {
+        std::vector<int> down;
+        bool pressed;
+        bool held;
+    };
+    const Frame frames[] = {{{}, false, false}, {{'Z'}, true, true}, {{'Z'}, false, true},
+                            {{'Z'}, false, true}, {{}, false, false}, {{'Z'}, true, true}};
+    int index = 0;
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(testing::Message() << "frame " << index++);
+        SnapshotWith(frame.down);
+        EXPECT_EQ(KeyPressed('Z'), frame.pressed);
+        EXPECT_EQ(KeyHeld('Z'), frame.held);
+    }
+}
+
+TEST_F(InputTest, OnlyTheDownBitCounts) {
+    KeyNow['A'] = 0x01;  // the toggle bit alone is not "down"
+    EXPECT_FALSE(KeyHeld('A'));
+    KeyNow['A'] = 0x81;
+    EXPECT_TRUE(KeyHeld('A'));
+    EXPECT_TRUE(KeyPressed('A'));
+}
+
+TEST_F(InputTest, PadRules) {
+    struct Case {
+        const char* name;
+        int prev, now, binding;
+        bool pressed, held;
+    };
+    const Case cases[] = {
+        {"binding 0 never fires", 0, 0x7FFFFFFF, 0, false, false},
+        {"bound bit newly set", 0, 16, 16, true, true},
+        {"bound bit kept set", 16, 16, 16, false, true},
+        {"bound bit set while others stay set", 1 | 8, 1 | 8 | 16, 16, true, true},
+        {"other bit newly set", 0, 8, 16, false, false},
+        {"binding of two bits, one newly set", 32, 32 | 64, 32 | 64, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PadPrev = c.prev;
+        PadNow = c.now;
+        EXPECT_EQ(PadPressed(c.binding), c.pressed);
+        EXPECT_EQ(PadHeld(c.binding), c.held);
+    }
+}
+
+TEST_F(InputTest, SnapshotMovesThePadToPrevious) {
+    PadNow = 0x30;
+    TakeInputSnapshot();
+    EXPECT_EQ(PadPrev, 0x30);
+    EXPECT_EQ(PadNow, 0);  // no pad attached: the kit reports 0
+}
+
+}  // namespace

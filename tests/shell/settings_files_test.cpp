@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/input.h"
+#include "shell/settings_files.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<int> Bindings() { return std::vector<int>(PadBindings, PadBindings + PadBindingCount); }
+
+void SetBindings(const std::vector<int>& values) {
+    for (int i = 0; i < PadBindingCount; ++i) PadBindings[i] = values[i];
+}
+
+const std::vector<int> Sevens(PadBindingCount, 7);
+
+TEST(KeyConfigFile, ReadingFillsSlotsUpToTheFirstMismatch) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"defaults row", "8,4,1,2,16,32,256,1024,0,0,0,0", {8, 4, 1, 2, 16, 32, 256, 1024, 0, 0, 0, 0}},
+        {"short file sets only its slots", "8,4,1", {8, 4, 1, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"blanks before numbers and signs", " 8,\n-4,+1", {8, -4, 1, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"blank before a comma stops", "8 ,4", {8, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"letters stop", "8,x,1", {8, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"more than twelve numbers", "1,2,3,4,5,6,7,8,9,10,11,12,13", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"empty file", "", Sevens},
+        {"missing file", nullptr, Sevens},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        fs::create_directories("data");
+        if (c.text != nullptr) folder.WriteFile(KeyConfigPath, c.text);
+        SetBindings(Sevens);
+        ReadKeyConfig();
+        EXPECT_EQ(Bindings(), c.expected);
+    }
+}
+
+TEST(KeyConfigFile, WriteThenReadGivesTheSameValuesInTheFileFormat) {
+    TempFolder folder;
+    fs::create_directories("data");
+    const std::vector<int> written = {8, 4, 1, 2, 16, 32, 256, 1024, 0, -1, 3, 65536};
+    SetBindings(written);
+    ASSERT_TRUE(WriteKeyConfig());
+    EXPECT_EQ(folder.ReadFile(KeyConfigPath), "8,4,1,2,16,32,256,1024,0,-1,3,65536");
+    SetBindings(Sevens);
+    ReadKeyConfig();
+    EXPECT_EQ(Bindings(), written);
+}
+
+TEST(SoundVolumeFile, ReadingUsesFullVolumeForWhatCannotBeRead) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file
+        int music, effect;
+    };
+    const Case cases[] = {
+        {"both", "100,80", 100, 80},
+        {"unchecked values", "-5,250", -5, 250},
+        {"only music", "40", 40, DefaultVolumePercent},
+        {"garbage", "loud", DefaultVolumePercent, DefaultVolumePercent},
+        {"missing file", nullptr, DefaultVolumePercent, DefaultVolumePercent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        fs::create_directories("data");
+        if (c.text != nullptr) folder.WriteFile(SoundVolumePath, c.text);
+        const SoundVolumes volumes = ReadSoundVolumes();
+        EXPECT_EQ(volumes.musicPercent, c.music);
+        EXPECT_EQ(volumes.effectPercent, c.effect);
+    }
+}
+
+TEST(SoundVolumeFile, WriteReplacesTheFileWithTheTwoPercents) {
+    TempFolder folder;
+    folder.WriteFile(SoundVolumePath, "100,100");
+    ASSERT_TRUE(WriteSoundVolumes({30, 0}));
+    EXPECT_EQ(folder.ReadFile(SoundVolumePath), "30,0");
+    EXPECT_EQ(ReadSoundVolumes().musicPercent, 30);
+    EXPECT_EQ(std::distance(fs::directory_iterator("data"), fs::directory_iterator()), 1);
+}
+
+// A write that cannot finish leaves the old bytes and no temporary file.
+TEST(SettingsFiles, FailedWriteLeavesTheOldFileAndNoTemporary) {
+    struct Case {
+        const char* name;
+        void (*breakIt)(const TempFolder&);
+    };
+    const Case cases[] = {
+        // Renaming a file over a folder fails after everything was written.
+        {"target is a folder",
+         [](const TempFolder&) {
+             fs::remove(SoundVolumePath);
+             fs::create_directories(SoundVolumePath);
+         }},
+        // The temporary file cannot be opened.
+        {"temporary name taken by a folder",
+         [](const TempFolder&) { fs::create_directories(std::string(SoundVolumePath) + ".new"); }},
+        {"data folder missing", [](const TempFolder&) { fs::remove_all("data"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.WriteFile(SoundVolumePath, "100,80");
+        c.breakIt(folder);
+        const bool hadFile = fs::is_regular_file(SoundVolumePath);
+        EXPECT_FALSE(WriteSoundVolumes({1, 2}));
+        if (hadFile) EXPECT_EQ(folder.ReadFile(SoundVolumePath), "100,80");
+        EXPECT_FALSE(fs::is_regular_file(std::string(SoundVolumePath) + ".new"));
+    }
+}
+
+// A disk that fills up half way through: the write stops short, the old file must survive whole.
+TEST(SettingsFiles, ShortWriteLeavesTheOldFileWhole) {
+    TempFolder folder;
+    folder.WriteFile(KeyConfigPath, "8,4,1,2,16,32,256,1024,0,0,0,0");
+    SetBindings({111111, 222222, 333333, 444444, 555555, 666666, 777777, 888888, 999999, 1, 2, 3});
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const bool written = WriteKeyConfig();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(folder.ReadFile(KeyConfigPath), "8,4,1,2,16,32,256,1024,0,0,0,0");
+    EXPECT_FALSE(fs::exists(std::string(KeyConfigPath) + ".new"));
+}
+
+TEST(VolumeRule, PercentToKitVolumeTruncates) {
+    struct Case {
+        int percent, volume;
+    };
+    for (const Case c : {Case{100, 255}, Case{50, 127}, Case{1, 2}, Case{0, 0}, Case{99, 252}}) {
+        EXPECT_EQ(KitVolume(c.percent), c.volume) << c.percent << "%";
+    }
+}
+
+}  // namespace
