@@ -1,0 +1,42 @@
+#pragma once
+// A headless kit in a fresh working folder, with solid-colour pictures written on demand, so that unit
+// drawing can be checked by reading back-buffer pixels.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "kit/kit.h"
+#include "tests/support/temp_folder.h"
+#include "tests/units/png_fixture.h"
+
+class DrawingFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::make_unique<TempFolder>();
+        ASSERT_EQ(KitInit(), 0);
+        GfxDrawToBackBuffer(GfxBackBuffer);
+        ClearScreen();
+    }
+    void TearDown() override {
+        KitEnd();
+        folder_.reset();
+    }
+
+    // Writes img/<name>.png, a size x size square of one colour, and loads it.
+    int SolidPicture(const std::string& name, int r, int g, int b, int size = 32) {
+        folder_->WriteFile("img/" + name + ".png", png_fixture::SolidPng(size, size, r, g, b));
+        return GfxLoadImage(("img/" + name + ".png").c_str(), 0);
+    }
+
+    static void ClearScreen() {
+        GfxSetClipArea(0, 0, KitScreenWidth, KitScreenHeight);
+        GfxFillBox(0, 0, KitScreenWidth, KitScreenHeight, GfxColor(0, 0, 0), 1);
+    }
+
+    TempFolder& Folder() { return *folder_; }
+
+private:
+    std::unique_ptr<TempFolder> folder_;
+};
