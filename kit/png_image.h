@@ -1,0 +1,22 @@
+#pragma once
+// Inside the kit: PNG files decoded into the pixel layout the drawing code composites from.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PngImage {
+    int width = 0;
+    int height = 0;
+    // 0xAARRGGBB per pixel, colour premultiplied by alpha, rows top to bottom without padding.
+    std::vector<uint32_t> premultiplied;
+    // The file's own colours with the alpha byte forced to 0xFF, for drawing the picture opaque. Empty when
+    // every pixel is fully opaque: then `premultiplied` already holds those colours.
+    std::vector<uint32_t> straight;
+};
+
+// Pictures wider or taller than this are refused before any pixel memory is taken.
+constexpr int PngMaxSide = 8192;
+
+// Any colour type, bit depth and interlacing. False with a one-line reason when the file cannot be read.
+bool DecodePng(const char* path, PngImage& image, std::string& reason);

@@ -1,0 +1,8 @@
+#pragma once
+// Inside the kit: starting and stopping text. Not for the game.
+
+// Finds the default font and resets its size to 16. False when FreeType cannot start; a missing default face
+// is not a failure (one line on stderr, and text is then not drawn).
+bool TextStart();
+// Deletes every font. Font handles stay unused afterwards, as everywhere in the kit.
+void TextStop();
