@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "os/os_local.h"
 #include "os/sdl_window.h"
 
 namespace {
@@ -15,8 +15,8 @@ MessageBoxObserver Observer = nullptr;
 // SDL's dummy and offscreen drivers run without a display on purpose; a box must not pop up on some other
 // screen then (SDL would still try the desktop's own box when it finds one).
 bool RunsWithoutDisplay() {
-    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver() : SDL_getenv("SDL_VIDEODRIVER");
-    return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    return IsDisplaylessDriver(SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver()
+                                                                : SDL_getenv("SDL_VIDEODRIVER"));
 }
 
 // The box's words on one line of stderr, "caption: text", line breaks of the text turned into spaces.

@@ -22,6 +22,9 @@ constexpr int VK_LMENU = 0xA4;
 constexpr int VK_RMENU = 0xA5;
 constexpr int VK_MENU = 0x12;
 
+// Whether `driver` (an SDL video driver name, or null) is one of SDL's drivers that show nothing.
+bool IsDisplaylessDriver(const char* driver);
+
 // The live game window that SDL knows by `sdlWindowId`; null for none.
 WindowHandle WindowOfSdlId(uint32_t sdlWindowId);
 // The first live game window; null when there is none.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,14 @@ std::vector<std::unique_ptr<OsWindow>>::iterator FindLive(WindowHandle window) {
                         [window](const std::unique_ptr<OsWindow>& live) { return live.get() == window; });
 }
 
+// SDL's dummy and offscreen drivers make windows nobody can see. Asked for by name (tests, recorded runs)
+// they are welcome; taken as SDL's last resort they mean the player has no display, and an invisible game
+// that cannot be closed helps nobody.
+bool FellBackToNoDisplay() {
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    return IsDisplaylessDriver(SDL_GetCurrentVideoDriver()) && (requested == nullptr || requested[0] == '\0');
+}
+
 }  // namespace
 
 bool RegisterWindowClass(const char* className, WindowProc procedure) {
@@ -68,6 +77,12 @@ WindowHandle CreateGameWindow(const char* className, const char* title, int clie
     // Each window holds one reference on SDL's video subsystem, given back when it is destroyed.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LastError() = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (FellBackToNoDisplay()) {
+        LastError() = std::string("no display: SDL found none and fell back to its \"") +
+                      SDL_GetCurrentVideoDriver() + "\" driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     // Not resizable, so the desktop offers no maximise; SDL sizes windows by their client area.
@@ -133,6 +148,10 @@ SDL_Window* SdlWindowOf(WindowHandle window) {
 
 void WatchSdlWindowClosing(SdlWindowClosingHook hook) {
     ClosingHook = hook;
+}
+
+bool IsDisplaylessDriver(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
 WindowHandle WindowOfSdlId(uint32_t sdlWindowId) {
