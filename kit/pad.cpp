@@ -20,7 +20,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <iterator>
 
 #include "kit/kit.h"
@@ -148,10 +147,8 @@ int PadMaskOf(const PadReading& reading) {
 }
 
 bool PadStart() {
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "pad: SDL's game controller support did not start (%s)\n", SDL_GetError());
-        return false;
-    }
+    // The kit reports a refusal, with SDL_GetError still holding the reason.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
     PadSubsystemStarted = true;
     return true;
 }

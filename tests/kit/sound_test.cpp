@@ -1,0 +1,459 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kit/kit.h"
+#include "kit/subsystems.h"
+#include "tests/kit/vorbis_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// ---- WAV files byte by byte
+
+std::string U16(uint16_t value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
+
+std::string U32(uint32_t value) { return U16(static_cast<uint16_t>(value & 0xFFFF)) + U16(static_cast<uint16_t>(value >> 16)); }
+
+std::string Chunk(const char* id, const std::string& body) {
+    std::string chunk = std::string(id, 4) + U32(static_cast<uint32_t>(body.size())) + body;
+    if (body.size() % 2 != 0) chunk += '\0';
+    return chunk;
+}
+
+std::string Fmt(uint16_t tag, int channels, int rate, int bits) {
+    const int block = channels * bits / 8;
+    return Chunk("fmt ", U16(tag) + U16(static_cast<uint16_t>(channels)) + U32(static_cast<uint32_t>(rate)) +
+                             U32(static_cast<uint32_t>(rate * block)) + U16(static_cast<uint16_t>(block)) +
+                             U16(static_cast<uint16_t>(bits)));
+}
+
+std::string Riff(const std::string& chunks) { return "RIFF" + U32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks; }
+
+std::string Pcm16(const std::vector<int16_t>& samples) {
+    std::string bytes;
+    for (int16_t sample : samples) bytes += U16(static_cast<uint16_t>(sample));
+    return bytes;
+}
+
+std::string Float32(const std::vector<float>& samples) {
+    std::string bytes;
+    for (float sample : samples) {
+        uint32_t bits;
+        std::memcpy(&bits, &sample, sizeof bits);
+        bytes += U32(bits);
+    }
+    return bytes;
+}
+
+// A stereo 16-bit WAV at the mixer's rate: what it holds is exactly what a full-volume play mixes.
+std::string StereoWav(const std::vector<int16_t>& samples) {
+    return Riff(Fmt(1, 2, SndMixRate, 16) + Chunk("data", Pcm16(samples)));
+}
+
+std::vector<int16_t> Constant(int frames, int16_t value) { return std::vector<int16_t>(static_cast<size_t>(frames) * 2, value); }
+
+// Left and right both count 1, 2, 3, ... so a pulled value tells which frame of the sound was mixed.
+std::vector<int16_t> Ramp(int frames) {
+    std::vector<int16_t> samples;
+    for (int i = 0; i < frames; ++i) samples.insert(samples.end(), 2, static_cast<int16_t>(i + 1));
+    return samples;
+}
+
+std::string Bytes(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+std::vector<int16_t> Pull(int frames) {
+    std::vector<int16_t> out(static_cast<size_t>(frames) * 2, 12345);
+    EXPECT_EQ(SndPullSamples(out.data(), frames), 0);
+    return out;
+}
+
+// The left sample of each pulled frame.
+std::vector<int> LeftOf(const std::vector<int16_t>& samples) {
+    std::vector<int> left;
+    for (size_t i = 0; i < samples.size(); i += 2) left.push_back(samples[i]);
+    return left;
+}
+
+double Rms(const std::vector<int16_t>& samples, int channel) {
+    double sum = 0;
+    for (size_t i = static_cast<size_t>(channel); i < samples.size(); i += 2) sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / (samples.size() / 2));
+}
+
+// The mixer runs pull-only: with the dummy driver no device competes with SndPullSamples for the mix.
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SoundStart();
+    }
+    void TearDown() override { SoundStop(); }
+
+    int Load(const std::string& name, const std::string& bytes, int maxPlays = 3) {
+        folder_.WriteFile(name, bytes);
+        return SndLoad(name.c_str(), maxPlays, -1);
+    }
+
+    TempFolder folder_;
+};
+
+struct WavCase {
+    const char* name;
+    std::string file;
+    std::string bytes;
+    int frames;
+    std::vector<int16_t> expected;  // interleaved stereo at the mixer's rate, full volume
+};
+
+TEST_F(SoundTest, WavSampleFormatsDecodeToTheMixFormat) {
+    const std::string pcm16Body = Pcm16({1000, -1000, 32767, -32768, 5, -5});
+    const std::string extensibleFmt =
+        Chunk("fmt ", U16(0xFFFE) + U16(2) + U32(SndMixRate) + U32(SndMixRate * 4) + U16(4) + U16(16) + U16(22) +
+                          U16(16) + U32(3) + U16(1) + std::string(14, '\x01'));
+    const WavCase cases[] = {
+        {"16-bit stereo at the mix rate passes unchanged", "sound/a.wav", Riff(Fmt(1, 2, SndMixRate, 16) + Chunk("data", pcm16Body)),
+         3, {1000, -1000, 32767, -32768, 5, -5}},
+        {"8-bit mono goes to both sides", "sound/a.wav",
+         Riff(Fmt(1, 1, SndMixRate, 8) + Chunk("data", Bytes({192, 64, 255, 0}))), 4,
+         {16384, 16384, -16384, -16384, 32512, 32512, -32768, -32768}},
+        {"24-bit stereo", "sound/a.wav",
+         Riff(Fmt(1, 2, SndMixRate, 24) + Chunk("data", Bytes({0x00, 0x00, 0x40, 0x00, 0x00, 0xC0}))), 1, {16384, -16384}},
+        {"32-bit integer stereo", "sound/a.wav",
+         Riff(Fmt(1, 2, SndMixRate, 32) + Chunk("data", U32(0x40000000) + U32(0x80000000))), 1, {16384, -32768}},
+        {"32-bit float, out-of-range values clipped", "sound/a.wav",
+         Riff(Fmt(3, 2, SndMixRate, 32) + Chunk("data", Float32({0.25f, -1.0f, 2.0f, -2.0f}))), 2, {8192, -32768, 32767, -32768}},
+        {"extensible header around 16-bit PCM", "sound/a.wav", Riff(extensibleFmt + Chunk("data", pcm16Body)), 3,
+         {1000, -1000, 32767, -32768, 5, -5}},
+        {"odd-sized chunk before fmt is skipped with its pad byte", "sound/a.wav",
+         Riff(Chunk("LIST", "abc") + Fmt(1, 2, SndMixRate, 16) + Chunk("data", pcm16Body)), 3,
+         {1000, -1000, 32767, -32768, 5, -5}},
+        {"data chunk before fmt", "sound/a.wav", Riff(Chunk("data", pcm16Body) + Fmt(1, 2, SndMixRate, 16)), 3,
+         {1000, -1000, 32767, -32768, 5, -5}},
+        {"data chunk cut short keeps its whole frames", "sound/a.wav",
+         Riff(Fmt(1, 2, SndMixRate, 16)) + "data" + U32(400) + Pcm16({7, -7, 8}), 1, {7, -7}},
+        {"24 kHz is interpolated to the mix rate", "sound/a.wav",
+         Riff(Fmt(1, 1, 24000, 16) + Chunk("data", Pcm16({0, 1000, 2000, 3000}))), 8,
+         {0, 0, 500, 500, 1000, 1000, 1500, 1500, 2000, 2000, 2500, 2500, 3000, 3000, 3000, 3000}},
+        {"WAV content under an .mp3 name", "sound/a.mp3", Riff(Fmt(1, 2, SndMixRate, 16) + Chunk("data", pcm16Body)), 3,
+         {1000, -1000, 32767, -32768, 5, -5}},
+    };
+    for (const WavCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const int sound = Load(row.file, row.bytes);
+        ASSERT_GE(sound, 1);
+        EXPECT_EQ(SndGetLength(sound), row.frames);
+        SndPlay(sound, SndPlayOnce, 1);
+        std::vector<int16_t> pulled = Pull(row.frames + 2);
+        EXPECT_EQ(std::vector<int16_t>(pulled.begin(), pulled.begin() + row.frames * 2), row.expected);
+        EXPECT_EQ(std::vector<int16_t>(pulled.begin() + row.frames * 2, pulled.end()), std::vector<int16_t>(4, 0))
+            << "a play once ends after the last frame";
+        SndFree(sound, 0);
+    }
+    EXPECT_EQ(SndGetLength(Load("sound/long.wav", Riff(Fmt(1, 1, 44100, 16) + Chunk("data", Pcm16(std::vector<int16_t>(441)))))),
+              480);
+}
+
+struct EncodedCase {
+    const char* name;
+    std::string file;
+    std::string bytes;
+    int minFrames;
+    int maxFrames;
+};
+
+std::string WithoutId3Tag(const std::string& mp3) {
+    if (mp3.compare(0, 3, "ID3") != 0) return mp3;
+    const auto b = [&](int i) { return static_cast<size_t>(static_cast<uint8_t>(mp3[static_cast<size_t>(i)])); };
+    const size_t tagSize = 10 + (b(6) << 21 | b(7) << 14 | b(8) << 7 | b(9));
+    return mp3.substr(tagSize);
+}
+
+// Ogg Vorbis made here; the MP3 comes from tools/make_sound_fixtures.sh. Both hold a 440 Hz sine at half scale
+// on the left and silence on the right, so channel order and level are checked as well as decoding.
+TEST_F(SoundTest, OggVorbisAndMp3DecodeWithTheirChannelsInPlace) {
+    folder_.CopyFromSource("tests/fixtures/left_tone.mp3");
+    const std::string mp3 = folder_.ReadFile("tests/fixtures/left_tone.mp3");
+    ASSERT_FALSE(mp3.empty());
+    const std::string ogg = EncodeOggVorbis(LeftSine(22050, 44100, 440.0), 2, 44100);
+    ASSERT_FALSE(ogg.empty());
+    const int mp3Frames = 12000;
+    const int mp3Slack = 1152 * 2;  // the encoder's padding, should the decoder not trim it
+    const EncodedCase cases[] = {
+        {"Ogg Vorbis at 44.1 kHz", "sound/tone.ogg", ogg, 24000, 24000},
+        {"Ogg Vorbis under a .wav name", "sound/tone.wav", ogg, 24000, 24000},
+        {"MP3 with an ID3 tag", "sound/tone.mp3", mp3, mp3Frames, mp3Frames + mp3Slack},
+        {"MP3 found by its frame header alone", "sound/tone.bin", WithoutId3Tag(mp3), mp3Frames, mp3Frames + mp3Slack},
+    };
+    for (const EncodedCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const int sound = Load(row.file, row.bytes);
+        ASSERT_GE(sound, 1);
+        EXPECT_GE(SndGetLength(sound), row.minFrames);
+        EXPECT_LE(SndGetLength(sound), row.maxFrames);
+        SndPlay(sound, SndPlayOnce, 1);
+        const std::vector<int16_t> pulled = Pull(row.minFrames);
+        const double halfScaleSineRms = 0.5 / std::sqrt(2.0) * 32768;
+        EXPECT_NEAR(Rms(pulled, 0), halfScaleSineRms, halfScaleSineRms * 0.1);
+        EXPECT_LT(Rms(pulled, 1), halfScaleSineRms * 0.02);
+        SndFree(sound, 0);
+    }
+
+    std::vector<float> mono(22050);
+    for (size_t i = 0; i < mono.size(); ++i) mono[i] = static_cast<float>(0.25 * std::sin(i * 0.05));
+    const int monoSound = Load("sound/mono.ogg", EncodeOggVorbis(mono, 1, 44100));
+    SndPlay(monoSound, SndPlayOnce, 1);
+    const std::vector<int16_t> pulled = Pull(24000);
+    EXPECT_GT(Rms(pulled, 0), 1000.0);
+    for (size_t i = 0; i < pulled.size(); i += 2) ASSERT_EQ(pulled[i], pulled[i + 1]) << "frame " << i / 2;
+}
+
+struct BrokenCase {
+    const char* name;
+    std::string file;
+    std::optional<std::string> bytes;  // none: the file is not there at all
+};
+
+TEST_F(SoundTest, UnreadableFilesGiveMinusOneAndOneLineNamingTheFile) {
+    const std::string pcm = Chunk("data", Pcm16({1, 2, 3, 4}));
+    const std::string ogg = EncodeOggVorbis(LeftSine(4410, 44100, 440.0), 2, 44100);
+    const BrokenCase cases[] = {
+        {"missing file", "sound/none.wav", std::nullopt},
+        {"empty file", "sound/empty.wav", ""},
+        {"RIFF header cut short", "sound/short.wav", "RIFF\x10\0\0\0WA"},
+        {"RIFF but not WAVE", "sound/avi.wav", "RIFF" + U32(4) + "AVI " + pcm},
+        {"fmt chunk runs past the end of the file", "sound/fmt.wav", "RIFF" + U32(40) + "WAVE" + "fmt " + U32(16) + U16(1) + U16(2)},
+        {"fmt chunk too short", "sound/fmt12.wav", Riff(Chunk("fmt ", std::string(12, '\x01')) + pcm)},
+        {"three channels", "sound/3ch.wav", Riff(Fmt(1, 3, SndMixRate, 16) + pcm)},
+        {"12-bit samples", "sound/12bit.wav", Riff(Fmt(1, 2, SndMixRate, 12) + pcm)},
+        {"64-bit float", "sound/double.wav", Riff(Fmt(3, 2, SndMixRate, 64) + pcm)},
+        {"ADPCM", "sound/adpcm.wav", Riff(Fmt(2, 2, SndMixRate, 4) + pcm)},
+        {"sample rate 0", "sound/rate0.wav", Riff(Fmt(1, 2, 0, 16) + pcm)},
+        {"block size that does not match", "sound/block.wav",
+         Riff(Chunk("fmt ", U16(1) + U16(2) + U32(SndMixRate) + U32(SndMixRate * 4) + U16(3) + U16(16)) + pcm)},
+        {"no data chunk", "sound/nodata.wav", Riff(Fmt(1, 2, SndMixRate, 16))},
+        {"no fmt chunk", "sound/nofmt.wav", Riff(pcm)},
+        {"data shorter than one frame", "sound/tiny.wav", Riff(Fmt(1, 2, SndMixRate, 16) + Chunk("data", "abc"))},
+        {"a chunk claiming more than the file hides fmt", "sound/huge.wav",
+         "RIFF" + U32(100) + "WAVE" + "LIST" + U32(0xFFFFFFF0u) + Fmt(1, 2, SndMixRate, 16) + pcm},
+        {"text with a .wav name", "sound/text.wav", "this is not a sound at all"},
+        {"Ogg cut inside its headers", "sound/cut.ogg", ogg.substr(0, 200)},
+        {"garbage after an Ogg page mark", "sound/junk.ogg", "OggS" + std::string(300, '\x5A')},
+        {"zeros with an .mp3 name", "sound/zeros.mp3", std::string(4096, '\0')},
+    };
+    for (const BrokenCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.bytes) folder_.WriteFile(row.file, *row.bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SndLoad(row.file.c_str(), 3, -1), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(row.file), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
+
+// Every prefix of a file either loads (with no more than the whole file holds) or gives -1; under the
+// sanitizers this also proves that no length in the file leads a read past the buffer.
+TEST_F(SoundTest, EveryTruncationOfAFileIsSafe) {
+    const std::string wav = Riff(Chunk("LIST", "abcde") + Fmt(1, 2, 22050, 16) + Chunk("data", Pcm16(Ramp(20))));
+    const std::string ogg = EncodeOggVorbis(LeftSine(8820, 44100, 440.0), 2, 44100);
+    const struct {
+        const char* name;
+        std::string bytes;
+        size_t step;
+    } files[] = {{"sound/cut.wav", wav, 1}, {"sound/cut.ogg", ogg, 61}};
+    for (const auto& file : files) {
+        const int whole = SndGetLength(Load(file.name, file.bytes));
+        ASSERT_GT(whole, 0) << file.name;
+        testing::internal::CaptureStderr();
+        for (size_t size = 0; size < file.bytes.size(); size += file.step) {
+            const int sound = Load(file.name, file.bytes.substr(0, size));
+            if (sound != -1) {
+                EXPECT_LE(SndGetLength(sound), whole) << file.name << " cut at " << size;
+            }
+            SndFree(sound, 0);
+        }
+        testing::internal::GetCapturedStderr();
+    }
+}
+
+TEST_F(SoundTest, EachPlayTakesTheNextSlotSoAFourthCutsOffTheOldest) {
+    const int sound = Load("sound/ramp.wav", StereoWav(Ramp(1000)));
+    // Plays start 10 frames apart; each pulled value is the sum of the frame numbers of the plays sounding.
+    SndPlay(sound, SndPlayOnce, 1);
+    EXPECT_EQ(LeftOf(Pull(10)).back(), 10);
+    SndPlay(sound, SndPlayOnce, 1);
+    EXPECT_EQ(LeftOf(Pull(10)).back(), 20 + 10);
+    SndPlay(sound, SndPlayOnce, 1);
+    EXPECT_EQ(LeftOf(Pull(10)).back(), 30 + 20 + 10);
+    SndPlay(sound, SndPlayOnce, 1);  // takes the first slot again: the play at frame 30 stops
+    EXPECT_EQ(LeftOf(Pull(1)).front(), 21 + 11 + 1);
+    SndPlay(sound, SndPlayOnce, 1);  // and the second slot next
+    EXPECT_EQ(LeftOf(Pull(1)).front(), 12 + 2 + 1);
+
+    const int single = Load("sound/single.wav", StereoWav(Ramp(1000)), 1);
+    SndPlay(single, SndPlayOnce, 1);
+    Pull(50);
+    SndPlay(single, SndPlayOnce, 1);
+    SndStop(sound);
+    EXPECT_EQ(LeftOf(Pull(1)).front(), 1) << "with one slot a new play restarts the sound";
+}
+
+TEST_F(SoundTest, LoopsWrapSampleExactlyToTheLoopStart) {
+    constexpr int FramesPerMs = SndMixRate / 1000;
+    const int sound = Load("sound/loop.wav", StereoWav(Ramp(100)));
+    const struct {
+        const char* name;
+        int loopStartMs;
+        int firstAfterWrap;
+    } cases[] = {
+        {"no loop start set", -1, 1},
+        {"loop start at 1 ms", 1, FramesPerMs + 1},
+        {"loop start past the end starts over", 5, 1},
+        {"negative loop start starts over", -20, 1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.loopStartMs != -1) SndSetLoopStart(row.loopStartMs, sound);
+        SndPlay(sound, SndPlayLoop, 1);
+        // Far past a mixing chunk, so the wrap is checked wherever it falls.
+        const std::vector<int> left = LeftOf(Pull(1000));
+        std::vector<int> expected;
+        int frame = 1;
+        while (expected.size() < left.size()) {
+            expected.push_back(frame);
+            frame = frame == 100 ? row.firstAfterWrap : frame + 1;
+        }
+        EXPECT_EQ(left, expected);
+        SndStop(sound);
+    }
+
+    SndSetLoopStart(0, sound);
+    SndPlay(sound, SndPlayOnce, 1);
+    const std::vector<int> once = LeftOf(Pull(150));
+    EXPECT_EQ(once[99], 100);
+    EXPECT_EQ(once[100], 0) << "a play once does not loop";
+}
+
+TEST_F(SoundTest, VolumeIsDecibelsAppliedToCurrentAndLaterPlays) {
+    const int sound = Load("sound/level.wav", StereoWav(Constant(48000, 16000)));
+    const struct {
+        const char* name;
+        int volume;
+        double expectedGain;
+    } cases[] = {
+        {"255 is full", 255, 1.0},
+        {"above 255 is full", 1000, 1.0},
+        {"127 is about -3 dB", 127, std::pow(10.0, 10 * std::log10(127 / 255.0) / 20)},
+        {"1 is about -24 dB", 1, std::pow(10.0, 10 * std::log10(1 / 255.0) / 20)},
+        {"0 is silent", 0, 0.0},
+        {"negative is silent", -40, 0.0},
+    };
+    SndPlay(sound, SndPlayLoop, 1);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        SndSetVolume(row.volume, sound);  // the play already sounding changes at once
+        EXPECT_NEAR(Pull(4)[0], 16000 * row.expectedGain, 1.0);
+    }
+    SndStop(sound);
+    SndSetVolume(127, sound);
+    SndPlay(sound, SndPlayOnce, 1);
+    EXPECT_NEAR(Pull(1)[0], 16000 * std::sqrt(127 / 255.0), 1.0) << "a later play keeps the volume";
+}
+
+TEST_F(SoundTest, OverlappingPlaysSaturateInsteadOfWrapping) {
+    const int loud = Load("sound/loud.wav", StereoWav({30000, -30000, 30000, -30000}));
+    SndPlay(loud, SndPlayOnce, 1);
+    SndPlay(loud, SndPlayOnce, 1);
+    const std::vector<int16_t> pulled = Pull(2);
+    EXPECT_EQ(pulled, (std::vector<int16_t>{32767, -32768, 32767, -32768}));
+}
+
+TEST_F(SoundTest, StopAndFreeSilenceEveryPlayAndFreeingEndsTheHandle) {
+    const int sound = Load("sound/hum.wav", StereoWav(Constant(1000, 100)));
+    const int other = Load("sound/other.wav", StereoWav(Constant(1000, 1)));
+    ASSERT_GE(sound, 1);
+    ASSERT_GT(other, sound);
+    SndPlay(sound, SndPlayLoop, 1);
+    SndPlay(sound, SndPlayOnce, 1);
+    SndPlay(other, SndPlayLoop, 1);
+    EXPECT_EQ(Pull(1)[0], 201);
+    EXPECT_EQ(SndStop(sound), 0);
+    EXPECT_EQ(Pull(1)[0], 1) << "stop silences every play of that sound only";
+    SndPlay(sound, SndPlayOnce, 1);
+    EXPECT_EQ(Pull(1)[0], 101) << "a stopped sound plays again";
+
+    EXPECT_EQ(SndFree(sound, 0), 0);
+    EXPECT_EQ(Pull(1)[0], 1);
+    const struct {
+        const char* name;
+        int handle;
+    } invalid[] = {{"released", sound}, {"minus one", -1}, {"never given", 9999}};
+    for (const auto& row : invalid) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(SndPlay(row.handle, SndPlayOnce, 1), -1);
+        EXPECT_EQ(SndStop(row.handle), -1);
+        EXPECT_EQ(SndSetVolume(128, row.handle), -1);
+        EXPECT_EQ(SndSetLoopStart(10, row.handle), -1);
+        EXPECT_EQ(SndGetLength(row.handle), -1);
+        EXPECT_EQ(SndFree(row.handle, 0), -1);
+    }
+    EXPECT_EQ(Pull(1)[0], 1);
+    EXPECT_GT(Load("sound/hum.wav", StereoWav(Constant(10, 100))), other) << "handles are never reused";
+}
+
+TEST_F(SoundTest, PlayWithoutFromStartResumesWhereStopCutIt) {
+    const int sound = Load("sound/ramp.wav", StereoWav(Ramp(100)));
+    SndPlay(sound, SndPlayOnce, 1);
+    Pull(40);
+    SndStop(sound);
+    SndPlay(sound, SndPlayOnce, 0);
+    EXPECT_EQ(LeftOf(Pull(1)).front(), 41);
+    SndStop(sound);
+    SndPlay(sound, SndPlayOnce, 1);
+    EXPECT_EQ(LeftOf(Pull(1)).front(), 1);
+}
+
+TEST_F(SoundTest, PullingSilenceAndBadArguments) {
+    EXPECT_EQ(Pull(300), std::vector<int16_t>(600, 0)) << "nothing playing mixes to silence";
+    EXPECT_EQ(SndPullSamples(nullptr, 0), 0);
+    EXPECT_EQ(SndPullSamples(nullptr, 16), -1);
+    int16_t out[2] = {};
+    EXPECT_EQ(SndPullSamples(out, -1), -1);
+}
+
+// SDL's disk driver stands in for a sound card: the mix reaches it through the audio callback.
+TEST(SoundDevice, WhatThePlayPlaysReachesTheDevice) {
+    TempFolder folder;
+    const std::string capture = (folder.Path() / "capture.raw").string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    SoundStart();
+    folder.WriteFile("sound/hum.wav", StereoWav(Constant(48000, 1234)));
+    const int sound = SndLoad("sound/hum.wav", 3, -1);
+    SndPlay(sound, SndPlayLoop, 1);
+    std::string written;
+    for (int wait = 0; wait < 500 && written.size() < 64 * 1024; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        written = folder.ReadFile("capture.raw");
+    }
+    SoundStop();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    ASSERT_GE(written.size(), 64u * 1024) << "the device received too little";
+    int16_t lastFrame[2] = {};
+    std::memcpy(lastFrame, written.data() + (written.size() / 4 - 1) * 4, sizeof lastFrame);
+    EXPECT_EQ(lastFrame[0], 1234);
+    EXPECT_EQ(lastFrame[1], 1234);
+}
+
+}  // namespace
