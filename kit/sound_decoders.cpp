@@ -20,6 +20,7 @@ namespace {
 constexpr std::streamoff MaxSoundFileBytes = 256 << 20;
 
 constexpr int OggReadFrames = 4096;
+constexpr ogg_int64_t OggMaxFramesPerByte = 64;
 constexpr size_t Mp3ReadBytes = 1 << 16;
 
 bool EndsWith(const std::string& text, const char* suffix) {
@@ -90,6 +91,10 @@ bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedAudio& audio, std:
     audio.channels = std::min(info->channels, 2);  // a surround file keeps its front left and right
     audio.rate = static_cast<int>(info->rate);
     audio.samples.clear();
+    // The length comes from the file's last page and may be a lie: it only sizes the reservation, and only
+    // when it is plausible for the bytes there (Vorbis never packs more than a few dozen frames into a byte).
+    const ogg_int64_t totalFrames = ov_pcm_total(&file, -1);
+    if (totalFrames > 0 && totalFrames <= static_cast<ogg_int64_t>(size) * OggMaxFramesPerByte) audio.samples.reserve(static_cast<size_t>(totalFrames) * static_cast<size_t>(audio.channels));
     bool ok = true;
     for (;;) {
         float** pcm = nullptr;
