@@ -16,6 +16,9 @@ WATER_LIGHT = "#86c6ea"
 WATER_LINE = "#b3ddf3"
 DIGIT_WIDTH = 24
 DIGIT_HEIGHT = 46
+DIGIT_FONT_SIZE = 42
+DIGIT_ADVANCE = 0.696
+DIGIT_SQUEEZE = 0.62
 
 
 def rock():
@@ -190,10 +193,15 @@ def clear_caption():
 
 
 def clear_digits():
+    """Digits 0-9 in 24 x 46 cells, each centred in its cell; the face is squeezed to fit the narrow cells."""
     defs = ('<linearGradient id="digit" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ffffff"/>'
             f'<stop offset="1" stop-color="#ffe27a"/></linearGradient>')
-    cells = "".join(f'<g transform="translate({DIGIT_WIDTH * d + DIGIT_WIDTH / 2},39) scale(0.62,1)">'
-                    + text(0, 0, 42, str(d), fill="url(#digit)", stroke=OUTLINE, stroke_width=5) + '</g>'
+    # librsvg shifts anchored text by the unscaled width, so the digit is placed from its start instead:
+    # every digit of the face has the same advance, DIGIT_ADVANCE em.
+    start = -DIGIT_ADVANCE * DIGIT_FONT_SIZE / 2
+    cells = "".join(f'<g transform="translate({DIGIT_WIDTH * d + DIGIT_WIDTH / 2},39) scale({DIGIT_SQUEEZE},1)">'
+                    + text(start, 0, DIGIT_FONT_SIZE, str(d), fill="url(#digit)", stroke=OUTLINE, stroke_width=5,
+                           anchor="start") + '</g>'
                     for d in range(10))
     return svg(DIGIT_WIDTH * 10, DIGIT_HEIGHT, cells, defs)
 

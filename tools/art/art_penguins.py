@@ -185,12 +185,12 @@ BUTTONS = {
     "button01": (2, "Brawler", "POWER", "hits hard", POWER, POWER_DARK),
     "button02": (3, "Lancer", "REACH", "long attack", REACH, REACH_DARK),
     "button03": (4, "Dasher", "SPEED", "moves fast", SPEED, SPEED_DARK),
-    "button11": (5, "Titan", "POWER", "mightiest blow", POWER, POWER_DARK),
+    "button11": (5, "Titan", "POWER", "huge hits", POWER, POWER_DARK),
     "button12": (6, "Crusher", "POWER", "wide smash", POWER, POWER_DARK),
-    "button21": (7, "Harpooner", "REACH", "longest thrust", REACH, REACH_DARK),
-    "button22": (8, "Frost Sage", "REACH", "wide, far spell", REACH, REACH_DARK),
-    "button31": (9, "Jet", "SPEED", "fastest flight", SPEED, SPEED_DARK),
-    "button32": (10, "Ninja", "SPEED", "quick and sharp", SPEED, SPEED_DARK),
+    "button21": (7, "Harpooner", "REACH", "far thrust", REACH, REACH_DARK),
+    "button22": (8, "Frost Sage", "REACH", "far &amp; fast", REACH, REACH_DARK),
+    "button31": (9, "Jet", "SPEED", "top speed", SPEED, SPEED_DARK),
+    "button32": (10, "Ninja", "SPEED", "swift blows", SPEED, SPEED_DARK),
 }
 
 

@@ -18,6 +18,9 @@ LEFT_FIELD = (100, 50, 484, 650)
 RIGHT_FIELD = (516, 50, 900, 650)
 FRAME_LINE = "#8fcbef"
 PLATE = "#e8f5fd"
+RANK_PICTURE_X = 400
+RANK_FIRST_ROW_Y = 200
+RANK_ROW_STEP = 100
 
 
 def inner(document):
@@ -259,6 +262,11 @@ def roll_backdrop():
     parts.append("".join(f'<circle cx="{rng.uniform(0, SCREEN_W):.0f}" cy="{rng.uniform(0, 700):.0f}" '
                          f'r="{rng.uniform(0.8, 1.8):.1f}" fill="#ffffff" opacity="{rng.uniform(0.2, 0.6):.2f}"/>'
                          for _ in range(140)))
+    # Soft light where the ranking shows each row's penguin, so the dark outlines still read.
+    defs.append('<radialGradient id="spot"><stop offset="0" stop-color="#4f86d0" stop-opacity="0.32"/>'
+                '<stop offset="1" stop-color="#4f86d0" stop-opacity="0"/></radialGradient>')
+    parts.append("".join(f'<circle cx="{RANK_PICTURE_X + 25}" cy="{y + 45}" r="44" fill="url(#spot)"/>'
+                         for y in range(RANK_FIRST_ROW_Y, RANK_FIRST_ROW_Y + 5 * RANK_ROW_STEP, RANK_ROW_STEP)))
     parts.append(f'<path d="M0,760 L90,736 L160,748 L260,722 L330,744 L470,730 L560,748 L700,726 L820,746 '
                  f'L1000,732 V800 H0 Z" fill="#1a3a6e"/>'
                  f'<path d="M0,776 L140,766 L300,774 L520,762 L760,772 L1000,764 V800 H0 Z" fill="#0d2046"/>')
