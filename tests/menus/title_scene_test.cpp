@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gameplay/game_act_scene.h"
+#include "kit/kit.h"
+#include "menus/title_scene.h"
+#include "shell/game_scene.h"
+#include "shell/input.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+class TitleSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(KitInit(), 0);
+        ClearInput();
+        for (int& binding : PadBindings) binding = 0;
+    }
+    void TearDown() override {
+        ClearInput();
+        for (int& binding : PadBindings) binding = 0;
+        KitEnd();
+    }
+
+    static void ClearInput() {
+        std::memset(KeyNow, 0, sizeof KeyNow);
+        std::memset(KeyPrev, 0, sizeof KeyPrev);
+        PadNow = PadPrev = 0;
+    }
+
+    // One frame in which exactly `pressed` are newly down and `held` were down already.
+    static void Frame(const std::vector<int>& pressed, const std::vector<int>& held = {}) {
+        ClearInput();
+        for (int key : pressed) KeyNow[key] = KeyDownBit;
+        for (int key : held) KeyNow[key] = KeyPrev[key] = KeyDownBit;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(TitleSceneTest, CursorMovesAndWrapsAtBothEnds) {
+    struct Case {
+        const char* name;
+        int start;
+        std::vector<int> keys;
+        int padBits;  // newly set pad bits, with up bound to 8 and down to 1
+        int cursor;
+    };
+    const Case cases[] = {
+        {"down", TitleItemStart, {VK_DOWN}, 0, TitleItemConfig},
+        {"up on Start selects Exit", TitleItemStart, {VK_UP}, 0, TitleItemExit},
+        {"down on Exit selects Start", TitleItemExit, {VK_DOWN}, 0, TitleItemStart},
+        {"up and down together cancel out", TitleItemRank, {VK_UP, VK_DOWN}, 0, TitleItemRank},
+        {"pad up", TitleItemRank, {}, 8, TitleItemConfig},
+        {"key and pad for one action move once", TitleItemStart, {VK_DOWN}, 1, TitleItemConfig},
+        {"other keys do nothing", TitleItemConfig, {VK_LEFT, VK_RIGHT, 'X'}, 4, TitleItemConfig},
+    };
+    PadBindings[ActionUp] = 8;
+    PadBindings[ActionDown] = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TitleScene title;
+        title.cursor = c.start;
+        Frame(c.keys);
+        PadNow = c.padBits;
+        EXPECT_EQ(title.update(nullptr), &title);
+        EXPECT_EQ(title.cursor, c.cursor);
+    }
+}
+
+TEST_F(TitleSceneTest, ConfirmActsOnTheItemUnderTheCursorAfterTheMove) {
+    struct Case {
+        const char* name;
+        int start;
+        std::vector<int> pressed;
+        std::vector<int> held;
+        int padBits;  // newly set, attack bound to 16
+        int expectedStage;  // -1: no game starts
+        bool ends;
+    };
+    const Case cases[] = {
+        {"Return on Start", TitleItemStart, {VK_RETURN}, {}, 0, 1, false},
+        {"Z on Start with D held starts stage 0", TitleItemStart, {'Z'}, {'D'}, 0, 0, false},
+        {"D pressed in the same frame counts as held", TitleItemStart, {VK_RETURN, 'D'}, {}, 0, 0, false},
+        {"pad attack on Start", TitleItemStart, {}, {}, 16, 1, false},
+        {"down and confirm on Start choose Config, not yet a screen", TitleItemStart, {VK_DOWN, VK_RETURN}, {}, 0, -1,
+         false},
+        {"Rank is not yet a screen", TitleItemRank, {VK_RETURN}, {}, 0, -1, false},
+        {"up and confirm on Start choose Exit", TitleItemStart, {VK_UP, 'Z'}, {}, 0, -1, true},
+        {"confirm held from before does nothing", TitleItemExit, {}, {VK_RETURN}, 0, -1, false},
+    };
+    PadBindings[ActionAttack] = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TitleScene title;
+        title.cursor = c.start;
+        Frame(c.pressed, c.held);
+        PadNow = c.padBits;
+        Scenes* next = title.update(nullptr);
+        if (c.ends) {
+            EXPECT_EQ(next, nullptr);
+        } else if (c.expectedStage < 0) {
+            EXPECT_EQ(next, &title);
+        } else {
+            auto* host = dynamic_cast<GameScene*>(next);
+            ASSERT_NE(host, nullptr);
+            auto* game = dynamic_cast<GameActScene*>(host->childScene);
+            ASSERT_NE(game, nullptr);
+            EXPECT_EQ(game->stageIndex, c.expectedStage);
+            delete host->childScene;
+            delete host;
+        }
+    }
+}
+
+TEST_F(TitleSceneTest, FirstUpdateLoadsOnceAndReadsTheVolumes) {
+    folder.WriteFile("data/soundvol.txt", "40,90");
+    TitleScene title;
+    EXPECT_FALSE(title.loaded);
+    EXPECT_EQ(title.picture, -1);
+    title.update(nullptr);
+    EXPECT_TRUE(title.loaded);
+    EXPECT_EQ(title.musicPercent, 40);
+    EXPECT_EQ(title.effectPercent, 90);
+    folder.WriteFile("data/soundvol.txt", "10,10");
+    title.update(nullptr);
+    EXPECT_EQ(title.musicPercent, 40);
+}
+
+// Menu rows at x 50 and y 555, 615, 675, 735: the selected one black, the others grey, on the title picture.
+TEST_F(TitleSceneTest, DrawShowsTheRowsWithTheSelectedOneBlack) {
+    TitleScene title;
+    title.cursor = TitleItemRank;
+    GfxFillBox(0, 0, 1000, 800, GfxColor(255, 255, 255), 1);
+    title.draw();
+    const int black = GfxColor(0, 0, 0);
+    const int grey = GfxColor(128, 128, 128);
+    for (int item = 0; item < TitleItemCount; ++item) {
+        int blacks = 0, greys = 0;
+        const int top = 555 + 60 * item;
+        for (int y = top; y < top + 40; ++y) {
+            for (int x = 50; x < 200; ++x) {
+                blacks += GfxGetPixel(x, y) == black;
+                greys += GfxGetPixel(x, y) == grey;
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "item " << item);
+        EXPECT_EQ(blacks > 0, item == TitleItemRank);
+        EXPECT_EQ(greys > 0, item != TitleItemRank);
+    }
+}
+
+}  // namespace
