@@ -55,16 +55,21 @@ void QueueWindowEvent(const SDL_WindowEvent& event) {
     if (event.event == SDL_WINDOWEVENT_EXPOSED) MarkForPaint(window);
 }
 
-// Takes the desktop events the game has messages for. The pad's events stay on SDL's queue for whoever reads
-// the pad (SDL keeps the controller state itself); input nobody in the game reads (mouse, touch, typed
-// text) is dropped, so that it cannot fill SDL's queue and crowd out the events that matter.
+// Takes the desktop events the game has messages for. Input events nobody reads from the queue are dropped,
+// so that they cannot fill SDL's queue and crowd out a close or a key: mouse, touch, typed text, and the pad's
+// buttons, sticks and sensors, whose state SDL keeps itself for the kit to read. The pad's device events
+// (attached, removed) are few and stay on SDL's queue.
 void TurnDesktopEventsIntoMessages() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_TEXTEDITING, SDL_KEYMAPCHANGED);
     SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+    SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBUTTONUP);
+    SDL_FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
+    SDL_FlushEvents(SDL_CONTROLLERTOUCHPADDOWN, SDL_CONTROLLERSENSORUPDATE);
     SDL_FlushEvents(SDL_FINGERDOWN, SDL_MULTIGESTURE);
     SDL_FlushEvents(SDL_DROPFILE, SDL_DROPCOMPLETE);
+    SDL_FlushEvents(SDL_SENSORUPDATE, SDL_SENSORUPDATE);
     SDL_Event event;
     // One range from SDL_QUIT to SDL_KEYUP holds the quit, window and key events, so they keep their order.
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_KEYUP) > 0) {

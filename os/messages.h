@@ -11,8 +11,9 @@ struct Message {
     LParam lParam = 0;
 };
 
-// Takes the oldest waiting message off the queue into *message; false when the queue is empty.
-// Pending desktop events are turned into messages first.
+// Takes the next message off the queue into *message; false when the queue is empty. Pending desktop events
+// are turned into messages first (when SDL's video runs). Order: posted and input messages, oldest first; then
+// WM_QUIT, once, after PostQuitMessage; then one WM_PAINT for a window that was exposed, however often.
 bool PeekMessage(Message* message);
 // Makes WM_CHAR from key messages that type a character. Gives true when it made one.
 bool TranslateMessage(const Message* message);
@@ -21,5 +22,5 @@ LResult DispatchMessage(const Message* message);
 
 // Queues WM_QUIT with the exit code in wParam.
 void PostQuitMessage(int exitCode);
-// Queues any message, as the desktop would. Tests script the queue with it.
+// Queues any message, as the desktop would; false for a window that is gone. Tests script the queue with it.
 bool PostMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam);

@@ -4,11 +4,7 @@
 #include "os/window.h"
 
 struct SDL_Window;
-// Null for a window that is unknown or already destroyed.
+// Null for a window that is unknown or already destroyed: the game destroys its window (on WM_CLOSE) before
+// the kit shuts down, and SDL frees the window's surface with it.
 SDL_Window* SdlWindowOf(WindowHandle window);
 
-// The game destroys its window (on WM_CLOSE) before the kit shuts down. Whoever renders into the window
-// must let go of what it made for it (a renderer, its textures) before the SDL window goes: the hook is
-// called with that SDL window just before it is destroyed. Null stops the calls.
-using SdlWindowClosingHook = void (*)(SDL_Window* window);
-void WatchSdlWindowClosing(SdlWindowClosingHook hook);

@@ -38,8 +38,6 @@ std::string& LastError() {
     return reason;
 }
 
-SdlWindowClosingHook ClosingHook = nullptr;
-
 std::vector<std::unique_ptr<OsWindow>>::iterator FindLive(WindowHandle window) {
     auto& windows = LiveWindows();
     return std::find_if(windows.begin(), windows.end(),
@@ -74,6 +72,10 @@ WindowHandle CreateGameWindow(const char* className, const char* title, int clie
         LastError() = std::string("unknown window class \"") + (className != nullptr ? className : "") + "\"";
         return nullptr;
     }
+    // The desktop groups and names windows by their class. SDL reads the name from its environment when its
+    // video starts; a name the user has set there stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
     // Each window holds one reference on SDL's video subsystem, given back when it is destroyed.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LastError() = std::string("no display: ") + SDL_GetError();
@@ -111,7 +113,6 @@ bool DestroyWindow(WindowHandle window) {
     window->destroying = true;
     if (window->procedure != nullptr) window->procedure(window, WM_DESTROY, 0, 0);
 
-    if (ClosingHook != nullptr) ClosingHook(window->sdlWindow);
     SDL_DestroyWindow(window->sdlWindow);
     ForgetQueuedMessagesOf(window);
     // The procedure may have made or destroyed windows meanwhile: look the window up again.
@@ -144,10 +145,6 @@ const char* OsLastError() {
 
 SDL_Window* SdlWindowOf(WindowHandle window) {
     return IsLiveWindow(window) ? window->sdlWindow : nullptr;
-}
-
-void WatchSdlWindowClosing(SdlWindowClosingHook hook) {
-    ClosingHook = hook;
 }
 
 bool IsDisplaylessDriver(const char* driver) {

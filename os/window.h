@@ -26,10 +26,12 @@ bool RegisterWindowClass(const char* className, WindowProc procedure);
 
 // Makes a visible, fixed-size window of the registered class whose client area is clientWidth x clientHeight:
 // caption, close and minimise, no resizing and no maximise. Null when there is no display or the class is
-// unknown. The reason is then in OsLastError().
+// unknown. The reason is then in OsLastError(). SDL's displayless drivers count as a display only when asked
+// for by name (SDL_VIDEODRIVER=dummy), as tests and recorded runs do.
 WindowHandle CreateGameWindow(const char* className, const char* title, int clientWidth, int clientHeight);
 
-// Sends WM_DESTROY to the window's procedure and then removes the window.
+// Sends WM_DESTROY to the window's procedure and then removes the window and the messages queued for it.
+// False for a window that is unknown or already being destroyed.
 bool DestroyWindow(WindowHandle window);
 
 // Swaps the procedure that DispatchMessage calls; gives the previous one (null for an unknown window).

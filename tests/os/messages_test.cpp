@@ -162,12 +162,15 @@ TEST_F(WindowTest, KeysWithoutACodeAndMouseInputMakeNoMessages) {
         << "mouse input is not left to fill SDL's queue";
 }
 
-TEST_F(WindowTest, PadEventsStayOnSdlsQueue) {
-    SDL_Event added{};
-    added.type = SDL_CONTROLLERDEVICEADDED;
-    ASSERT_EQ(SDL_PushEvent(&added), 1);
-    DrainQueue();
-    EXPECT_EQ(SDL_PeepEvents(&added, 1, SDL_GETEVENT, SDL_CONTROLLERDEVICEADDED, SDL_CONTROLLERDEVICEADDED), 1);
+TEST_F(WindowTest, PadInputIsDroppedFromSdlsQueueAndPadDeviceEventsStay) {
+    SDL_Event event{};
+    for (Uint32 type : {SDL_CONTROLLERAXISMOTION, SDL_JOYBUTTONDOWN, SDL_CONTROLLERDEVICEADDED}) {
+        event.type = type;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    EXPECT_TRUE(DrainQueue().empty()) << "the pad makes no messages";
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_JOYAXISMOTION, SDL_CONTROLLERBUTTONUP), 0);
+    EXPECT_EQ(SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_CONTROLLERDEVICEADDED, SDL_CONTROLLERDEVICEADDED), 1);
 }
 
 struct CharacterCase {

@@ -99,22 +99,6 @@ TEST_F(WindowTest, ExposuresMakeOneWmPaintAfterTheOtherMessages) {
     EXPECT_EQ(taken.back().window, window_);
 }
 
-TEST_F(WindowTest, ClosingHookSeesTheSdlWindowBeforeItGoes) {
-    static SDL_Window* seen = nullptr;
-    static bool stillAlive = false;
-    seen = nullptr;
-    WatchSdlWindowClosing([](SDL_Window* window) {
-        seen = window;
-        stillAlive = SDL_GetWindowID(window) != 0;
-    });
-    SDL_Window* sdlWindow = SdlWindowOf(window_);
-    DestroyWindow(window_);
-    WatchSdlWindowClosing(nullptr);
-
-    EXPECT_EQ(seen, sdlWindow);
-    EXPECT_TRUE(stillAlive);
-}
-
 TEST_F(WindowTest, WindowDestroyedFromItsOwnWmDestroyIsDestroyedOnce) {
     SetWindowProc(window_, [](WindowHandle window, unsigned message, WParam wParam, LParam lParam) -> LResult {
         if (message == WM_DESTROY) {
@@ -152,7 +136,8 @@ TEST(WindowClass, NoDisplayGivesNoWindowAndAReason) {
         const ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
 
         EXPECT_EQ(CreateGameWindow("OsNoDisplay", "Floeward", 1000, 800), nullptr) << row.name;
-        EXPECT_NE(std::string(OsLastError()).find("no display"), std::string::npos) << row.name << ": " << OsLastError();
+        EXPECT_NE(std::string(OsLastError()).find("no display"), std::string::npos)
+            << row.name << ": " << OsLastError();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << row.name << ": a failed start leaves SDL's video as it was";
     }
 }
