@@ -111,10 +111,10 @@ def stage2() -> Stage:
     volley(s, at(68), "shark", 8, 28)
     # Finale: seals from both edges of both fields, then a gull pincer.
     line(s, at(72), "seal", RIGHT, [0, 352])
-    line(s, at(73), "seal", LEFT, [0, 352])
-    mirrored(line, s, at(75), "gull", [32, 320])
-    twin(sweep, s, at(76), "krill", 0, 352, 8, 10)
-    s.boss(at(82), "killer whale")
+    line(s, at(74), "seal", LEFT, [0, 352])
+    mirrored(line, s, at(77), "gull", [32, 320])
+    twin(sweep, s, at(78), "krill", 0, 352, 8, 10)
+    s.boss(at(84), "killer whale")
     return s
 
 
