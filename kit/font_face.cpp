@@ -161,20 +161,17 @@ std::unique_ptr<FontFace::Glyph> FontFace::Render(char32_t codePoint) {
     const FT_UInt index = FT_Get_Char_Index(face_, codePoint);
     if (FT_Load_Glyph(face_, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0) return glyph;
     FT_GlyphSlot slot = face_->glyph;
-    FT_Pos extra = 0;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (style_.italic) {
             FT_Matrix shear{0x10000, ItalicShear, 0, 0x10000};
             FT_Outline_Transform(&slot->outline, &shear);
         }
-        if (style_.bold) {
-            // Embolden grows the outline both ways; moving it right by half keeps the ink behind the pen.
-            extra = std::max<FT_Pos>(size_ * 64 / BoldDivisor, 16);
-            FT_Outline_Embolden(&slot->outline, extra);
-            FT_Outline_Translate(&slot->outline, extra / 2, 0);
-        }
+        // Strokes thicken sideways only, as an overstruck bold does, so lines keep their height.
+        if (style_.bold) FT_Outline_EmboldenXY(&slot->outline, std::max<FT_Pos>(size_ * 64 / BoldDivisor, 16), 0);
     }
-    glyph->advance = static_cast<int>((slot->advance.x + extra + 32) >> 6);
+    // The unhinted advance: hinting may nudge single glyphs by a pixel, and a fixed-pitch face must keep
+    // every half-width character exactly half the size wide, as layouts count on.
+    glyph->advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return glyph;
 
     const FT_Bitmap& bitmap = slot->bitmap;

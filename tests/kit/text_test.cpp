@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+#include "tests/kit/headless_kit.h"
+
+namespace {
+
+constexpr int White = 0xFFFFFF;
+constexpr int Ink = 0x1040C0;
+
+// The pixels of a square cell at (x, y), true where ink is.
+std::vector<bool> Cell(int x, int y, int side) {
+    std::vector<bool> cell;
+    for (int row = y; row < y + side; ++row)
+        for (int column = x; column < x + side; ++column) cell.push_back(GfxGetPixel(column, row) != White);
+    return cell;
+}
+
+class TextTest : public HeadlessKitTest {
+protected:
+    void SetUp() override {
+        HeadlessKitTest::SetUp();
+        Clear(White);
+    }
+};
+
+TEST_F(TextTest, InkIsTheTextColourAndStaysInsideTheTextBox) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int size;
+        int columns;  // of half the size each: ASCII takes one, Japanese two
+    } cases[] = {
+        {"capitals", "ABCXYZ", 16, 6},
+        {"descenders", "gjpqy|_", 16, 7},
+        {"accents", "ÀÉÎÕÜ", 16, 5},
+        {"japanese", "日本語のテキスト", 16, 16},
+        {"large mixed", "Stage 3 ボス", 32, 12},
+        {"huge", "Wg", 92, 2},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Clear(White);
+        ASSERT_EQ(TxtSetSize(row.size), 0);
+        ASSERT_EQ(TxtDraw(100, 200, row.text, Ink, 0), 0);
+        const std::vector<int> screen = Screen();
+        const InkBox ink = FindInk(screen, White);
+        ASSERT_FALSE(ink.Empty());
+        for (int pixel : screen) ASSERT_TRUE(pixel == White || pixel == Ink) << std::hex << pixel << ": not smoothed";
+        EXPECT_GE(ink.left, 100);
+        EXPECT_GE(ink.top, 200);
+        EXPECT_LE(ink.right, 100 + row.columns * row.size / 2);
+        EXPECT_LE(ink.bottom, 200 + row.size);
+    }
+}
+
+TEST_F(TextTest, JapaneseDrawsItsOwnGlyphsNotTheMissingGlyphBox) {
+    TxtSetSize(32);
+    const char* texts[] = {"あ", "い", "漢", "\xEE\x80\x80" /* U+E000, which no face draws */};
+    std::vector<std::vector<bool>> cells;
+    for (const char* text : texts) {
+        Clear(White);
+        TxtDraw(0, 0, text, Ink, 0);
+        cells.push_back(Cell(0, 0, 32));
+    }
+    for (size_t i = 0; i < cells.size(); ++i)
+        for (size_t j = i + 1; j < cells.size(); ++j) EXPECT_NE(cells[i], cells[j]) << texts[i] << " vs " << texts[j];
+}
+
+TEST_F(TextTest, DefaultFontIsFixedPitchAndBoldAtSixteen) {
+    Clear(White);
+    TxtDraw(0, 0, "iiiiX", Ink, 0);
+    const std::vector<bool> afterNarrow = Cell(32, 0, 16);
+    Clear(White);
+    TxtDraw(0, 0, "WWWWX", Ink, 0);
+    EXPECT_EQ(Cell(32, 0, 16), afterNarrow) << "X lands in the same place after narrow and wide letters";
+
+    Clear(White);
+    TxtDraw(0, 0, "l", Ink, 0);
+    int widest = 0;
+    for (int y = 0; y < 16; ++y) {
+        int run = 0;
+        for (int x = 0; x < 8; ++x) run += GfxGetPixel(x, y) == Ink;
+        widest = std::max(widest, run);
+    }
+    EXPECT_GE(widest, 2) << "a bold stem is more than one pixel wide";
+}
+
+TEST_F(TextTest, InvalidUtf8DrawsReplacementCharacters) {
+    TxtDraw(0, 0, "A\xFF\xC3" "B\xE3\x81", Ink, 0);
+    const std::vector<int> invalid = Screen();
+    Clear(White);
+    TxtDraw(0, 0, "A\uFFFD\uFFFDB\uFFFD\uFFFD", Ink, 0);
+    EXPECT_EQ(Screen(), invalid);
+}
+
+TEST_F(TextTest, FormatFollowsPrintfAndStopsAt2048Bytes) {
+    TxtDrawFormat(0, 0, Ink, "%d%% %s", 42, "ok");
+    const std::vector<int> formatted = Screen();
+    Clear(White);
+    TxtDraw(0, 0, "42% ok", Ink, 0);
+    EXPECT_EQ(Screen(), formatted);
+
+    // The second line starts at byte 2047: within the limit when the first line is one byte shorter.
+    struct Case {
+        const char* name;
+        int firstLineBytes;
+        bool secondLineShows;
+    } cases[] = {{"fits", 2045, true}, {"cut", 2046, false}};
+    for (const Case& row : cases) {
+        Clear(White);
+        const std::string first(row.firstLineBytes, 'x');
+        TxtDrawFormat(0, 0, Ink, "%s\n%s", first.c_str(), "ZZZZ");
+        GfxFillBox(0, 0, KitScreenWidth, 16, White, 1);
+        EXPECT_EQ(FindInk(Screen(), White).Empty(), !row.secondLineShows) << row.name;
+    }
+}
+
+TEST_F(TextTest, ClipAreaAndBlendModeApplyToText) {
+    TxtSetSize(32);
+    GfxSetClipArea(0, 0, 40, 20);
+    TxtDraw(0, 0, "ABCDEF", Ink, 0);
+    const InkBox clipped = FindInk(Screen(), White);
+    ASSERT_FALSE(clipped.Empty());
+    EXPECT_LE(clipped.right, 40);
+    EXPECT_LE(clipped.bottom, 20);
+
+    Clear(White);
+    GfxSetBlendMode(1, 128);
+    TxtDraw(0, 0, "ABCDEF", 0x000000, 0);
+    for (int pixel : Screen()) ASSERT_TRUE(pixel == White || pixel == 0x7F7F7F || pixel == 0x808080) << std::hex << pixel;
+    EXPECT_FALSE(FindInk(Screen(), White).Empty());
+}
+
+TEST_F(TextTest, SizeStaysUntilSetAndSetsTheLineHeight) {
+    TxtSetSize(48);
+    TxtDraw(0, 0, "H\nH", Ink, 0);
+    const InkBox two = FindInk(Screen(), White);
+    EXPECT_GT(two.bottom, 48) << "the second line starts one size lower";
+    EXPECT_GT(two.bottom - two.top, 48 + 20);
+    EXPECT_EQ(TxtSetSize(0), -1);
+    Clear(White);
+    TxtDraw(0, 0, "H", Ink, 0);
+    EXPECT_GT(FindInk(Screen(), White).bottom, 30) << "a refused size leaves 48 in force";
+}
+
+TEST_F(TextTest, CreatedFontsDrawAndUnknownFacesGetAFixedPitchSubstitute) {
+    const int same = FontCreate("IPAGothic", 16, -1, -1, -1, -1, 0, -1, -1);
+    ASSERT_GT(same, 0);
+    FontDrawFormat(10, 10, Ink, same, "%s", "Floeward 氷");
+    const std::vector<int> created = Screen();
+    Clear(White);
+    TxtDraw(10, 10, "Floeward 氷", Ink, 0);
+    EXPECT_EQ(Screen(), created) << "the default font is IPAGothic, bold, at 16";
+
+    const int big = FontCreate("BigFont", 96, -1, -1, -1, -1, 0, -1, -1);
+    ASSERT_GT(big, 0);
+    Clear(White);
+    FontDrawFormat(0, 0, Ink, big, "iiX");
+    const std::vector<bool> afterNarrow = Cell(104, 20, 36);
+    ASSERT_NE(std::count(afterNarrow.begin(), afterNarrow.end(), true), 0);
+    Clear(White);
+    FontDrawFormat(0, 0, Ink, big, "WWX");
+    EXPECT_EQ(Cell(104, 20, 36), afterNarrow) << "X sits in the same place after ii and WW";
+    const InkBox ink = FindInk(Screen(), White);
+    EXPECT_GT(ink.bottom - ink.top, 50) << "drawn at its own size";
+    EXPECT_LE(ink.bottom, 96);
+}
+
+}  // namespace
