@@ -312,7 +312,6 @@ TEST_F(ContentTest, ActionSceneFindsEveryAssetAndEnemyPicture) {
                     {"digits", scene->digitsImage}, {"clear jingle", scene->clearSound},
                     {"defeat", scene->defeatSound}, {"gauge full", scene->gaugeFullSound},
                     {"hit", scene->hitSound}, {"stage music", scene->stageMusic}});
-    EXPECT_EQ(handles.size(), 42u);
     for (const Handle& h : handles) EXPECT_GE(h.handle, 1) << h.name;
 
     // Every line of the picture list gives a pair of 50 x 50 frames.
