@@ -12,22 +12,22 @@ using RealClock = std::chrono::steady_clock;
 constexpr int64_t CounterFrequency = 1'000'000'000;
 constexpr int64_t CounterTicksPerMilli = CounterFrequency / 1000;
 
-// The arbitrary start of real time: the first reading of the program.
-const RealClock::time_point RealStart = RealClock::now();
-
 // The scripted clock keeps 64 bits of milliseconds, so the counter goes on smoothly where the tick count wraps.
 std::atomic<bool> Scripted{false};
 std::atomic<uint64_t> ScriptedMillis{0};
 
-int64_t NanosSinceStart() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(RealClock::now() - RealStart).count();
+// Real time counts from the steady clock's start (on Linux, when the system started), as the desktop's tick
+// count does: a program's first reading is already large, so a loop that starts from a last tick of 0 sees
+// plenty of time gone by at once.
+int64_t RealNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(RealClock::now().time_since_epoch()).count();
 }
 
 }  // namespace
 
 uint32_t GetTickCount() {
     if (Scripted) return static_cast<uint32_t>(ScriptedMillis.load());
-    return static_cast<uint32_t>(NanosSinceStart() / CounterTicksPerMilli);
+    return static_cast<uint32_t>(RealNanos() / CounterTicksPerMilli);
 }
 
 bool QueryPerformanceFrequency(int64_t* frequency) {
@@ -38,7 +38,7 @@ bool QueryPerformanceFrequency(int64_t* frequency) {
 
 bool QueryPerformanceCounter(int64_t* counter) {
     if (counter == nullptr) return false;
-    *counter = Scripted ? static_cast<int64_t>(ScriptedMillis.load()) * CounterTicksPerMilli : NanosSinceStart();
+    *counter = Scripted ? static_cast<int64_t>(ScriptedMillis.load()) * CounterTicksPerMilli : RealNanos();
     return true;
 }
 

@@ -20,6 +20,7 @@ constexpr int VK_NUMPAD0 = 0x60;
 constexpr int VK_F1 = 0x70;
 constexpr int FunctionKeyCount = 12;
 constexpr int DigitCount = 10;
+constexpr int LetterCount = 26;
 
 struct KeyPosition {
     SDL_Scancode scancode;
@@ -47,7 +48,7 @@ int DigitIndex(int scancode, int firstOne) {
 
 std::array<int, SDL_NUM_SCANCODES> BuildPositionTable() {
     std::array<int, SDL_NUM_SCANCODES> table{};
-    for (int letter = 0; letter < 26; ++letter) table[SDL_SCANCODE_A + letter] = 'A' + letter;
+    for (int letter = 0; letter < LetterCount; ++letter) table[SDL_SCANCODE_A + letter] = 'A' + letter;
     for (int scancode = SDL_SCANCODE_1; scancode <= SDL_SCANCODE_0; ++scancode) {
         table[scancode] = '0' + DigitIndex(scancode, SDL_SCANCODE_1);
     }

@@ -10,7 +10,7 @@ namespace {
 
 struct MappingCase {
     const char* name;
-    SDL_Scancode scancode;
+    int scancode;
     SDL_Keycode keycode;
     int expected;
 };
@@ -49,8 +49,8 @@ TEST(KeyMapping, ScancodeAndLayoutGiveTheDesktopKeyCode) {
         {"F1", SDL_SCANCODE_F1, SDLK_F1, 0x70},
         {"F12", SDL_SCANCODE_F12, SDLK_F12, 0x7B},
         {"key with no code", SDL_SCANCODE_APPLICATION, SDLK_APPLICATION, 0},
-        {"scancode out of range", static_cast<SDL_Scancode>(SDL_NUM_SCANCODES), SDLK_UNKNOWN, 0},
-        {"negative scancode", static_cast<SDL_Scancode>(-1), SDLK_UNKNOWN, 0},
+        {"scancode out of range", SDL_NUM_SCANCODES, SDLK_UNKNOWN, 0},
+        {"negative scancode", -1, SDLK_UNKNOWN, 0},
     };
     for (const MappingCase& row : cases) {
         EXPECT_EQ(VirtualKeyOf(row.scancode, row.keycode), row.expected) << row.name;
