@@ -1,6 +1,11 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "kit/kit.h"
 #include "kit/pad_mapping.h"
+#include "kit/subsystems.h"
 
 namespace {
 
@@ -76,6 +81,146 @@ TEST(PadMapping, TriggerThresholdOnThePositiveSide) {
     EXPECT_TRUE(AxisPastThreshold(32767, true));
     EXPECT_FALSE(AxisPastThreshold(-32768, true)) << "the far negative end is not the positive side";
     EXPECT_FALSE(AxisPastThreshold(32767, false)) << "the far positive end is not the negative side";
+}
+
+// SDL's virtual joysticks stand in for pads plugged in while the game runs; PadState reads them through the
+// same SDL calls as a real pad.
+class PadDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PadStart()) << SDL_GetError();
+        if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a real pad is attached and would be the first pad";
+    }
+    void TearDown() override {
+        if (pad_) SDL_JoystickClose(pad_);
+        if (device_ >= 0) SDL_JoystickDetachVirtual(device_);
+        PadStop();
+    }
+
+    void Plug(SDL_JoystickType type, int axes, int buttons, int hats) {
+        SDL_VirtualJoystickDesc description{};
+        description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        description.type = static_cast<Uint16>(type);
+        description.naxes = static_cast<Uint16>(axes);
+        description.nbuttons = static_cast<Uint16>(buttons);
+        description.nhats = static_cast<Uint16>(hats);
+        description.name = "test pad";
+        device_ = SDL_JoystickAttachVirtualEx(&description);
+        ASSERT_GE(device_, 0) << SDL_GetError();
+        pad_ = SDL_JoystickOpen(device_);
+        ASSERT_NE(pad_, nullptr) << SDL_GetError();
+    }
+
+    void Unplug() {
+        SDL_JoystickClose(pad_);
+        pad_ = nullptr;
+        SDL_JoystickDetachVirtual(device_);
+        device_ = -1;
+    }
+
+    int device_ = -1;
+    SDL_Joystick* pad_ = nullptr;
+};
+
+// One input of a virtual pad held at a value.
+struct PadInput {
+    enum Kind { Button, Axis, HatPosition } kind;
+    int index;
+    int value;
+};
+
+struct DeviceCase {
+    const char* name;
+    std::vector<PadInput> held;
+    int expected;
+};
+
+TEST_F(PadDevice, GameControllerButtonsAreNumberedForTheDefaultBindings) {
+    Plug(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_TRUE(SDL_IsGameController(device_)) << "SDL maps a virtual game controller itself";
+    const auto button = [](SDL_GameControllerButton b) { return PadInput{PadInput::Button, b, 1}; };
+    const auto axis = [](SDL_GameControllerAxis a, int value) { return PadInput{PadInput::Axis, a, value}; };
+    const auto number = [](int n) { return PadFirstButtonBit << (n - 1); };
+    const DeviceCase cases[] = {
+        {"nothing held", {}, 0},
+        {"A is button 1 (attack)", {button(SDL_CONTROLLER_BUTTON_A)}, number(1)},
+        {"B is button 2 (evolve)", {button(SDL_CONTROLLER_BUTTON_B)}, number(2)},
+        {"X is button 3", {button(SDL_CONTROLLER_BUTTON_X)}, number(3)},
+        {"Y is button 4", {button(SDL_CONTROLLER_BUTTON_Y)}, number(4)},
+        {"left shoulder is button 5 (choice left)", {button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER)}, number(5)},
+        {"left trigger is button 6", {axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767)}, number(6)},
+        {"right shoulder is button 7 (choice right)", {button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)}, number(7)},
+        {"right trigger is button 8", {axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000)}, number(8)},
+        {"a trigger barely pressed is not down", {axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 8000)}, 0},
+        {"Back is button 9", {button(SDL_CONTROLLER_BUTTON_BACK)}, number(9)},
+        {"Start is button 10", {button(SDL_CONTROLLER_BUTTON_START)}, number(10)},
+        {"left stick press is button 11", {button(SDL_CONTROLLER_BUTTON_LEFTSTICK)}, number(11)},
+        {"right stick press is button 12", {button(SDL_CONTROLLER_BUTTON_RIGHTSTICK)}, number(12)},
+        {"Guide is button 13", {button(SDL_CONTROLLER_BUTTON_GUIDE)}, number(13)},
+        {"d-pad up and left", {button(SDL_CONTROLLER_BUTTON_DPAD_UP), button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)},
+         PadUp | PadLeft},
+        {"d-pad down and right", {button(SDL_CONTROLLER_BUTTON_DPAD_DOWN), button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)},
+         PadDown | PadRight},
+        {"left stick right and down", {axis(SDL_CONTROLLER_AXIS_LEFTX, 20000), axis(SDL_CONTROLLER_AXIS_LEFTY, 20000)},
+         PadRight | PadDown},
+        {"right stick is not a direction", {axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767)}, 0},
+    };
+    for (const DeviceCase& row : cases) {
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) SDL_JoystickSetVirtualButton(pad_, b, 0);
+        for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+            const bool trigger = a == SDL_CONTROLLER_AXIS_TRIGGERLEFT || a == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+            SDL_JoystickSetVirtualAxis(pad_, a, static_cast<Sint16>(trigger ? -32768 : 0));  // a trigger at rest
+        }
+        for (const PadInput& input : row.held) {
+            if (input.kind == PadInput::Button) SDL_JoystickSetVirtualButton(pad_, input.index, 1);
+            if (input.kind == PadInput::Axis) {
+                // Virtual trigger axes span the full range; SDL scales them to 0..32767 for the controller.
+                const bool trigger =
+                    input.index == SDL_CONTROLLER_AXIS_TRIGGERLEFT || input.index == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+                const int raw = trigger ? input.value * 2 - 32768 : input.value;
+                SDL_JoystickSetVirtualAxis(pad_, input.index, static_cast<Sint16>(raw));
+            }
+        }
+        EXPECT_EQ(PadState(1), row.expected) << row.name;
+    }
+}
+
+TEST_F(PadDevice, RawJoystickGivesItsButtonsInOrderAndItsHat) {
+    Plug(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 30, 1);
+    ASSERT_FALSE(SDL_IsGameController(device_));
+    const DeviceCase cases[] = {
+        {"nothing held", {}, 0},
+        {"joystick button 0 is button 1", {{PadInput::Button, 0, 1}}, 0x10},
+        {"joystick button 23 is button 24", {{PadInput::Button, 23, 1}}, 0x10 << 23},
+        {"joystick buttons past 24 are not reported", {{PadInput::Button, 24, 1}, {PadInput::Button, 29, 1}}, 0},
+        {"hat left and down", {{PadInput::HatPosition, 0, SDL_HAT_LEFTDOWN}}, PadLeft | PadDown},
+        {"first axes as the stick", {{PadInput::Axis, 0, -32768}, {PadInput::Axis, 1, -20000}}, PadLeft | PadUp},
+    };
+    for (const DeviceCase& row : cases) {
+        for (int b = 0; b < 30; ++b) SDL_JoystickSetVirtualButton(pad_, b, 0);
+        SDL_JoystickSetVirtualAxis(pad_, 0, 0);
+        SDL_JoystickSetVirtualAxis(pad_, 1, 0);
+        SDL_JoystickSetVirtualHat(pad_, 0, SDL_HAT_CENTERED);
+        for (const PadInput& input : row.held) {
+            if (input.kind == PadInput::Button) SDL_JoystickSetVirtualButton(pad_, input.index, 1);
+            if (input.kind == PadInput::Axis) SDL_JoystickSetVirtualAxis(pad_, input.index, static_cast<Sint16>(input.value));
+            if (input.kind == PadInput::HatPosition) SDL_JoystickSetVirtualHat(pad_, input.index, static_cast<Uint8>(input.value));
+        }
+        EXPECT_EQ(PadState(1), row.expected) << row.name;
+    }
+}
+
+TEST_F(PadDevice, PadsPluggedAndUnpluggedWhileRunning) {
+    EXPECT_EQ(PadState(1), 0) << "no pad yet";
+    Plug(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_B, 1);
+    EXPECT_EQ(PadState(1), 0x20) << "found once plugged in";
+    EXPECT_EQ(PadState(2), 0) << "only the first pad is read";
+    Unplug();
+    EXPECT_EQ(PadState(1), 0) << "gone once unplugged";
+    Plug(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
+    SDL_JoystickSetVirtualButton(pad_, 3, 1);
+    EXPECT_EQ(PadState(1), 0x80) << "another pad plugged in later is found";
 }
 
 }  // namespace
