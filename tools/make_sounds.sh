@@ -13,7 +13,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-python3 tools/sound/render.py "$work"
+python3 -B tools/sound/render.py "$work"
 mkdir -p sound
 
 # A fixed stream serial number keeps the Ogg files byte-identical from run to run.
@@ -25,4 +25,4 @@ for name in clear defeat ban miss; do
 done
 cp "$work/dramrole.wav" sound/dramrole.wav
 
-python3 tools/sound/check.py "$work" sound
+python3 -B tools/sound/check.py "$work" sound

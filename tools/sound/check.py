@@ -3,8 +3,9 @@
 usage: python3 check.py RENDER_FOLDER SOUND_FOLDER
 RENDER_FOLDER holds render.py's output (NAME.wav and, for music, NAME.loop); SOUND_FOLDER the encoded files.
 Every file is decoded again (oggdec, lame --decode) and checked for: peak at or under -1 dBFS; for music, a decoded
-length equal to the rendered one, and a wrap from the last sample to the loop start no steeper than the music's own
-steps around it.
+length equal to the rendered one, a wrap from the last sample to the loop start no steeper than the music's own
+steps around it, and a last tenth of a second that sounds like the tenth before the loop start (so that the wrap
+continues the music as the first pass did).
 """
 
 import array
@@ -17,6 +18,10 @@ import wave
 
 PEAK_LIMIT_DBFS = -1.0
 SEAM_WINDOW = 480  # 10 ms either side of the wrap: the steps the seam is compared with
+LEAD_IN = 4800  # the tenth of a second before the end and before the loop start, compared by correlation
+# Both are rendered sample-identical; what is left is the codec's own noise, largest on noisy drums (a snare fill
+# decodes at about 0.95). A loop start one sample off scores about 0.8.
+MIN_LEAD_IN_CORRELATION = 0.9
 
 
 def read_wav(path):
@@ -59,6 +64,17 @@ def seam_report(channels, loop_start, length):
     return worst_seam, worst_local
 
 
+def correlation(x, first_a, first_b, count):
+    a = x[first_a:first_a + count]
+    b = x[first_b:first_b + count]
+    mean_a = sum(a) / count
+    mean_b = sum(b) / count
+    product = sum((p - mean_a) * (q - mean_b) for p, q in zip(a, b))
+    square_a = sum((p - mean_a) ** 2 for p in a)
+    square_b = sum((q - mean_b) ** 2 for q in b)
+    return product / math.sqrt(square_a * square_b) if square_a and square_b else 0.0
+
+
 def main(argv):
     if len(argv) != 3:
         print(__doc__.strip(), file=sys.stderr)
@@ -86,10 +102,14 @@ def main(argv):
                     failures.append(f'{name}: decoded {frames} frames, rendered {length}')
                 else:
                     seam, local = seam_report(channels, loop_start, length)
+                    lead_in = min(correlation(c, length - LEAD_IN, loop_start - LEAD_IN, LEAD_IN) for c in channels)
                     line += (f'\n{"":16} loop {loop_start / rate:.3f}..{length / rate:.3f} s: wrap step {seam}, '
-                             f'largest step within 10 ms of it {local}')
+                             f'largest step within 10 ms of it {local}, lead-in correlation {lead_in:.4f}')
                     if seam > local:
                         failures.append(f'{name}: the wrap jumps by {seam}, more than any step around it ({local})')
+                    if lead_in < MIN_LEAD_IN_CORRELATION:
+                        failures.append(f'{name}: the end does not lead into the loop start as the intro does '
+                                        f'(correlation {lead_in:.3f})')
             print(line)
     for failure in failures:
         print('FAIL ' + failure, file=sys.stderr)

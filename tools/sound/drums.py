@@ -84,9 +84,9 @@ class Kit:
             's': (lambda: snare(), 0.55),
             'S': (lambda: snare(), 0.75),
             'g': (lambda: snare(), 0.22),  # a ghost note
-            'h': (lambda: hat(), 0.16),
-            'H': (lambda: hat(), 0.26),
-            'o': (lambda: open_hat(), 0.22),
+            'h': (lambda: hat(), 0.22),
+            'H': (lambda: hat(), 0.34),
+            'o': (lambda: open_hat(), 0.28),
             'c': (lambda: crash(), 0.42),
             't': (lambda: tom(220.0), 0.6),
             'm': (lambda: tom(165.0), 0.6),

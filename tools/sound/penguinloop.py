@@ -37,10 +37,10 @@ CRASH = drums({'c': 'x'})
 
 def voices():
     return {
-        'lead': Voice('pulse25', 0.30, pan=-0.15, gate=0.88, decay=0.12, sustain=0.65, vibrato=0.18,
+        'lead': Voice('pulse25', 0.27, pan=-0.15, gate=0.88, decay=0.12, sustain=0.65, vibrato=0.18,
                       echo=(3, 0.3, 0.55)),
         'harmony': Voice('pulse12', 0.15, pan=0.4, gate=0.8, decay=0.1, sustain=0.55),
-        'arp': Voice('pulse12', 0.09, pan=0.45, gate=0.55, decay=0.05, sustain=0.35, release=0.02),
+        'arp': Voice('pulse12', 0.15, pan=0.45, gate=0.55, decay=0.05, sustain=0.35, release=0.02),
         'bass': Voice('triangle', 0.55, gate=0.8, decay=0.1, sustain=0.8),
         'bass_edge': Voice('pulse25', 0.07, pan=-0.2, gate=0.7, decay=0.06, sustain=0.5),
     }

@@ -45,12 +45,12 @@ CRASH = drums({'c': 'x'})
 
 def voices():
     return {
-        'lead': Voice('pulse25', 0.29, pan=-0.1, gate=0.85, decay=0.1, sustain=0.7, vibrato=0.2,
+        'lead': Voice('pulse25', 0.27, pan=-0.1, gate=0.85, decay=0.1, sustain=0.7, vibrato=0.2,
                       echo=(3, 0.28, 0.6)),
-        'lead_bright': Voice('pulse12', 0.30, pan=-0.1, gate=0.8, decay=0.08, sustain=0.6, vibrato=0.15,
+        'lead_bright': Voice('pulse12', 0.28, pan=-0.1, gate=0.8, decay=0.08, sustain=0.6, vibrato=0.15,
                              echo=(3, 0.3, 0.6)),
         'second': Voice('pulse50', 0.12, pan=0.4, gate=0.8, decay=0.1, sustain=0.5),
-        'arp': Voice('pulse12', 0.085, pan=0.5, gate=0.5, decay=0.04, sustain=0.3, release=0.015),
+        'arp': Voice('pulse12', 0.14, pan=0.5, gate=0.5, decay=0.04, sustain=0.3, release=0.015),
         'bass': Voice('triangle', 0.55, gate=0.75, decay=0.08, sustain=0.8),
         'bass_edge': Voice('pulse25', 0.075, pan=-0.25, gate=0.6, decay=0.05, sustain=0.5),
     }
