@@ -1,7 +1,8 @@
 // ClockMillis reads the os layer's tick count, so a scripted clock drives the kit's clock too.
 
-#include "kit/kit.h"
 #include "os/clock.h"
+
+#include "kit/kit.h"
 
 namespace {
 

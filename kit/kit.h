@@ -87,30 +87,39 @@ constexpr int SndPlayLoop = 3;
 // maxPlays: plays of this sound that may sound at once (the game passes 3). reserved: -1.
 int SndLoad(const char* path, int maxPlays, int reserved);
 int SndFree(int sound, int flags);
-// mode SndPlayOnce or SndPlayLoop; fromStart 1. Each play takes the sound's next play slot in turn, so a
-// play beyond maxPlays cuts off the oldest.
+// mode SndPlayLoop loops until stopped; any other mode plays once. Nothing blocks: every play is in the
+// background. fromStart 1 plays from the beginning; 0 resumes where SndStop last cut the sound (the beginning
+// when it was not cut). Each play takes the sound's next play slot in turn, so a play beyond maxPlays cuts
+// off the oldest.
 int SndPlay(int sound, int mode, int fromStart);
 int SndStop(int sound);
 // 255 or more: full; 0 or less: silent; in between 10 * log10(volume / 255) dB. Current and later plays.
 int SndSetVolume(int volume, int sound);
-// Where a looping play resumes when it reaches its end.
+// Where a looping play resumes when it reaches its end, sample-exactly; a position at or past the end (or
+// below 0) resumes at the beginning.
 int SndSetLoopStart(int milliseconds, int sound);
 
 constexpr int SndMixRate = 48000;  // frames per second of the mixer, two channels
 // Length of a loaded sound in frames at SndMixRate; -1 for an invalid handle. For tests and tools.
 int SndGetLength(int sound);
 // Mixes the next `frames` stereo frames of everything playing into `out` (2 * frames samples), exactly as the
-// audio device would receive them. For tests and tools; only meaningful when no device pulls the mix.
+// audio device would receive them; 0, or -1 for a negative count or a null `out`. For tests and tools.
+// The mixer has one reader: KitInit opens an audio device (which then pulls the mix on SDL's audio thread)
+// unless SDL's audio driver is "dummy" or no driver works. The tests run with SDL_AUDIODRIVER=dummy, so
+// SndPullSamples alone advances the mix and what it gives is deterministic; SDL_AUDIODRIVER=disk opens a
+// device that writes what the game plays to a file (SDL_DISKAUDIOFILE).
 int SndPullSamples(int16_t* out, int frames);
 
 // ---- Pad, chance and time ----------------------------------------------------------------------
 
-// Bit mask of pad `pad` (1 = the first): 1 down, 2 left, 4 right, 8 up, 0x10 << k for button k + 1.
-// 0 when no pad is attached.
+// Bit mask of pad `pad` (1 = the first; only the first is read): 1 down, 2 left, 4 right, 8 up, 0x10 << k
+// for button k + 1. 0 when no pad is attached. Pads may be plugged in and out while the game runs.
+// Controller button numbers: see kit/pad.cpp.
 int PadState(int pad);
 
 int RndSeed(uint32_t seed);
-// Uniform integer 0..n, both ends included.
+// Uniform integer 0..n, both ends included: the next MT19937 word r as (r * (n + 1)) >> 32. A negative n
+// gives 0 and draws nothing.
 int RndUpTo(int n);
 
 // Milliseconds of a system clock, 31 bits. flags: 0.

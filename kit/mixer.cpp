@@ -43,9 +43,7 @@ void MixPlay(MixedSound& sound, MixedSound::Play& play, int32_t* accumulator, in
     }
 }
 
-int16_t Saturate(int32_t value) {
-    return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
-}
+int16_t Saturate(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); }
 
 }  // namespace
 

@@ -19,11 +19,11 @@ struct MixedSound {
 
     std::vector<int16_t> samples;  // interleaved stereo
     int64_t frames = 0;
-    std::vector<Play> plays;       // maxPlays slots
+    std::vector<Play> plays;  // maxPlays slots
     int nextSlot = 0;
-    int32_t gain = 0;              // amplitude, MixerUnityGain = full
-    int64_t loopStart = 0;         // frame a looping play resumes at
-    int64_t resumeFrame = 0;       // where a play with fromStart 0 begins
+    int32_t gain = 0;         // amplitude, MixerUnityGain = full
+    int64_t loopStart = 0;    // frame a looping play resumes at
+    int64_t resumeFrame = 0;  // where a play with fromStart 0 begins
 };
 
 constexpr int32_t MixerUnityGain = 1 << 15;

@@ -74,7 +74,8 @@ void ClosePad() {
 }
 
 void DropUnpluggedPad() {
-    if ((Controller && !SDL_GameControllerGetAttached(Controller)) || (Joystick && !SDL_JoystickGetAttached(Joystick))) {
+    if ((Controller && !SDL_GameControllerGetAttached(Controller)) ||
+        (Joystick && !SDL_JoystickGetAttached(Joystick))) {
         ClosePad();
     }
 }

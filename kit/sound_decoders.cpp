@@ -94,7 +94,8 @@ bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedAudio& audio, std:
     // The length comes from the file's last page and may be a lie: it only sizes the reservation, and only
     // when it is plausible for the bytes there (Vorbis never packs more than a few dozen frames into a byte).
     const ogg_int64_t totalFrames = ov_pcm_total(&file, -1);
-    if (totalFrames > 0 && totalFrames <= static_cast<ogg_int64_t>(size) * OggMaxFramesPerByte) audio.samples.reserve(static_cast<size_t>(totalFrames) * static_cast<size_t>(audio.channels));
+    if (totalFrames > 0 && totalFrames <= static_cast<ogg_int64_t>(size) * OggMaxFramesPerByte)
+        audio.samples.reserve(static_cast<size_t>(totalFrames) * static_cast<size_t>(audio.channels));
     bool ok = true;
     for (;;) {
         float** pcm = nullptr;
@@ -143,7 +144,9 @@ bool DecodeMp3(const uint8_t* data, size_t size, DecodedAudio& audio, std::strin
     const long* rates = nullptr;
     size_t rateCount = 0;
     mpg123_rates(&rates, &rateCount);
-    for (size_t i = 0; i < rateCount; ++i) mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    for (size_t i = 0; i < rateCount; ++i) {
+        mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    }
 
     bool ok = mpg123_open_feed(decoder) == MPG123_OK && mpg123_feed(decoder, data, size) == MPG123_OK;
     if (!ok) why = "the MP3 decoder refused the data";

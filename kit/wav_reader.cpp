@@ -85,8 +85,8 @@ float SampleAt(const uint8_t* p, const WavFormat& format) {
         return static_cast<int16_t>(ReadU16(p)) / 32768.0f;
     case 24: {
         // Three bytes only: reading a fourth could step past the end of the buffer on the last sample.
-        const uint32_t raw = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                             static_cast<uint32_t>(p[2]) << 16;
+        const uint32_t raw =
+            static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
         return (static_cast<int32_t>(raw << 8) >> 8) / 8388608.0f;
     }
     default:

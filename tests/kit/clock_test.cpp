@@ -1,7 +1,8 @@
+#include "os/clock.h"
+
 #include <gtest/gtest.h>
 
 #include "kit/kit.h"
-#include "os/clock.h"
 
 namespace {
 

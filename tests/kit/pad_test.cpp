@@ -50,11 +50,13 @@ TEST(PadMapping, ReadingBecomesTheKitsBitMask) {
         {"diagonal gives both axes", Stick(-20000, 20000), PadLeft | PadDown},
         {"hat up and right", Hat(true, false, false, true), PadUp | PadRight},
         {"hat down and left", Hat(false, true, true, false), PadDown | PadLeft},
-        {"hat and stick on the same side count once", [] {
+        {"hat and stick on the same side count once",
+         [] {
              PadReading reading = Stick(0, 30000);
              reading.hatDown = true;
              return reading;
-         }(), PadDown},
+         }(),
+         PadDown},
         {"button 1", Buttons(1u << 0), 0x10},
         {"button 2", Buttons(1u << 1), 0x20},
         {"button 5", Buttons(1u << 4), 0x100},
@@ -62,11 +64,13 @@ TEST(PadMapping, ReadingBecomesTheKitsBitMask) {
         {"button 24, the last one", Buttons(1u << 23), 0x10 << 23},
         {"buttons past 24 are not reported", Buttons(0xFF000000u), 0},
         {"every button", Buttons(0xFFFFFFFFu), 0x0FFFFFF0},
-        {"buttons and directions together", [] {
+        {"buttons and directions together",
+         [] {
              PadReading reading = Stick(32767, -32768);
              reading.buttons = 0x3;
              return reading;
-         }(), PadRight | PadUp | 0x10 | 0x20},
+         }(),
+         PadRight | PadUp | 0x10 | 0x20},
     };
     for (const MaskCase& row : cases) {
         EXPECT_EQ(PadMaskOf(row.reading), row.expected) << row.name;
@@ -157,11 +161,14 @@ TEST_F(PadDevice, GameControllerButtonsAreNumberedForTheDefaultBindings) {
         {"left stick press is button 11", {button(SDL_CONTROLLER_BUTTON_LEFTSTICK)}, number(11)},
         {"right stick press is button 12", {button(SDL_CONTROLLER_BUTTON_RIGHTSTICK)}, number(12)},
         {"Guide is button 13", {button(SDL_CONTROLLER_BUTTON_GUIDE)}, number(13)},
-        {"d-pad up and left", {button(SDL_CONTROLLER_BUTTON_DPAD_UP), button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)},
+        {"d-pad up and left",
+         {button(SDL_CONTROLLER_BUTTON_DPAD_UP), button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)},
          PadUp | PadLeft},
-        {"d-pad down and right", {button(SDL_CONTROLLER_BUTTON_DPAD_DOWN), button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)},
+        {"d-pad down and right",
+         {button(SDL_CONTROLLER_BUTTON_DPAD_DOWN), button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)},
          PadDown | PadRight},
-        {"left stick right and down", {axis(SDL_CONTROLLER_AXIS_LEFTX, 20000), axis(SDL_CONTROLLER_AXIS_LEFTY, 20000)},
+        {"left stick right and down",
+         {axis(SDL_CONTROLLER_AXIS_LEFTX, 20000), axis(SDL_CONTROLLER_AXIS_LEFTY, 20000)},
          PadRight | PadDown},
         {"right stick is not a direction", {axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767)}, 0},
     };
@@ -203,8 +210,10 @@ TEST_F(PadDevice, RawJoystickGivesItsButtonsInOrderAndItsHat) {
         SDL_JoystickSetVirtualHat(pad_, 0, SDL_HAT_CENTERED);
         for (const PadInput& input : row.held) {
             if (input.kind == PadInput::Button) SDL_JoystickSetVirtualButton(pad_, input.index, 1);
-            if (input.kind == PadInput::Axis) SDL_JoystickSetVirtualAxis(pad_, input.index, static_cast<Sint16>(input.value));
-            if (input.kind == PadInput::HatPosition) SDL_JoystickSetVirtualHat(pad_, input.index, static_cast<Uint8>(input.value));
+            if (input.kind == PadInput::Axis)
+                SDL_JoystickSetVirtualAxis(pad_, input.index, static_cast<Sint16>(input.value));
+            if (input.kind == PadInput::HatPosition)
+                SDL_JoystickSetVirtualHat(pad_, input.index, static_cast<Uint8>(input.value));
         }
         EXPECT_EQ(PadState(1), row.expected) << row.name;
     }

@@ -21,7 +21,9 @@ namespace {
 
 std::string U16(uint16_t value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
 
-std::string U32(uint32_t value) { return U16(static_cast<uint16_t>(value & 0xFFFF)) + U16(static_cast<uint16_t>(value >> 16)); }
+std::string U32(uint32_t value) {
+    return U16(static_cast<uint16_t>(value & 0xFFFF)) + U16(static_cast<uint16_t>(value >> 16));
+}
 
 std::string Chunk(const char* id, const std::string& body) {
     std::string chunk = std::string(id, 4) + U32(static_cast<uint32_t>(body.size())) + body;
@@ -36,7 +38,9 @@ std::string Fmt(uint16_t tag, int channels, int rate, int bits) {
                              U16(static_cast<uint16_t>(bits)));
 }
 
-std::string Riff(const std::string& chunks) { return "RIFF" + U32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks; }
+std::string Riff(const std::string& chunks) {
+    return "RIFF" + U32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
 
 std::string Pcm16(const std::vector<int16_t>& samples) {
     std::string bytes;
@@ -59,7 +63,9 @@ std::string StereoWav(const std::vector<int16_t>& samples) {
     return Riff(Fmt(1, 2, SndMixRate, 16) + Chunk("data", Pcm16(samples)));
 }
 
-std::vector<int16_t> Constant(int frames, int16_t value) { return std::vector<int16_t>(static_cast<size_t>(frames) * 2, value); }
+std::vector<int16_t> Constant(int frames, int16_t value) {
+    return std::vector<int16_t>(static_cast<size_t>(frames) * 2, value);
+}
 
 // Left and right both count 1, 2, 3, ... so a pulled value tells which frame of the sound was mixed.
 std::vector<int16_t> Ramp(int frames) {
@@ -120,30 +126,60 @@ TEST_F(SoundTest, WavSampleFormatsDecodeToTheMixFormat) {
         Chunk("fmt ", U16(0xFFFE) + U16(2) + U32(SndMixRate) + U32(SndMixRate * 4) + U16(4) + U16(16) + U16(22) +
                           U16(16) + U32(3) + U16(1) + std::string(14, '\x01'));
     const WavCase cases[] = {
-        {"16-bit stereo at the mix rate passes unchanged", "sound/a.wav", Riff(Fmt(1, 2, SndMixRate, 16) + Chunk("data", pcm16Body)),
-         3, {1000, -1000, 32767, -32768, 5, -5}},
-        {"8-bit mono goes to both sides", "sound/a.wav",
-         Riff(Fmt(1, 1, SndMixRate, 8) + Chunk("data", Bytes({192, 64, 255, 0}))), 4,
+        {"16-bit stereo at the mix rate passes unchanged",
+         "sound/a.wav",
+         Riff(Fmt(1, 2, SndMixRate, 16) + Chunk("data", pcm16Body)),
+         3,
+         {1000, -1000, 32767, -32768, 5, -5}},
+        {"8-bit mono goes to both sides",
+         "sound/a.wav",
+         Riff(Fmt(1, 1, SndMixRate, 8) + Chunk("data", Bytes({192, 64, 255, 0}))),
+         4,
          {16384, 16384, -16384, -16384, 32512, 32512, -32768, -32768}},
-        {"24-bit stereo", "sound/a.wav",
-         Riff(Fmt(1, 2, SndMixRate, 24) + Chunk("data", Bytes({0x00, 0x00, 0x40, 0x00, 0x00, 0xC0}))), 1, {16384, -16384}},
-        {"32-bit integer stereo", "sound/a.wav",
-         Riff(Fmt(1, 2, SndMixRate, 32) + Chunk("data", U32(0x40000000) + U32(0x80000000))), 1, {16384, -32768}},
-        {"32-bit float, out-of-range values clipped", "sound/a.wav",
-         Riff(Fmt(3, 2, SndMixRate, 32) + Chunk("data", Float32({0.25f, -1.0f, 2.0f, -2.0f}))), 2, {8192, -32768, 32767, -32768}},
-        {"extensible header around 16-bit PCM", "sound/a.wav", Riff(extensibleFmt + Chunk("data", pcm16Body)), 3,
+        {"24-bit stereo",
+         "sound/a.wav",
+         Riff(Fmt(1, 2, SndMixRate, 24) + Chunk("data", Bytes({0x00, 0x00, 0x40, 0x00, 0x00, 0xC0}))),
+         1,
+         {16384, -16384}},
+        {"32-bit integer stereo",
+         "sound/a.wav",
+         Riff(Fmt(1, 2, SndMixRate, 32) + Chunk("data", U32(0x40000000) + U32(0x80000000))),
+         1,
+         {16384, -32768}},
+        {"32-bit float, out-of-range values clipped",
+         "sound/a.wav",
+         Riff(Fmt(3, 2, SndMixRate, 32) + Chunk("data", Float32({0.25f, -1.0f, 2.0f, -2.0f}))),
+         2,
+         {8192, -32768, 32767, -32768}},
+        {"extensible header around 16-bit PCM",
+         "sound/a.wav",
+         Riff(extensibleFmt + Chunk("data", pcm16Body)),
+         3,
          {1000, -1000, 32767, -32768, 5, -5}},
-        {"odd-sized chunk before fmt is skipped with its pad byte", "sound/a.wav",
-         Riff(Chunk("LIST", "abc") + Fmt(1, 2, SndMixRate, 16) + Chunk("data", pcm16Body)), 3,
+        {"odd-sized chunk before fmt is skipped with its pad byte",
+         "sound/a.wav",
+         Riff(Chunk("LIST", "abc") + Fmt(1, 2, SndMixRate, 16) + Chunk("data", pcm16Body)),
+         3,
          {1000, -1000, 32767, -32768, 5, -5}},
-        {"data chunk before fmt", "sound/a.wav", Riff(Chunk("data", pcm16Body) + Fmt(1, 2, SndMixRate, 16)), 3,
+        {"data chunk before fmt",
+         "sound/a.wav",
+         Riff(Chunk("data", pcm16Body) + Fmt(1, 2, SndMixRate, 16)),
+         3,
          {1000, -1000, 32767, -32768, 5, -5}},
-        {"data chunk cut short keeps its whole frames", "sound/a.wav",
-         Riff(Fmt(1, 2, SndMixRate, 16)) + "data" + U32(400) + Pcm16({7, -7, 8}), 1, {7, -7}},
-        {"24 kHz is interpolated to the mix rate", "sound/a.wav",
-         Riff(Fmt(1, 1, 24000, 16) + Chunk("data", Pcm16({0, 1000, 2000, 3000}))), 8,
+        {"data chunk cut short keeps its whole frames",
+         "sound/a.wav",
+         Riff(Fmt(1, 2, SndMixRate, 16)) + "data" + U32(400) + Pcm16({7, -7, 8}),
+         1,
+         {7, -7}},
+        {"24 kHz is interpolated to the mix rate",
+         "sound/a.wav",
+         Riff(Fmt(1, 1, 24000, 16) + Chunk("data", Pcm16({0, 1000, 2000, 3000}))),
+         8,
          {0, 0, 500, 500, 1000, 1000, 1500, 1500, 2000, 2000, 2500, 2500, 3000, 3000, 3000, 3000}},
-        {"WAV content under an .mp3 name", "sound/a.mp3", Riff(Fmt(1, 2, SndMixRate, 16) + Chunk("data", pcm16Body)), 3,
+        {"WAV content under an .mp3 name",
+         "sound/a.mp3",
+         Riff(Fmt(1, 2, SndMixRate, 16) + Chunk("data", pcm16Body)),
+         3,
          {1000, -1000, 32767, -32768, 5, -5}},
     };
     for (const WavCase& row : cases) {
@@ -158,7 +194,8 @@ TEST_F(SoundTest, WavSampleFormatsDecodeToTheMixFormat) {
             << "a play once ends after the last frame";
         SndFree(sound, 0);
     }
-    EXPECT_EQ(SndGetLength(Load("sound/long.wav", Riff(Fmt(1, 1, 44100, 16) + Chunk("data", Pcm16(std::vector<int16_t>(441)))))),
+    EXPECT_EQ(SndGetLength(
+                  Load("sound/long.wav", Riff(Fmt(1, 1, 44100, 16) + Chunk("data", Pcm16(std::vector<int16_t>(441)))))),
               480);
 }
 
@@ -230,7 +267,8 @@ TEST_F(SoundTest, UnreadableFilesGiveMinusOneAndOneLineNamingTheFile) {
         {"empty file", "sound/empty.wav", ""},
         {"RIFF header cut short", "sound/short.wav", "RIFF\x10\0\0\0WA"},
         {"RIFF but not WAVE", "sound/avi.wav", "RIFF" + U32(4) + "AVI " + pcm},
-        {"fmt chunk runs past the end of the file", "sound/fmt.wav", "RIFF" + U32(40) + "WAVE" + "fmt " + U32(16) + U16(1) + U16(2)},
+        {"fmt chunk runs past the end of the file", "sound/fmt.wav",
+         "RIFF" + U32(40) + "WAVE" + "fmt " + U32(16) + U16(1) + U16(2)},
         {"fmt chunk too short", "sound/fmt12.wav", Riff(Chunk("fmt ", std::string(12, '\x01')) + pcm)},
         {"three channels", "sound/3ch.wav", Riff(Fmt(1, 3, SndMixRate, 16) + pcm)},
         {"12-bit samples", "sound/12bit.wav", Riff(Fmt(1, 2, SndMixRate, 12) + pcm)},
