@@ -3,10 +3,9 @@
 import math
 
 from drums import crash, kick, roll_stroke, snare, tom
-from score import Song, Voice, drums, line
+from score import Song, Voice, drums, line, note_number
 from synth import (RATE, Bus, chip_noise, decay_curve, envelope, fade_tail, highpass, midi_hz, multiply, noise,
                    oscillator, seconds, sweeping_lowpass)
-from score import note_number
 
 HIT_LENGTH = 0.2  # the hit may sound again 16 frames (0.27 s) later; it must be over by then
 CLEAR_LENGTH = 3.6
@@ -58,11 +57,10 @@ def gauge_max():
                               vibrato_delay=0.05)
             bus.mix(i * step, multiply(tone, envelope(count, gate, 0.002, 0.06, 0.6, 0.3 if last else 0.04)),
                     gain, pan)
-    for name, delay in (('e6', 0), ('g6', 0)):
-        count = ring
-        tone = oscillator('pulse12', midi_hz(note_number(name)), count, vibrato_depth=0.2, vibrato_hz=9.0)
-        bus.mix(step * (len(notes) - 1) + delay, multiply(tone, envelope(count, count - seconds(0.3), 0.01, 0.1,
-                                                                              0.5, 0.3)), 0.12)
+    for name in ('e6', 'g6'):
+        tone = oscillator('pulse12', midi_hz(note_number(name)), ring, vibrato_depth=0.2, vibrato_hz=9.0)
+        bus.mix(step * (len(notes) - 1), multiply(tone, envelope(ring, ring - seconds(0.3), 0.01, 0.1, 0.5, 0.3)),
+                0.12)
     sparkle = multiply(highpass(noise(length, 4321), 9000.0), decay_curve(length, 0.12))
     bus.mix(step * (len(notes) - 1), sparkle[:ring], 0.12)
     return _fade_out(bus, 0.05)
