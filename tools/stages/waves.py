@@ -166,6 +166,8 @@ def rocks(s: Stage, t: int, side: int, columns) -> None:
 
 
 def staircase(s: Stage, t: int, side: int, first: int, step: int, count: int, gap: int) -> None:
-    """Single rocks stepping across the field, `gap` frames apart."""
+    """Single rocks stepping across the field, `gap` frames apart. Steps of three columns or more leave
+    two free columns between neighbours, so the diagonal never closes like a wall."""
+    assert abs(step) >= 3, f"{s.name}: staircase at {t} too tight"
     for i in range(count):
         s.rock(t + i * gap, side, first + i * step)
