@@ -26,6 +26,8 @@ public:
 
     int typeIndex = 0;
     double heading = 0.0;  // radians; the direction of motion is heading + HalfPi, 0 = straight down
+    // Any side but SideRight stands for the left field, here as in the attack and the contact tests; only a
+    // malformed stage file gives one.
     int side = SideRight;
     int picture1 = -1;
     int picture2 = -1;
