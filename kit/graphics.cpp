@@ -45,7 +45,9 @@ struct Picture {
 HandleTable<Picture> pictures;
 
 struct GraphicsState {
-    std::vector<uint32_t> backPixels;
+    std::vector<uint32_t> ownPixels;
+    uint32_t* pixels = nullptr;  // where the back buffer lives now: ownPixels or a window surface
+    int pitch = 0;               // bytes a row
     PixmanImage backBuffer;
     Box clip = ScreenBox;
     int blendAlpha = OpaqueAlpha;
@@ -129,14 +131,34 @@ void FillRect(const Box& box, int colour) {
 
 bool GraphicsStart() {
     state = std::make_unique<GraphicsState>();
-    state->backPixels.assign(static_cast<size_t>(KitScreenWidth) * KitScreenHeight, 0);
-    state->backBuffer = MakeBitsImage(PIXMAN_x8r8g8b8, KitScreenWidth, KitScreenHeight, state->backPixels.data());
+    state->ownPixels.assign(static_cast<size_t>(KitScreenWidth) * KitScreenHeight, 0);
+    state->pixels = state->ownPixels.data();
+    state->pitch = KitScreenWidth * 4;
+    state->backBuffer = MakeBitsImage(PIXMAN_x8r8g8b8, KitScreenWidth, KitScreenHeight, state->pixels);
     if (!state->backBuffer) {
         state.reset();
         return false;
     }
     SetClipRegion(state->clip);
     return true;
+}
+
+void PlaceBackBuffer(uint32_t* pixels, int pitch, bool keepDrawing) {
+    if (!state) return;
+    if (!pixels) {
+        pixels = state->ownPixels.data();
+        pitch = KitScreenWidth * 4;
+    }
+    if (pixels == state->pixels && pitch == state->pitch) return;
+    PixmanImage moved(pixman_image_create_bits(PIXMAN_x8r8g8b8, KitScreenWidth, KitScreenHeight, pixels, pitch));
+    if (!moved) return;
+    if (keepDrawing)
+        pixman_image_composite32(PIXMAN_OP_SRC, state->backBuffer.get(), nullptr, moved.get(), 0, 0, 0, 0, 0, 0,
+                                 KitScreenWidth, KitScreenHeight);
+    state->backBuffer = std::move(moved);
+    state->pixels = pixels;
+    state->pitch = pitch;
+    SetClipRegion(state->clip);
 }
 
 void GraphicsStop() {
@@ -146,7 +168,11 @@ void GraphicsStop() {
 
 bool GraphicsStarted() { return state != nullptr; }
 
-const uint32_t* BackBufferPixels() { return state ? state->backPixels.data() : nullptr; }
+const uint32_t* BackBufferPixels(int& pitch) {
+    pitch = state ? state->pitch : 0;
+    return state ? state->pixels : nullptr;
+}
+
 
 void PaintThroughMask(pixman_image_t* mask, int x, int y, int colour) {
     if (Invisible() || !mask) return;
@@ -267,7 +293,9 @@ int GfxColor(int r, int g, int b) { return ((r & 0xFF) << 16) | ((g & 0xFF) << 8
 
 int GfxGetPixel(int x, int y) {
     if (!state || x < 0 || y < 0 || x >= KitScreenWidth || y >= KitScreenHeight) return -1;
-    return static_cast<int>(state->backPixels[static_cast<size_t>(y) * KitScreenWidth + x] & 0xFFFFFF);
+    const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(state->pixels) +
+                                                        static_cast<size_t>(y) * state->pitch);
+    return static_cast<int>(row[x] & 0xFFFFFF);
 }
 
 // A clip area reaching past the screen is cut to it; an empty or inverted one lets nothing be drawn.

@@ -13,10 +13,30 @@ namespace {
 struct KitState {
     bool started = false;
     WindowHandle window = nullptr;  // null: headless
-    SDL_Surface* backSurface = nullptr;  // the back buffer's pixels as SDL sees them, for presenting
+    void* surfacePixels = nullptr;  // the window surface memory the back buffer lives in; null: the kit's own
 };
 
 KitState kit;
+
+// The back buffer lives in the window surface itself when the surface has its layout, so presenting is only
+// SDL_UpdateWindowSurface. Any other surface gets the back buffer converted into it on each present.
+bool SharesBackBuffer(const SDL_Surface* surface) {
+    return surface->w == KitScreenWidth && surface->h == KitScreenHeight &&
+           (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888);
+}
+
+// SDL frees a window surface's memory when it replaces the surface (after some window events) or destroys the
+// window, so what was drawn there is not carried over then: the next frame is drawn whole anyway.
+void PlaceInSurface(SDL_Surface* surface) {
+    const bool keepDrawing = kit.surfacePixels == nullptr;
+    if (surface && SharesBackBuffer(surface)) {
+        PlaceBackBuffer(static_cast<uint32_t*>(surface->pixels), surface->pitch, keepDrawing);
+        kit.surfacePixels = surface->pixels;
+    } else {
+        PlaceBackBuffer(nullptr, 0, keepDrawing);
+        kit.surfacePixels = nullptr;
+    }
+}
 
 bool StartPresenting() {
     SDL_Window* sdlWindow = SdlWindowOf(kit.window);
@@ -24,26 +44,29 @@ bool StartPresenting() {
         std::fprintf(stderr, "kit: cannot start: the game window has no video behind it\n");
         return false;
     }
-    // A plain window surface: the back buffer is already drawn, so a GPU path would only add a copy.
+    // A plain window surface: the back buffer is drawn in memory already, so a GPU path would only add a copy.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!SDL_GetWindowSurface(sdlWindow)) {
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+    if (!surface) {
         std::fprintf(stderr, "kit: cannot start: no window surface (%s)\n", SDL_GetError());
         return false;
     }
-    kit.backSurface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(BackBufferPixels()), KitScreenWidth, KitScreenHeight, 32, KitScreenWidth * 4,
-        SDL_PIXELFORMAT_RGB888);
-    if (!kit.backSurface) {
-        std::fprintf(stderr, "kit: cannot start: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_SetSurfaceBlendMode(kit.backSurface, SDL_BLENDMODE_NONE);
+    PlaceInSurface(surface);
     return true;
 }
 
+void CopyBackBufferInto(SDL_Surface* surface) {
+    int pitch = 0;
+    const uint32_t* pixels = BackBufferPixels(pitch);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), KitScreenWidth,
+                                                             KitScreenHeight, 32, pitch, SDL_PIXELFORMAT_RGB888);
+    if (!source) return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(source, nullptr, surface, nullptr);
+    SDL_FreeSurface(source);
+}
+
 void StopAll() {
-    if (kit.backSurface) SDL_FreeSurface(kit.backSurface);
-    kit.backSurface = nullptr;
     TextStop();
     GraphicsStop();
 }
@@ -68,6 +91,7 @@ int KitInit() {
     }
     if (!TextStart() || (kit.window && !StartPresenting())) {
         StopAll();
+        kit = KitState{};
         return -1;
     }
     SoundStart();
@@ -76,7 +100,8 @@ int KitInit() {
     return 0;
 }
 
-// The window choice ends with the kit: a later KitInit starts headless unless KitUseWindow is called again.
+// The window choice ends with the kit (or a failed start): a later KitInit starts headless unless KitUseWindow
+// is called again.
 int KitEnd() {
     if (!kit.started) return -1;
     PadStop();
@@ -90,10 +115,11 @@ int GfxDrawToBackBuffer(int screen) { return kit.started && screen == GfxBackBuf
 
 int GfxPresent() {
     if (!kit.started) return -1;
-    if (!kit.backSurface) return 0;
+    if (!kit.window) return 0;
     SDL_Window* sdlWindow = SdlWindowOf(kit.window);
-    SDL_Surface* windowSurface = sdlWindow ? SDL_GetWindowSurface(sdlWindow) : nullptr;
-    if (!windowSurface) return -1;
-    if (SDL_BlitSurface(kit.backSurface, nullptr, windowSurface, nullptr) != 0) return -1;
+    SDL_Surface* surface = sdlWindow ? SDL_GetWindowSurface(sdlWindow) : nullptr;
+    if (!surface || surface->pixels != kit.surfacePixels) PlaceInSurface(surface);
+    if (!surface) return -1;
+    if (!kit.surfacePixels) CopyBackBufferInto(surface);
     return SDL_UpdateWindowSurface(sdlWindow) == 0 ? 0 : -1;
 }

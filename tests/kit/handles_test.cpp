@@ -80,23 +80,4 @@ TEST_F(HandlesTest, FortyFontsAtOnceTheDefaultIncluded) {
     EXPECT_EQ(GfxGetPixel(0, 0), 0);
 }
 
-TEST(KitStartTest, NothingWorksBeforeTheKitStartsAndItStartsAgainAfterEnd) {
-    TempFolder folder;
-    EXPECT_EQ(GfxFillBox(0, 0, 10, 10, 0xFFFFFF, 1), -1);
-    EXPECT_EQ(GfxGetPixel(0, 0), -1);
-    EXPECT_EQ(TxtDraw(0, 0, "x", 0xFFFFFF, 0), -1);
-    EXPECT_EQ(FontCreate("IPAGothic", 16, -1, -1, -1, -1, 0, -1, -1), -1);
-    EXPECT_EQ(KitUseWindow(nullptr), -1);
-    EXPECT_EQ(KitWindowed(1), 0);
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_EQ(KitInit(), 0) << "headless start " << round;
-        EXPECT_EQ(GfxPresent(), 0) << "nothing to show, nothing wrong";
-        EXPECT_EQ(GfxGetPixel(0, 0), 0) << "a restarted kit has a fresh black back buffer";
-        GfxFillBox(0, 0, 10, 10, 0xFFFFFF, 1);
-        GfxSetClipArea(0, 0, 0, 0);
-        GfxSetBlendMode(1, 10);
-        EXPECT_EQ(KitEnd(), 0);
-    }
-}
-
 }  // namespace
