@@ -15,7 +15,11 @@ constexpr int PictureOffset = 16;
 // A flashing boss shakes by -ShakeReach..ShakeReach pixels on each axis, new every draw.
 constexpr int ShakeReach = 2;
 
+// Pictures cycle every AnimationFrames: the whale shows its three for WhalePictureFrames each, the other
+// kinds their second picture, then their first, for PairPictureFrames each.
 constexpr int AnimationFrames = 60;
+constexpr int WhalePictureFrames = 20;
+constexpr int PairPictureFrames = 30;
 
 }  // namespace
 
@@ -66,9 +70,9 @@ void Boss::draw() {
     } else {
         const int m = frameCount % AnimationFrames;
         if (kind == BossKindWhale) {
-            picture = m < 20 ? picture1 : m < 40 ? picture2 : picture3;
+            picture = m < WhalePictureFrames ? picture1 : m < 2 * WhalePictureFrames ? picture2 : picture3;
         } else {
-            picture = m < 30 ? picture2 : picture1;
+            picture = m < PairPictureFrames ? picture2 : picture1;
         }
     }
     GfxDrawImage(sx + LeftFieldScreenX - PictureOffset + dx, sy + FieldScreenY - PictureOffset + dy, picture, 1);

@@ -10,6 +10,9 @@ namespace {
 // penguin still attacks and moves in every form.
 constexpr EvolutionRow FallbackRow = {10, 96, 128, 4};
 
+constexpr int StartingLives = 3;
+constexpr double StartingSpeed = 4.0;
+
 // The picture stands this far left of and above the penguin's square.
 constexpr int PictureLeftOffset = 9;
 constexpr int PictureUpOffset = 14;
@@ -32,10 +35,10 @@ int FormRow(int formCode) {
 }
 
 Player::Player(int image) {
-    hp = 3;
+    hp = StartingLives;
     x = PenguinStartX;
     y = PenguinStartY;
-    speed = 4.0;
+    speed = StartingSpeed;
     this->image = image;
 }
 
