@@ -60,4 +60,7 @@ void RunApp() {
     delete CurrentScene;
     CurrentScene = nullptr;
     KitEnd();
+    // After Exit the window still stands; closing it already took it down (then this does nothing).
+    DestroyWindow(MainWindow);
+    MainWindow = nullptr;
 }
