@@ -9,7 +9,7 @@
 
 #include "kit/kit.h"
 #include "tests/support/temp_folder.h"
-#include "tests/units/png_fixture.h"
+#include "tests/gameplay/asset_fixtures.h"
 
 class DrawingFixture : public ::testing::Test {
 protected:
@@ -26,7 +26,8 @@ protected:
 
     // Writes img/<name>.png, a size x size square of one colour, and loads it.
     int SolidPicture(const std::string& name, int r, int g, int b, int size = 32) {
-        folder_->WriteFile("img/" + name + ".png", png_fixture::SolidPng(size, size, r, g, b));
+        const uint32_t rgba = (static_cast<uint32_t>(r) << 24) | (g << 16) | (b << 8) | 0xFF;
+        folder_->WriteFile("img/" + name + ".png", fixtures::SolidPng(size, size, rgba));
         return GfxLoadImage(("img/" + name + ".png").c_str(), 0);
     }
 
