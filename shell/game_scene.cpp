@@ -25,6 +25,11 @@ Scenes* GameScene::update(Scenes*) {
     return this;
 }
 
+GameScene::~GameScene() {
+    delete childScene;
+    delete nextScene;
+}
+
 void GameScene::draw() {
     if (childScene != nullptr) childScene->draw();
 }

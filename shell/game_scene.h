@@ -15,4 +15,7 @@ public:
     // Its own host argument is not used: the child is always updated with this scene as host.
     Scenes* update(Scenes* host) override;
     void draw() override;
+    // In the game's own flow a host goes only after its child has ended. One destroyed with its child still
+    // running (the window closed mid-game) takes the child, and any scene waiting in nextScene, with it.
+    ~GameScene() override;
 };

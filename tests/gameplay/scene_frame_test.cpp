@@ -21,7 +21,7 @@
 namespace {
 
 // An evolution table whose rows all read power 7, reach 50 x 60 and speed 3.
-std::string Lines() {
+std::string EvolutionTableText() {
     std::string text;
     for (int row = 0; row < 10; ++row) text += "7,50,60,3\n";
     return text;
@@ -152,11 +152,10 @@ TEST_F(SceneFrameTest, EscapeHeldFromBeforeDoesNothing) {
     KeyNow[VK_ESCAPE] = KeyPrev[VK_ESCAPE] = KeyDownBit;
     EXPECT_EQ(host.update(nullptr), &host);
     EXPECT_NE(host.childScene, nullptr);
-    delete host.childScene;
 }
 
 TEST_F(SceneFrameTest, PlayingFrameUpdatesThePlayerFirstAndCountsTheFrame) {
-    folder.WriteFile("data/evolution.txt", Lines());
+    folder.WriteFile("data/evolution.txt", EvolutionTableText());
     GameActScene scene(1);
     for (int frame = 1; frame <= 3; ++frame) {
         EXPECT_EQ(scene.update(nullptr), &scene);

@@ -33,7 +33,6 @@ TEST_F(GameSceneTest, ChildReturningItselfStaysAndHostReturnsItself) {
     EXPECT_EQ(child->lastHost, &host);
     host.draw();
     EXPECT_EQ(CallLog(), (Log{"update child", "draw child"}));
-    delete host.childScene;
 }
 
 TEST_F(GameSceneTest, ChildHandingOverIsReplacedInTheSameUpdateAndTheNewChildDrawsAtOnce) {
@@ -45,7 +44,6 @@ TEST_F(GameSceneTest, ChildHandingOverIsReplacedInTheSameUpdateAndTheNewChildDra
     EXPECT_EQ(host.childScene, following);
     host.draw();
     EXPECT_EQ(CallLog(), (Log{"update child", "destroy child", "draw following"}));
-    delete host.childScene;
 }
 
 TEST_F(GameSceneTest, ChildEndingHandsOverToNextSceneOrNull) {
@@ -95,7 +93,6 @@ TEST_F(GameSceneTest, NestedHostTakesTheEscapedTitleAsItsChild) {
     EXPECT_EQ(outerHost.childScene, newTitle);
     EXPECT_EQ(innerGame->lastHost, innerHost);
     EXPECT_EQ(CallLog(), (Log{"update old title", "destroy old title", "update game", "destroy game"}));
-    delete outerHost.childScene;
 }
 
 }  // namespace
