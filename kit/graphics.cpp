@@ -166,8 +166,6 @@ void GraphicsStop() {
     state.reset();
 }
 
-bool GraphicsStarted() { return state != nullptr; }
-
 const uint32_t* BackBufferPixels(int& pitch) {
     pitch = state ? state->pitch : 0;
     return state ? state->pixels : nullptr;

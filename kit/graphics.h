@@ -10,7 +10,6 @@
 bool GraphicsStart();
 // Releases every picture and the back buffer.
 void GraphicsStop();
-bool GraphicsStarted();
 
 // Moves the back buffer into `pixels` (KitScreenWidth x KitScreenHeight, `pitch` bytes a row, 0x00RRGGBB with
 // the top byte not meaningful); null moves it back into the kit's own memory. What is drawn moves along only

@@ -19,6 +19,8 @@ constexpr int KitScreenHeight = 800;
 
 // Renders into the game's own window; called before KitInit. 0, or -1 when the kit is already started or
 // the window is null. Without it, KitInit starts headless: the same decoding, drawing and mixing, no window.
+// The back buffer may live in the window's memory: once the window is destroyed, draw nothing more before
+// GfxPresent (which then moves it back into the kit) or KitEnd.
 int KitUseWindow(WindowHandle window);
 // 1 = windowed. The kit only ever runs windowed; 0 is accepted and ignored.
 int KitWindowed(int windowed);

@@ -1,5 +1,6 @@
 #include "kit/text.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string_view>
@@ -85,6 +86,7 @@ void TextStop() {
     text->defaultFont.reset();
     FT_Done_FreeType(text->library);
     text->library = nullptr;
+    ReleaseFaceSearch();
     text = nullptr;
 }
 
