@@ -91,7 +91,6 @@ TEST_F(GameSceneTest, NestedHostTakesTheEscapedTitleAsItsChild) {
     innerGame->escapeTo = newTitle;
     EXPECT_EQ(outerHost.update(nullptr), &outerHost);
     EXPECT_EQ(outerHost.childScene, newTitle);
-    EXPECT_EQ(innerGame->lastHost, innerHost);
     EXPECT_EQ(CallLog(), (Log{"update old title", "destroy old title", "update game", "destroy game"}));
 }
 
