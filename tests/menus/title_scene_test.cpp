@@ -111,7 +111,6 @@ TEST_F(TitleSceneTest, ConfirmActsOnTheItemUnderTheCursorAfterTheMove) {
             auto* game = dynamic_cast<GameActScene*>(host->childScene);
             ASSERT_NE(game, nullptr);
             EXPECT_EQ(game->stageIndex, c.expectedStage);
-            delete host->childScene;
             delete host;
         }
     }
