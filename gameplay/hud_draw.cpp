@@ -1,10 +1,160 @@
 #include "gameplay/game_act_scene.h"
+#include "kit/kit.h"
+#include "units/boss.h"
+#include "units/player.h"
 
-// The heads-up display (gauge, boss health, evolution options, "BOSS", lives) and the stage-clear overlay
-// come with the HUD work; until then the layout picture frames bare fields.
+// The heads-up display around the fields (kill gauge, boss health, evolution options, "BOSS", lives) and
+// the stage-clear overlay with its rolling stage time. Text uses the default font at the size the title
+// left it (32); this scene never sets it.
 
-void GameActScene::DrawClearOverlay() {}
+namespace {
 
-void GameActScene::DrawHud() {}
+// The beaten bosses fade out over this many frames of the clear sequence; the backdrop follows after.
+constexpr int BossFadeFrames = 60;
+constexpr int ClearBackdropX = LeftFieldScreenX;
+constexpr int ClearBackdropY = FieldScreenY;
+constexpr int ClearCaptionX = 566;
+constexpr int ClearCaptionY = 250;
 
-void GameActScene::DrawClearTime(int) {}
+// The kill gauge: a vertical bar in the left band, its frame two pixels wider than the bar on every side.
+constexpr int GaugeLeft = 15;
+constexpr int GaugeRight = 45;
+constexpr int GaugeTop = 298;
+constexpr int GaugeBottom = 618;
+constexpr int GaugeFrameWidth = 2;
+constexpr int GaugeHeight = GaugeBottom - GaugeTop;
+
+// The boss health bar spans BossBarLength pixels of the top band at full health and shrinks toward its left
+// end; a black frame two pixels wide stands around it.
+constexpr int BossBarLeft = 198;
+constexpr int BossBarTop = 9;
+constexpr int BossBarBottom = 40;
+constexpr int BossBarLength = 700;
+constexpr int BossBarFrameWidth = 2;
+
+// Options stand in the bottom band; the starting form's three are BaseOptionStride apart, the two of a
+// first-level form EvolvedOptionStride apart. The highlight frame is drawn over the chosen one.
+constexpr int OptionY = 700;
+constexpr int BaseOptionX = 25;
+constexpr int BaseOptionStride = 325;
+constexpr int EvolvedOptionX = 150;
+constexpr int EvolvedOptionStride = 500;
+constexpr int LastFirstLevelForm = 3;
+
+constexpr int BossLabelX = 110;
+constexpr int BossLabelY = 10;
+constexpr int LivesIconX = 20;
+constexpr int LivesIconY = 150;
+constexpr int LivesCountX = 20;
+constexpr int LivesCountY = 200;
+
+// The digit strip holds 0 to 9 side by side, each DigitWidth x DigitHeight.
+constexpr int DigitWidth = 24;
+constexpr int DigitHeight = 46;
+constexpr int ClearTimeY = 358;
+constexpr int LargestDigit = 9;
+constexpr double FramesPerSecond = 60.0;
+constexpr double HundredthsPerSecond = 100.0;
+
+// One place of the stage time: where it stands, which power of ten of the hundredths it shows, the
+// clearCounter from which it stops rolling, and whether a leading zero there is left blank once settled.
+struct TimePlace {
+    int x;
+    int divisor;
+    int settlesAt;
+    bool blankWhenLeadingZero;
+};
+
+// Hundreds, tens and ones of seconds, a gap for the point, then tenths and hundredths.
+constexpr TimePlace TimePlaces[] = {
+    {666, 10000, 120, true}, {690, 1000, 130, true}, {714, 100, 140, false},
+    {750, 10, 150, false},   {774, 1, 160, false},
+};
+
+int Black() { return GfxColor(0, 0, 0); }
+
+double Clamp01(double value) { return value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value; }
+
+}  // namespace
+
+// Nothing updates the bosses during the sequence, so they keep the flash of their defeat and fade out
+// shaking in their hit picture. At clearCounter exactly BossFadeFrames neither part draws.
+void GameActScene::DrawClearOverlay() {
+    if (clearCounter < BossFadeFrames) {
+        const double remaining = 1.0 - clearCounter / static_cast<double>(BossFadeFrames);
+        GfxSetBlendMode(1, TruncToInt(remaining * 255));
+        if (rightBoss != nullptr) rightBoss->draw();
+        if (leftBoss != nullptr) leftBoss->draw();
+        GfxSetBlendMode(0, 0);
+    } else if (clearCounter > BossFadeFrames) {
+        GfxDrawImage(ClearBackdropX, ClearBackdropY, clearBackdropImage, 1);
+        GfxDrawImage(ClearCaptionX, ClearCaptionY, clearCaptionImage, 1);
+        DrawClearTime(bossTimer);
+    }
+}
+
+void GameActScene::DrawHud() {
+    // The gauge's frame turns yellow when the penguin may evolve; the filling grows upward and turns from
+    // pale violet toward red as it fills.
+    const bool full = player->gauge >= player->gaugeMax;
+    GfxFillBox(GaugeLeft - GaugeFrameWidth, GaugeTop - GaugeFrameWidth, GaugeRight + GaugeFrameWidth,
+               GaugeBottom + GaugeFrameWidth, full ? GfxColor(255, 255, 0) : Black(), 1);
+    GfxFillBox(GaugeLeft, GaugeTop, GaugeRight, GaugeBottom, GfxColor(255, 255, 255), 1);
+    const double filled = player->gaugeMax > 0 ? Clamp01(static_cast<double>(player->gauge) / player->gaugeMax) : 1.0;
+    GfxFillBox(GaugeLeft, TruncToInt(GaugeBottom - GaugeHeight * filled), GaugeRight, GaugeBottom,
+               GfxColor(255, TruncToInt(192 * (1 - filled)), TruncToInt(255 * (1 - filled))), 1);
+
+    if (bossFight && rightBoss != nullptr) {
+        // The two bosses count as one: the bar shows what is left of their hit points together.
+        const double left = leftBoss != nullptr ? leftBoss->hp : 0;
+        const double leftMax = leftBoss != nullptr ? leftBoss->maxHp : 0;
+        const double sum = rightBoss->hp + left;
+        const double maxSum = rightBoss->maxHp + leftMax;
+        if (sum > 0 && maxSum > 0) {
+            const double end = sum / maxSum * BossBarLength + BossBarLeft;
+            GfxFillBox(BossBarLeft - BossBarFrameWidth, BossBarTop - BossBarFrameWidth,
+                       TruncToInt(end + BossBarFrameWidth), BossBarBottom + BossBarFrameWidth, Black(), 1);
+            GfxFillBox(BossBarLeft, BossBarTop, TruncToInt(end), BossBarBottom, GfxColor(0, 255, 0), 1);
+        }
+    }
+
+    // The options of the current form, whether or not the gauge is full; the final forms have none.
+    const int form = player->form;
+    if (form == 0) {
+        for (int option = 0; option < FormZeroOptionCount; ++option) {
+            GfxDrawImage(BaseOptionX + option * BaseOptionStride, OptionY, formZeroOptionImages[option], 1);
+        }
+        GfxDrawImage(BaseOptionX + evolutionChoice * BaseOptionStride, OptionY, optionFrameImage, 1);
+    } else if (form >= 1 && form <= LastFirstLevelForm) {
+        for (int option = 0; option < EvolvedOptionCount; ++option) {
+            GfxDrawImage(EvolvedOptionX + option * EvolvedOptionStride, OptionY, evolvedOptionImages[form - 1][option],
+                         1);
+        }
+        GfxDrawImage(EvolvedOptionX + evolutionChoice * EvolvedOptionStride, OptionY, optionFrameImage, 1);
+    }
+
+    if (bossFight) TxtDraw(BossLabelX, BossLabelY, "BOSS", Black(), 0);
+
+    // The lives icon is the starting form's picture, whatever the penguin wears now.
+    GfxDrawImage(LivesIconX, LivesIconY, penguinImages[0], 1);
+    TxtDrawFormat(LivesCountX, LivesCountY, Black(), "×%d", player->hp);
+}
+
+// Every place rolls through random digits until clearCounter reaches its settle value, leading places
+// included; settled, the leading zeros of the hundreds and tens of seconds are left blank.
+void GameActScene::DrawClearTime(int frames) {
+    const int hundredths = TruncToInt(frames / FramesPerSecond * HundredthsPerSecond);
+    const int shown = hundredths < 0 ? 0 : hundredths;
+    bool leadingZeros = true;
+    for (const TimePlace& place : TimePlaces) {
+        const int digit = shown / place.divisor % 10;
+        if (digit != 0) leadingZeros = false;
+        int drawn = digit;
+        if (clearCounter < place.settlesAt) {
+            drawn = RndUpTo(LargestDigit);
+        } else if (place.blankWhenLeadingZero && leadingZeros) {
+            continue;
+        }
+        GfxDrawImagePart(place.x, ClearTimeY, drawn * DigitWidth, 0, DigitWidth, DigitHeight, digitsImage, 1, 0);
+    }
+}

@@ -1,8 +1,63 @@
 #include "gameplay/game_act_scene.h"
+#include "kit/kit.h"
+#include "menus/game_over_scene.h"
+#include "menus/result_scene.h"
+#include "shell/input.h"
+#include "units/player.h"
 
-// The clear sequence and the hand-over to the game-over and result screens come with the stage flow work;
-// until then a stage plays on and the scene stays current until Escape.
+// How a stage ends and what follows: the clear sequence after both bosses are beaten, the recorded stage
+// time, the next stage (or stage 0 again), and the hand-over to the results after stage 3 or to the game-over
+// screen after the last life.
 
-void GameActScene::UpdateClearSequence() {}
+namespace {
 
-Scenes* GameActScene::HandOver() { return this; }
+// The jingle plays when the bosses have faded out; the confirm is taken only after the time has settled and
+// the jingle been heard, so a Z held through the beating attack never skips the screen.
+constexpr int ClearJingleFrame = 60;
+constexpr int ClearConfirmAfter = 180;
+constexpr int PracticeStage = 0;
+constexpr int FinalStage = RecordedStageCount;
+// The results name a form they do not know by this value.
+constexpr int UnknownCharacter = -1;
+
+bool ConfirmPressed() { return KeyPressed('Z') || PadPressed(PadBindings[ActionAttack]); }
+
+// The evolution-table row of the final form, which picks the penguin's picture in the results and the
+// ranking.
+int CharacterValue(int form) {
+    if (form == 0) return 0;
+    const int row = FormRow(form);
+    return row != 0 ? row : UnknownCharacter;
+}
+
+}  // namespace
+
+// Nothing moves during the sequence: it only counts, plays the jingle and waits for the confirm.
+void GameActScene::UpdateClearSequence() {
+    clearCounter += 1;
+    if (clearCounter == ClearJingleFrame) SndPlay(clearSound, SndPlayOnce, 1);
+    if (clearCounter <= ClearConfirmAfter || !ConfirmPressed()) return;
+    if (stageIndex < 1) {
+        // Stage 0 repeats without end and records nothing.
+        StartStage(PracticeStage);
+        return;
+    }
+    // Only stages 1 to 3 exist; the last of them (or anything past it) ends the game with the results.
+    if (stageIndex <= FinalStage) stageFrames[stageIndex - 1] = bossTimer;
+    if (stageIndex >= FinalStage) {
+        allCleared = true;
+        return;
+    }
+    stageIndex += 1;
+    StartStage(stageIndex);
+}
+
+// allCleared comes only from a confirm, long after the beating attack: a last life lost in the update of that
+// attack ends the game in the game-over screen.
+Scenes* GameActScene::HandOver() {
+    if (allCleared) {
+        return new ResultScene(stageFrames[0], stageFrames[1], stageFrames[2], CharacterValue(player->form));
+    }
+    if (gameOver) return new GameOverScene();
+    return this;
+}

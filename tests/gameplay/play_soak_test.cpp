@@ -27,7 +27,8 @@ TEST_F(PlaySoakTest, EveryStageOfTheGamesDataPlaysIntoItsBossFightWithThePenguin
             const auto& keys = directions[(frame / 37) % 4];
             KeyNow[keys[0]] = KeyDownBit;
             if (keys[1] != 0) KeyNow[keys[1]] = KeyDownBit;
-            KeyNow['Z'] = KeyDownBit;
+            // Held, never newly pressed: a cleared stage waits on its clear screen instead of moving on.
+            KeyNow['Z'] = KeyPrev['Z'] = KeyDownBit;
             // Untouchable, so that the run reaches the fight whatever the enemies do.
             penguins().invincibleTimer = 2;
 
