@@ -1,6 +1,9 @@
 #include "menus/title_scene.h"
 
 #include "kit/kit.h"
+#include "menus/config_scene.h"
+#include "menus/menu_rows.h"
+#include "menus/rank_scene.h"
 #include "shell/game_scene.h"
 #include "shell/input.h"
 #include "shell/settings_files.h"
@@ -20,13 +23,6 @@ constexpr int RowSpacing = 60;
 constexpr int PracticeStage = 0;
 constexpr int FirstStage = 1;
 constexpr const char* ItemLabels[TitleItemCount] = {"Start", "Config", "Rank", "Exit"};
-
-int SelectedColour() { return GfxColor(0, 0, 0); }
-int OtherColour() { return GfxColor(128, 128, 128); }
-
-bool ConfirmPressed() {
-    return KeyPressed(VK_RETURN) || KeyPressed('Z') || PadPressed(PadBindings[ActionAttack]);
-}
 
 }  // namespace
 
@@ -52,10 +48,9 @@ Scenes* TitleScene::update(Scenes*) {
     // Up and down in the same frame cancel out.
     if (KeyPressed(VK_UP) || PadPressed(PadBindings[ActionUp])) --cursor;
     if (KeyPressed(VK_DOWN) || PadPressed(PadBindings[ActionDown])) ++cursor;
-    if (cursor < 0) cursor = TitleItemCount - 1;
-    if (cursor >= TitleItemCount) cursor = 0;
+    cursor = WrapCursor(cursor, TitleItemCount);
     // A move and a confirm in one frame choose the row moved to.
-    if (!ConfirmPressed()) return this;
+    if (!MenuConfirmPressed()) return this;
     return Choose();
 }
 
@@ -64,12 +59,12 @@ Scenes* TitleScene::Choose() {
         case TitleItemStart:
             // D counts only if held at the moment of the confirm.
             return new GameScene(KeyHeld('D') ? PracticeStage : FirstStage);
-        case TitleItemExit:
+        case TitleItemConfig:
+            return new ConfigScene();
+        case TitleItemRank:
+            return new RankScene();
+        default:  // Exit
             return nullptr;
-        default:
-            // The sound settings and the ranking screens are not in the game yet; until they are, choosing
-            // them leaves the title as it is.
-            return this;
     }
 }
 
@@ -77,8 +72,5 @@ void TitleScene::draw() {
     GfxDrawImage(0, 0, picture, 0);
     // Set on every draw: the size is kit state that other screens rely on the title leaving at 32.
     TxtSetSize(MenuFontSize);
-    for (int item = 0; item < TitleItemCount; ++item) {
-        const int colour = item == cursor ? SelectedColour() : OtherColour();
-        TxtDraw(MenuX, height - MenuTopFromBottom + RowSpacing * item, ItemLabels[item], colour, 0);
-    }
+    DrawMenuRows(MenuX, height - MenuTopFromBottom, RowSpacing, ItemLabels, TitleItemCount, cursor);
 }

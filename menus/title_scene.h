@@ -19,7 +19,7 @@ public:
     ~TitleScene() override;
 
     // Loads picture, music and volumes on the first call; then the menu. Gives a new GameScene for Start,
-    // null for Exit, this scene otherwise.
+    // a new ConfigScene or RankScene (the table) for Config and Rank, null for Exit, this scene otherwise.
     Scenes* update(Scenes* host) override;
     void draw() override;
 

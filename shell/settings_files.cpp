@@ -1,17 +1,13 @@
 #include "shell/settings_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "shell/input.h"
+#include "shell/replace_file.h"
 
 namespace {
 
-constexpr const char* TemporarySuffix = ".new";
 constexpr int VolumeCount = 2;  // music, then effects
 
 // Reads up to `count` comma-separated integers in the way the files' fixed patterns do: white space before a
@@ -30,44 +26,6 @@ int ReadCommaSeparated(const char* path, int* values, int count) {
     }
     std::fclose(file);
     return read;
-}
-
-bool WriteAll(int descriptor, const std::string& text) {
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t result = ::write(descriptor, text.data() + written, text.size() - written);
-        if (result < 0 && errno == EINTR) continue;
-        if (result <= 0) return false;
-        written += static_cast<size_t>(result);
-    }
-    return true;
-}
-
-// The folder holding path, so that the rename itself can be made durable.
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-// Replaces the file at path with text: temporary file beside it, written whole, flushed to disk, renamed over.
-// On any failure the temporary file is removed and the old file is left as it was.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    const std::string temporary = path + TemporarySuffix;
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor < 0) return false;
-    bool ok = WriteAll(descriptor, text) && ::fsync(descriptor) == 0;
-    ok = ::close(descriptor) == 0 && ok;
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
 }
 
 std::string JoinWithCommas(const int* values, int count) {

@@ -6,6 +6,8 @@
 
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
+#include "menus/config_scene.h"
+#include "menus/rank_scene.h"
 #include "menus/title_scene.h"
 #include "shell/game_scene.h"
 #include "shell/input.h"
@@ -87,9 +89,6 @@ TEST_F(TitleSceneTest, ConfirmActsOnTheItemUnderTheCursorAfterTheMove) {
         {"Z on Start with D held starts stage 0", TitleItemStart, {'Z'}, {'D'}, 0, 0, false},
         {"D pressed in the same frame counts as held", TitleItemStart, {VK_RETURN, 'D'}, {}, 0, 0, false},
         {"pad attack on Start", TitleItemStart, {}, {}, 16, 1, false},
-        {"down and confirm on Start choose Config, not yet a screen", TitleItemStart, {VK_DOWN, VK_RETURN}, {}, 0, -1,
-         false},
-        {"Rank is not yet a screen", TitleItemRank, {VK_RETURN}, {}, 0, -1, false},
         {"up and confirm on Start choose Exit", TitleItemStart, {VK_UP, 'Z'}, {}, 0, -1, true},
         {"confirm held from before does nothing", TitleItemExit, {}, {VK_RETURN}, 0, -1, false},
     };
@@ -113,6 +112,28 @@ TEST_F(TitleSceneTest, ConfirmActsOnTheItemUnderTheCursorAfterTheMove) {
             EXPECT_EQ(game->stageIndex, c.expectedStage);
             delete host;
         }
+    }
+}
+
+TEST_F(TitleSceneTest, ConfigAndRankOpenTheirScreens) {
+    {
+        SCOPED_TRACE("down and confirm on Start choose Config");
+        TitleScene title;
+        Frame({VK_DOWN, VK_RETURN});
+        Scenes* next = title.update(nullptr);
+        EXPECT_NE(dynamic_cast<ConfigScene*>(next), nullptr);
+        delete next;
+    }
+    {
+        SCOPED_TRACE("Rank opens the table");
+        TitleScene title;
+        title.cursor = TitleItemRank;
+        Frame({'Z'});
+        Scenes* next = title.update(nullptr);
+        auto* rank = dynamic_cast<RankScene*>(next);
+        ASSERT_NE(rank, nullptr);
+        EXPECT_FALSE(rank->InNameEntry());
+        delete next;
     }
 }
 

@@ -1,0 +1,78 @@
+#include "menus/config_scene.h"
+
+#include "kit/kit.h"
+#include "menus/key_con_scene.h"
+#include "menus/menu_rows.h"
+#include "menus/title_scene.h"
+#include "shell/input.h"
+#include "shell/settings_files.h"
+
+namespace {
+
+constexpr int MenuFontSize = 32;
+constexpr int LabelX = 100;
+constexpr int ValueX = 400;
+constexpr int FirstRowY = 100;
+constexpr int RowSpacing = 50;
+// The labels are spaced to line the colons up in the fixed-pitch font.
+constexpr const char* RowLabels[ConfigRowCount] = {"B G M:", " S E :", "キーコンフィグ", "決定", "キャンセル"};
+
+}  // namespace
+
+ConfigScene::ConfigScene() { TxtSetSize(MenuFontSize); }
+
+Scenes* ConfigScene::update(Scenes*) {
+    if (!loaded) {
+        loaded = true;
+        const SoundVolumes volumes = ReadSoundVolumes();
+        musicPercent = volumes.musicPercent;
+        effectPercent = volumes.effectPercent;
+    }
+    if (KeyPressed(VK_UP) || PadPressed(PadBindings[ActionUp])) --cursor;
+    if (KeyPressed(VK_DOWN) || PadPressed(PadBindings[ActionDown])) ++cursor;
+    cursor = WrapCursor(cursor, ConfigRowCount);
+    if (MenuConfirmPressed()) {
+        if (Scenes* next = Choose()) return next;
+    }
+    AdjustVolume();
+    return this;
+}
+
+Scenes* ConfigScene::Choose() {
+    switch (cursor) {
+        case ConfigRowKeyConfig:
+            // Unsaved volume changes are dropped: the way back is through a new title and a new ConfigScene.
+            return new KeyConScene();
+        case ConfigRowOk:
+            // A file that cannot be written keeps its old volumes; the player is back on the title either way.
+            WriteSoundVolumes(SoundVolumes{musicPercent, effectPercent});
+            return new TitleScene();
+        case ConfigRowCancel:
+            return new TitleScene();
+        default:
+            return nullptr;
+    }
+}
+
+void ConfigScene::AdjustVolume() {
+    int* percent = cursor == ConfigRowMusic ? &musicPercent : cursor == ConfigRowEffect ? &effectPercent : nullptr;
+    if (percent == nullptr) return;
+    // Right before left: with both held the value stays, except at 100, where it drops to 99. Each clamp acts
+    // only on its own direction, so 150 read from the file becomes 100 on a step right and 149 on a step left.
+    if (KeyHeld(VK_RIGHT) || PadHeld(PadBindings[ActionRight])) {
+        ++*percent;
+        if (*percent > MaxVolumePercent) *percent = MaxVolumePercent;
+    }
+    if (KeyHeld(VK_LEFT) || PadHeld(PadBindings[ActionLeft])) {
+        --*percent;
+        if (*percent < MinVolumePercent) *percent = MinVolumePercent;
+    }
+}
+
+void ConfigScene::draw() {
+    GfxFillBox(0, 0, width, height, GfxColor(255, 255, 255), 1);
+    DrawMenuRows(LabelX, FirstRowY, RowSpacing, RowLabels, ConfigRowCount, cursor);
+    if (!loaded) return;
+    TxtDrawFormat(ValueX, FirstRowY, MenuRowColour(cursor == ConfigRowMusic), "%d%%", musicPercent);
+    TxtDrawFormat(ValueX, FirstRowY + RowSpacing, MenuRowColour(cursor == ConfigRowEffect), "%d%%", effectPercent);
+}

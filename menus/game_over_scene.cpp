@@ -1,0 +1,41 @@
+#include "menus/game_over_scene.h"
+
+#include "kit/kit.h"
+#include "menus/menu_rows.h"
+#include "menus/title_scene.h"
+#include "shell/settings_files.h"
+
+namespace {
+
+constexpr const char* GameOverPicturePath = "img/gameover.png";
+constexpr const char* MissSoundPath = "sound/miss.mp3";
+constexpr int SimultaneousPlays = 3;
+
+}  // namespace
+
+// The sound is not freed: freeing stops it, and it is meant to be heard over the title. It stays with the kit,
+// one short sound per lost game.
+GameOverScene::~GameOverScene() { GfxFreeImage(picture, 0); }
+
+void GameOverScene::Load() {
+    loaded = true;
+    picture = GfxLoadImage(GameOverPicturePath, 0);
+    sound = SndLoad(MissSoundPath, SimultaneousPlays, -1);
+    const SoundVolumes volumes = ReadSoundVolumes();
+    musicPercent = volumes.musicPercent;
+    effectPercent = volumes.effectPercent;
+    SndSetVolume(KitVolume(effectPercent), sound);
+    SndPlay(sound, SndPlayOnce, 1);
+}
+
+Scenes* GameOverScene::update(Scenes*) {
+    if (!loaded) Load();
+    // A confirm held since the game was lost is no new press; it counts once released and pressed again.
+    if (MenuConfirmPressed()) return new TitleScene();
+    return this;
+}
+
+void GameOverScene::draw() {
+    GfxFillBox(0, 0, width, height, GfxColor(255, 255, 255), 1);
+    GfxDrawImage(0, 0, picture, 0);
+}

@@ -1,0 +1,88 @@
+#include "menus/key_con_scene.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <iterator>
+
+#include "kit/kit.h"
+#include "menus/menu_rows.h"
+#include "menus/title_scene.h"
+#include "shell/input.h"
+#include "shell/settings_files.h"
+
+static_assert(std::size(DefaultPadBindings) == PadBindingCount);
+
+namespace {
+
+constexpr int MenuFontSize = 32;
+constexpr int LabelX = 100;
+constexpr int ButtonX = 600;
+constexpr int FirstRowY = 100;
+constexpr int RowSpacing = 50;
+constexpr int InstructionLineY[] = {0, 40};
+// Full-width spaces and colons keep the labels one width in the fixed-pitch font.
+constexpr const char* RowLabels[KeyConRowCount] = {
+    "　　↑　　：", "　　→　　：", "　　↓　　：", "　　←　　：", "　攻　撃　：", "　進　化　：",
+    "進化選択←：", "進化選択→：", "初期値",     "決定",         "キャンセル",
+};
+constexpr const char* Instructions[] = {
+    "キーボードの十字キーとRETURNキーで操作し、",
+    "パッドで操作方法を決定してください",
+};
+
+}  // namespace
+
+int ButtonNumber(int binding) {
+    if (binding <= 0) return 0;
+    return std::bit_width(static_cast<uint32_t>(binding));
+}
+
+KeyConScene::KeyConScene() { TxtSetSize(MenuFontSize); }
+
+Scenes* KeyConScene::update(Scenes*) {
+    if (KeyPressed(VK_UP)) --cursor;
+    if (KeyPressed(VK_DOWN)) ++cursor;
+    cursor = WrapCursor(cursor, KeyConRowCount);
+    if (KeyPressed(VK_RETURN)) {
+        switch (cursor) {
+            case KeyConRowDefaults:
+                // In force at once, but lasting only once OK is chosen.
+                std::copy(std::begin(DefaultPadBindings), std::end(DefaultPadBindings), PadBindings);
+                break;
+            case KeyConRowOk:
+                // A file that cannot be written leaves the edited bindings in force for this run.
+                WriteKeyConfig();
+                return new TitleScene();
+            case KeyConRowCancel:
+                // Without a saved file the edited bindings stay in force.
+                ReadKeyConfig();
+                return new TitleScene();
+            default:
+                break;
+        }
+    }
+    CapturePadButton();
+    return this;
+}
+
+// Capture looks at the whole pad state, not at one button's edge: one button pressed alone binds it, a second
+// button pressed while one is held binds nothing (two bits), and releasing one of two binds the one still held.
+void KeyConScene::CapturePadButton() {
+    if (PadNow == 0 || PadNow == PadPrev || cursor >= KeyConBindingRows) return;
+    if (std::popcount(static_cast<uint32_t>(PadNow)) != 1) return;
+    PadBindings[cursor] = PadNow;
+}
+
+void KeyConScene::draw() {
+    GfxFillBox(0, 0, width, height, GfxColor(255, 255, 255), 1);
+    const int red = GfxColor(255, 0, 0);
+    for (int line = 0; line < static_cast<int>(std::size(Instructions)); ++line) {
+        TxtDraw(0, InstructionLineY[line], Instructions[line], red, 0);
+    }
+    DrawMenuRows(LabelX, FirstRowY, RowSpacing, RowLabels, KeyConRowCount, cursor);
+    for (int row = 0; row < KeyConBindingRows; ++row) {
+        TxtDrawFormat(ButtonX, FirstRowY + RowSpacing * row, MenuRowColour(row == cursor), "ボタン%d",
+                      ButtonNumber(PadBindings[row]));
+    }
+}

@@ -1,0 +1,22 @@
+#include "menus/menu_rows.h"
+
+#include "kit/kit.h"
+#include "shell/input.h"
+
+int MenuRowColour(bool selected) { return selected ? GfxColor(0, 0, 0) : GfxColor(128, 128, 128); }
+
+void DrawMenuRows(int x, int top, int spacing, const char* const* labels, int count, int cursor) {
+    for (int row = 0; row < count; ++row) {
+        TxtDraw(x, top + spacing * row, labels[row], MenuRowColour(row == cursor), 0);
+    }
+}
+
+int WrapCursor(int cursor, int count) {
+    if (cursor < 0) return count - 1;
+    if (cursor >= count) return 0;
+    return cursor;
+}
+
+bool MenuConfirmPressed() {
+    return KeyPressed(VK_RETURN) || KeyPressed('Z') || PadPressed(PadBindings[ActionAttack]);
+}

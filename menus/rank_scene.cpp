@@ -1,0 +1,132 @@
+#include "menus/rank_scene.h"
+
+#include <cstdio>
+#include <string>
+
+#include "kit/kit.h"
+#include "menus/menu_rows.h"
+#include "menus/title_scene.h"
+#include "shell/input.h"
+
+namespace {
+
+constexpr const char* BackgroundPath = "img/result2.png";
+// Character value k wears "img/penguin<k + 1>.png".
+constexpr const char* CharacterPicturePattern = "img/penguin%d.png";
+constexpr int PicturePathCapacity = 32;
+// No installed face carries this name; the kit substitutes a fixed-pitch face of the same size.
+constexpr const char* BigFontFace = "BigFont";
+constexpr int BigFontSize = 96;
+
+constexpr int HeadingY = 80;
+constexpr int NameHeadingX = 40;
+constexpr int CharacterHeadingX = 280;
+constexpr int TimeX = 650;
+constexpr int FirstRowY = 200;
+constexpr int RowSpacing = 100;
+constexpr int NameX = 80;
+constexpr int CharacterX = 400;
+constexpr int CharacterDropY = 20;
+
+constexpr int PendingTimeX = 250;
+constexpr int PendingTimeY = 150;
+constexpr int LettersY = 300;
+constexpr int LetterX[RankingNameLength] = {460, 530, 600};
+// The selected letter changes colour every this many draws, grey first.
+constexpr int BlinkFrames = 4;
+
+int White() { return GfxColor(255, 255, 255); }
+int Grey() { return GfxColor(128, 128, 128); }
+
+char StepLetter(char letter, int step) {
+    const int next = letter + step;
+    if (next < 'A') return 'Z';
+    if (next > 'Z') return 'A';
+    return static_cast<char>(next);
+}
+
+}  // namespace
+
+RankScene::RankScene() : RankScene(RankTableMode, NoCharacter) {}
+
+RankScene::RankScene(int totalFrames, int characterValue) {
+    LoadRanking();
+    background = GfxLoadImage(BackgroundPath, 0);
+    for (int character = 0; character < RankingCharacterCount; ++character) {
+        char path[PicturePathCapacity];
+        std::snprintf(path, sizeof path, CharacterPicturePattern, character + 1);
+        characterPictures[character] = GfxLoadImage(path, 0);
+    }
+    pendingTime = totalFrames;
+    pendingCharacterValue = characterValue;
+    bigFont = FontCreate(BigFontFace, BigFontSize, -1, -1, -1, -1, 0, -1, -1);
+}
+
+RankScene::~RankScene() {
+    GfxFreeAllImages(0);
+    FontDelete(bigFont);
+}
+
+void RankScene::LoadRanking() { rows = ReadRankingFile(); }
+
+void RankScene::InsertRanking() {
+    if (InsertRankingRow(rows, pendingTime, letters, pendingCharacterValue) >= 0) WriteRankingFile(rows);
+}
+
+Scenes* RankScene::update(Scenes*) {
+    if (InNameEntry()) {
+        UpdateNameEntry();
+        return this;
+    }
+    // The Z that saved the name is still held when the table comes up; only a new press leaves.
+    if (MenuConfirmPressed()) return new TitleScene();
+    return this;
+}
+
+// Each step on its own press, in this order, so an arrow and Z in one frame save the name with the arrow's
+// change. The pad and Return do nothing here, and there is no way out without saving.
+void RankScene::UpdateNameEntry() {
+    if (KeyPressed(VK_UP)) letters[cursor] = StepLetter(letters[cursor], -1);
+    if (KeyPressed(VK_DOWN)) letters[cursor] = StepLetter(letters[cursor], +1);
+    if (KeyPressed(VK_RIGHT)) cursor = WrapCursor(cursor + 1, RankingNameLength);
+    if (KeyPressed(VK_LEFT)) cursor = WrapCursor(cursor - 1, RankingNameLength);
+    if (KeyPressed('Z')) {
+        InsertRanking();
+        pendingTime = RankTableMode;
+    }
+}
+
+void RankScene::draw() {
+    GfxDrawImage(0, 0, background, 0);
+    if (InNameEntry()) {
+        DrawNameEntry();
+    } else {
+        DrawTable();
+    }
+}
+
+void RankScene::DrawTable() const {
+    const int white = White();
+    FontDrawFormat(NameHeadingX, HeadingY, white, bigFont, "名前");
+    FontDrawFormat(CharacterHeadingX, HeadingY, white, bigFont, "キャラ");
+    FontDrawFormat(TimeX, HeadingY, white, bigFont, "タイム");
+    for (int row = 0; row < RankingRowCount; ++row) {
+        const int y = FirstRowY + RowSpacing * row;
+        FontDrawFormat(NameX, y, white, bigFont, "%s", rows.names[row]);
+        FontDrawFormat(TimeX, y, white, bigFont, "%s", RankingTimeText(rows.times[row]).c_str());
+        const int character = rows.characterValues[row];
+        if (character >= 0 && character < RankingCharacterCount) {
+            GfxDrawImage(CharacterX, y + CharacterDropY, characterPictures[character], 1);
+        }
+    }
+}
+
+void RankScene::DrawNameEntry() {
+    const int white = White();
+    FontDrawFormat(PendingTimeX, PendingTimeY, white, bigFont, "TIME:%s", RankingTimeText(pendingTime).c_str());
+    ++blinkCounter;
+    const int blink = (blinkCounter / BlinkFrames) % 2 == 1 ? white : Grey();
+    for (int letter = 0; letter < RankingNameLength; ++letter) {
+        FontDrawFormat(LetterX[letter], LettersY, letter == cursor ? blink : white, bigFont, "%c", letters[letter]);
+    }
+}

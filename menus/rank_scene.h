@@ -1,0 +1,52 @@
+#pragma once
+// The ranking: the five best total times, each with a three-letter name and the picture of the penguin's final
+// form. From the title it opens as the table; after the results it opens in name entry, where the player picks
+// three letters with the arrow keys and Z saves them into the ranking and turns the same scene into the table.
+// A confirm on the table leads to a new title.
+
+#include "menus/ranking_file.h"
+#include "shell/scenes.h"
+
+// The pending time of the table mode.
+constexpr int RankTableMode = -1;
+
+class RankScene : public Scenes {
+public:
+    // The table, as the title's Rank opens it. Both constructors read the ranking, load the pictures and create
+    // the big font at once.
+    RankScene();
+    // Name entry for a finished game's total time and character value.
+    RankScene(int totalFrames, int characterValue);
+    // Releases every image the kit holds, not only this scene's: the result scene's pictures go with them, and
+    // the scene that follows (a title) loads its own only on its first update, after this. Also deletes the big
+    // font, so that repeated visits never use up the kit's fonts.
+    ~RankScene() override;
+
+    // Name entry answers the keyboard alone (arrows, Z) and always gives this scene; the table gives a new
+    // TitleScene on a newly pressed confirm.
+    Scenes* update(Scenes* host) override;
+    void draw() override;
+
+    // rows from "data/rank.txt".
+    void LoadRanking();
+    // Puts the pending entry into rows and, if it got in, rewrites "data/rank.txt". A file that cannot be
+    // written keeps its old rows; the table still shows the new one for this visit.
+    void InsertRanking();
+
+    bool InNameEntry() const { return pendingTime != RankTableMode; }
+
+    int background = -1;
+    int characterPictures[RankingCharacterCount] = {};
+    int pendingTime = RankTableMode;
+    int pendingCharacterValue = NoCharacter;
+    int bigFont = -1;
+    int blinkCounter = 0;
+    char letters[RankingNameLength] = {'A', 'A', 'A'};
+    int cursor = 0;
+    RankingRows rows = EmptyRanking();
+
+private:
+    void UpdateNameEntry();
+    void DrawTable() const;
+    void DrawNameEntry();
+};

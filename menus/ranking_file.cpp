@@ -1,0 +1,103 @@
+#include "menus/ranking_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "shell/replace_file.h"
+
+namespace {
+
+constexpr double FramesPerSecond = 60.0;
+constexpr const char* EmptyTimeText = "--.--";
+// Longest line the writer makes: a three-letter name and two ints with signs, two blanks and the line end.
+constexpr int RowTextCapacity = RankingNameLength + 2 * 12 + 3;
+constexpr int TimeTextCapacity = 32;
+
+void SetRow(RankingRows& rows, int row, const char* name, int time, int characterValue) {
+    std::snprintf(rows.names[row], sizeof rows.names[row], "%s", name);
+    rows.times[row] = time;
+    rows.characterValues[row] = characterValue;
+}
+
+void CopyRow(RankingRows& rows, int from, int to) {
+    std::memcpy(rows.names[to], rows.names[from], sizeof rows.names[to]);
+    rows.times[to] = rows.times[from];
+    rows.characterValues[to] = rows.characterValues[from];
+}
+
+void SwapRows(RankingRows& rows, int a, int b) {
+    std::swap(rows.names[a], rows.names[b]);
+    std::swap(rows.times[a], rows.times[b]);
+    std::swap(rows.characterValues[a], rows.characterValues[b]);
+}
+
+// Stable, so rows with equal times keep the file's order.
+void SortByTime(RankingRows& rows) {
+    for (int row = 1; row < RankingRowCount; ++row) {
+        for (int at = row; at > 0 && rows.times[at - 1] > rows.times[at]; --at) SwapRows(rows, at - 1, at);
+    }
+}
+
+// One row: the name word with a width limit that never passes the four-byte name, the rest of a longer word
+// skipped, then the two integers.
+bool ReadRow(FILE* file, char (&name)[RankingNameLength + 1], int& time, int& characterValue) {
+    if (std::fscanf(file, " %3s", name) != 1) return false;
+    std::fscanf(file, "%*[^ \t\n\v\f\r]");
+    return std::fscanf(file, "%d%d", &time, &characterValue) == 2;
+}
+
+}  // namespace
+
+RankingRows EmptyRanking() {
+    RankingRows rows{};
+    for (int row = 0; row < RankingRowCount; ++row) SetRow(rows, row, EmptyRankingName, EmptyRankingTime, NoCharacter);
+    return rows;
+}
+
+bool IsEmptyRankingRow(const RankingRows& rows, int row) { return rows.times[row] == EmptyRankingTime; }
+
+RankingRows ReadRankingFile() {
+    RankingRows rows = EmptyRanking();
+    FILE* file = std::fopen(RankingPath, "r");
+    if (file == nullptr) return rows;
+    for (int row = 0; row < RankingRowCount; ++row) {
+        char name[RankingNameLength + 1] = {};
+        int time = 0;
+        int characterValue = 0;
+        if (!ReadRow(file, name, time, characterValue)) break;
+        SetRow(rows, row, name, time, characterValue);
+    }
+    std::fclose(file);
+    SortByTime(rows);
+    return rows;
+}
+
+int InsertRankingRow(RankingRows& rows, int time, const char (&letters)[RankingNameLength], int characterValue) {
+    int passed = 0;
+    while (passed < RankingRowCount && rows.times[RankingRowCount - 1 - passed] >= time) ++passed;
+    if (passed == 0) return -1;
+    const int place = RankingRowCount - passed;
+    for (int row = RankingRowCount - 1; row > place; --row) CopyRow(rows, row - 1, row);
+    char name[RankingNameLength + 1] = {};
+    std::memcpy(name, letters, RankingNameLength);
+    SetRow(rows, place, name, time, characterValue);
+    return place;
+}
+
+bool WriteRankingFile(const RankingRows& rows) {
+    std::string text;
+    for (int row = 0; row < RankingRowCount; ++row) {
+        char line[RowTextCapacity];
+        std::snprintf(line, sizeof line, "%s %d %d\n", rows.names[row], rows.times[row], rows.characterValues[row]);
+        text += line;
+    }
+    return ReplaceFile(RankingPath, text);
+}
+
+std::string RankingTimeText(int frames) {
+    if (frames == EmptyRankingTime) return EmptyTimeText;
+    char text[TimeTextCapacity];
+    std::snprintf(text, sizeof text, "%5.2f", frames / FramesPerSecond);
+    return text;
+}

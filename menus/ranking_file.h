@@ -1,0 +1,49 @@
+#pragma once
+// The ranking: five rows of name, total time in frames and character value, best (smallest time) first, kept
+// in "data/rank.txt" as one line per row, "%s %d %d\n" (for example "ABC 3723 4").
+
+#include <climits>
+#include <string>
+
+constexpr const char* RankingPath = "data/rank.txt";
+constexpr int RankingRowCount = 5;
+constexpr int RankingNameLength = 3;
+// Character values of the ranking that have a picture; any other value shows none.
+constexpr int RankingCharacterCount = 12;
+constexpr int NoCharacter = -1;
+
+// A row the file does not fill (missing or unreadable file, fewer than five rows) stands for "empty": this name,
+// no character, and a time that every real time beats, so the first five games fill the table from the top. A
+// time equal to a stored one goes above it, so even this time would take an empty row's place.
+constexpr const char* EmptyRankingName = "---";
+constexpr int EmptyRankingTime = INT_MAX;
+
+// Three parallel columns, like the file.
+struct RankingRows {
+    char names[RankingRowCount][RankingNameLength + 1];
+    int times[RankingRowCount];
+    int characterValues[RankingRowCount];
+};
+
+// Five empty rows.
+RankingRows EmptyRanking();
+bool IsEmptyRankingRow(const RankingRows& rows, int row);
+
+// Reads up to five rows from the file, each a blank-delimited word and two integers (line breaks count as
+// blanks). A name is the word's first three characters, never more. Reading stops at the first row that does
+// not fit; that row and the ones after it stay empty. Rows are then put in time order, since the insertion rule
+// relies on it and a hand-edited file may not be.
+RankingRows ReadRankingFile();
+
+// Puts an entry into the five rows: counting up from the bottom past every row whose time is at least `time`,
+// it takes the place above them and pushes the rows below it down, dropping the last. So it goes above equal
+// times, and a time equal to the fifth row's replaces that row. Gives the place, 0..4, or -1 when the time is
+// slower than all five and nothing changed.
+int InsertRankingRow(RankingRows& rows, int time, const char (&letters)[RankingNameLength], int characterValue);
+
+// Rewrites the file atomically; true when the new file is in place. On failure the old file stays as it was.
+bool WriteRankingFile(const RankingRows& rows);
+
+// A time as the ranking shows it: seconds with two decimals, rounded, at least five wide (599 frames give
+// " 9.98", 60000 give "1000.00"); an empty row's time shows as dashes.
+std::string RankingTimeText(int frames);

@@ -1,0 +1,110 @@
+#include "menus/result_scene.h"
+
+#include "kit/kit.h"
+#include "menus/menu_rows.h"
+#include "menus/rank_scene.h"
+#include "shell/settings_files.h"
+
+namespace {
+
+constexpr const char* ResultPicturePath = "img/result.png";
+constexpr const char* RollPicturePath = "img/result2.png";
+constexpr const char* DrumRollPath = "sound/dramrole.wav";
+constexpr int SimultaneousPlays = 3;
+constexpr double FramesPerSecond = 60.0;
+constexpr double HundredthsPerSecond = 100.0;
+constexpr int RollFontSize = 92;
+constexpr int LabelX = 200;
+constexpr int LargestDigit = 9;
+
+// The labels leave blanks where the digits fall, with the decimal point between seconds and hundredths.
+constexpr const char* StageLabels[ResultStageCount] = {"Stage1     .  s", "Stage2     .  s", "Stage3     .  s"};
+constexpr const char* TotalLabel = " Total     .  s";
+constexpr int StageRowY[ResultStageCount] = {100, 250, 400};
+constexpr int TotalRowY = 600;
+constexpr int StageDigitX[StageDigitCount] = {550, 600, 650, 750, 800};
+constexpr int TotalDigitX[TotalDigitCount] = {500, 550, 600, 650, 750, 800};
+// Each row appears once the roll counter passes its count (the first from the start of the roll); its digits
+// settle ten frames apart.
+constexpr int StageRowShownAfter[ResultStageCount] = {-1, 60, 120};
+constexpr int StageSettleCounts[ResultStageCount][StageDigitCount] = {
+    {10, 20, 30, 40, 50}, {70, 80, 90, 100, 110}, {130, 140, 150, 160, 170}};
+constexpr int TotalRowShownAfter = 200;
+constexpr int TotalSettleCounts[TotalDigitCount] = {240, 250, 260, 270, 280, 290};
+
+}  // namespace
+
+void TimeDigits(int frames, int* digits, int count) {
+    int hundredths = static_cast<int>(frames / FramesPerSecond * HundredthsPerSecond);
+    for (int digit = count - 1; digit >= 0; --digit) {
+        digits[digit] = hundredths % 10;
+        hundredths /= 10;
+    }
+}
+
+ResultScene::ResultScene(int stage1Frames, int stage2Frames, int stage3Frames, int characterValue)
+    : stageFrames{stage1Frames, stage2Frames, stage3Frames},
+      totalFrames(stage1Frames + stage2Frames + stage3Frames),
+      characterValue(characterValue) {
+    resultPicture = GfxLoadImage(ResultPicturePath, 0);
+    rollPicture = GfxLoadImage(RollPicturePath, 0);
+    drumRoll = SndLoad(DrumRollPath, SimultaneousPlays, -1);
+    for (int stage = 0; stage < ResultStageCount; ++stage) {
+        TimeDigits(stageFrames[stage], stageDigits[stage], StageDigitCount);
+    }
+    TimeDigits(totalFrames, totalDigits, TotalDigitCount);
+    const SoundVolumes volumes = ReadSoundVolumes();
+    musicPercent = volumes.musicPercent;
+    effectPercent = volumes.effectPercent;
+    SndSetVolume(KitVolume(effectPercent), drumRoll);
+}
+
+ResultScene::~ResultScene() {
+    GfxFreeImage(resultPicture, 0);
+    GfxFreeImage(rollPicture, 0);
+}
+
+Scenes* ResultScene::update(Scenes*) {
+    const bool confirm = MenuConfirmPressed();
+    if (confirm && state == ResultWaiting) {
+        SndPlay(drumRoll, SndPlayOnce, 1);
+        state = ResultRolling;
+        rollCounter = 0;
+    }
+    // Each press counts once: a confirm held down since the roll began never leaves.
+    if (confirm && state == ResultRolling && rollCounter >= RollFramesBeforeLeaving) {
+        return new RankScene(totalFrames, characterValue);
+    }
+    if (state == ResultRolling) ++rollCounter;
+    return this;
+}
+
+void ResultScene::draw() {
+    GfxDrawImage(0, 0, state == ResultWaiting ? resultPicture : rollPicture, 0);
+    TxtSetSize(RollFontSize);
+    if (state == ResultWaiting) return;
+    for (int stage = 0; stage < ResultStageCount; ++stage) {
+        if (rollCounter <= StageRowShownAfter[stage]) continue;
+        DrawRow(StageRowY[stage], StageLabels[stage], stageDigits[stage], StageDigitX, StageSettleCounts[stage],
+                StageDigitCount);
+    }
+    if (rollCounter > TotalRowShownAfter) {
+        DrawRow(TotalRowY, TotalLabel, totalDigits, TotalDigitX, TotalSettleCounts, TotalDigitCount);
+    }
+}
+
+void ResultScene::DrawRow(int y, const char* label, const int* digits, const int* xs, const int* settleCounts,
+                          int count) const {
+    const int white = GfxColor(255, 255, 255);
+    TxtDraw(LabelX, y, label, white, 0);
+    for (int digit = 0; digit < count; ++digit) {
+        if (rollCounter < settleCounts[digit]) {
+            TxtDrawFormat(xs[digit], y, white, "%d", RndUpTo(LargestDigit));
+            continue;
+        }
+        // Leading zeros of the two highest digits are hidden once settled; from the third digit on (the tens of
+        // seconds in the total, the units in a stage) every digit shows.
+        const bool leadingZero = digit == 0 ? digits[0] == 0 : digit == 1 && digits[0] == 0 && digits[1] == 0;
+        if (!leadingZero) TxtDrawFormat(xs[digit], y, white, "%d", digits[digit]);
+    }
+}

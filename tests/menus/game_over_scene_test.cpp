@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "menus/game_over_scene.h"
+#include "menus/title_scene.h"
+#include "shell/settings_files.h"
+#include "tests/gameplay/asset_fixtures.h"
+#include "tests/menus/menu_fixture.h"
+
+namespace {
+
+class GameOverSceneTest : public MenuFixture {
+protected:
+    // The loudest sample of the next `frames` frames of the mix.
+    static int Peak(int frames) {
+        std::vector<int16_t> samples(2 * frames);
+        SndPullSamples(samples.data(), frames);
+        int peak = 0;
+        for (int16_t sample : samples) peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        return peak;
+    }
+};
+
+TEST_F(GameOverSceneTest, OnlyANewConfirmLeadsToTheTitle) {
+    struct Case {
+        const char* name;
+        std::vector<int> pressed;
+        std::vector<int> held;
+        int padNow, padPrev;  // attack bound to 16
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"Return in the first update", {VK_RETURN}, {}, 0, 0, true},
+        {"Z", {'Z'}, {}, 0, 0, true},
+        {"pad attack", {}, {}, 16, 0, true},
+        {"confirm held since the game was lost", {}, {'Z', VK_RETURN}, 16, 16, false},
+        {"other keys", {VK_ESCAPE, VK_DOWN}, {}, 1, 0, false},
+    };
+    PadBindings[ActionAttack] = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameOverScene gameOver;
+        Frame(c.pressed, c.held, c.padNow, c.padPrev);
+        Scenes* next = gameOver.update(nullptr);
+        EXPECT_TRUE(gameOver.loaded);
+        if (c.leaves) {
+            EXPECT_NE(dynamic_cast<TitleScene*>(next), nullptr);
+            delete next;
+        } else {
+            EXPECT_EQ(next, &gameOver);
+        }
+    }
+}
+
+TEST_F(GameOverSceneTest, AHeldConfirmCountsOnceReleasedAndPressedAgain) {
+    GameOverScene gameOver;
+    Frame({}, {'Z'});
+    EXPECT_EQ(gameOver.update(nullptr), &gameOver);
+    Frame({});
+    EXPECT_EQ(gameOver.update(nullptr), &gameOver);
+    Frame({'Z'});
+    Scenes* next = gameOver.update(nullptr);
+    EXPECT_NE(dynamic_cast<TitleScene*>(next), nullptr);
+    delete next;
+}
+
+// The miss sound starts on the first update at the effect volume, and keeps playing after the scene is gone.
+TEST_F(GameOverSceneTest, MissSoundPlaysOnceAtTheEffectVolume) {
+    struct Case {
+        const char* name;
+        const char* volumes;
+        bool audible;
+    };
+    const Case cases[] = {
+        {"effect 100", "0,100", true},
+        {"effect 0 is silent", "100,0", false},
+    };
+    folder.WriteFile("sound/miss.mp3", fixtures::MakeWav(4800));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.WriteFile(SoundVolumePath, c.volumes);
+        auto* gameOver = new GameOverScene();
+        EXPECT_EQ(Peak(480), 0);  // nothing loaded or playing before the first update
+        Frame({});
+        gameOver->update(nullptr);
+        delete gameOver;
+        EXPECT_EQ(Peak(480) > 0, c.audible);
+        Peak(4800);
+    }
+}
+
+TEST_F(GameOverSceneTest, DrawsWhiteWithThePictureOnceLoaded) {
+    folder.WriteFile("img/gameover.png", fixtures::SolidPng(10, 10, 0xFF0000FF));
+    const int white = GfxColor(255, 255, 255);
+    const int red = GfxColor(255, 0, 0);
+    GameOverScene gameOver;
+    ClearScreen(GfxColor(0, 0, 255));
+    gameOver.draw();
+    EXPECT_EQ(GfxGetPixel(5, 5), white);
+    EXPECT_EQ(GfxGetPixel(500, 400), white);
+    Frame({});
+    gameOver.update(nullptr);
+    gameOver.draw();
+    EXPECT_EQ(GfxGetPixel(5, 5), red);
+    EXPECT_EQ(GfxGetPixel(500, 400), white);
+}
+
+}  // namespace
