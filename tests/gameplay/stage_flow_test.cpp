@@ -241,10 +241,10 @@ TEST_F(StageFlowTest, TheLastLifeLostHandsOverToGameOverAtTheEndOfThatUpdate) {
         EXPECT_EQ(scene->stageCleared, c.beatInTheSameUpdate);
         if (c.gameOver) {
             EXPECT_NE(dynamic_cast<GameOverScene*>(next), nullptr);
-            delete next;
         } else {
             EXPECT_EQ(next, scene.get());
         }
+        if (next != scene.get()) delete next;
     }
 }
 
