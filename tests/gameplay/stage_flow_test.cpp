@@ -20,7 +20,9 @@ protected:
     void SetUp() override {
         PlayFixture::SetUp();
         levels::WriteSounds(folder);
-        for (int stage = 0; stage <= 3; ++stage) folder.WriteFile("data/stage" + std::to_string(stage) + ".txt", BossAtOnce);
+        for (int stage = 0; stage <= 3; ++stage) {
+            folder.WriteFile("data/stage" + std::to_string(stage) + ".txt", BossAtOnce);
+        }
     }
 
     // One update as the frame loop gives it: the previous frame's keys become KeyPrev.
