@@ -55,6 +55,7 @@ constexpr int ClearTimeY = 358;
 constexpr int LargestDigit = 9;
 constexpr double FramesPerSecond = 60.0;
 constexpr double HundredthsPerSecond = 100.0;
+constexpr int LongestShownTime = 99999;  // hundredths of a second
 
 // One place of the stage time: where it stands, which power of ten of the hundredths it shows, the
 // clearCounter from which it stops rolling, and whether a leading zero there is left blank once settled.
@@ -144,7 +145,9 @@ void GameActScene::DrawHud() {
 // included; settled, the leading zeros of the hundreds and tens of seconds are left blank.
 void GameActScene::DrawClearTime(int frames) {
     const int hundredths = TruncToInt(frames / FramesPerSecond * HundredthsPerSecond);
-    const int shown = hundredths < 0 ? 0 : hundredths;
+    // Five places hold at most 999.99 s; a longer fight (stage 0 has no game over to end it) shows that
+    // instead of wrapping round to a small time.
+    const int shown = hundredths < 0 ? 0 : hundredths > LongestShownTime ? LongestShownTime : hundredths;
     bool leadingZeros = true;
     for (const TimePlace& place : TimePlaces) {
         const int digit = shown / place.divisor % 10;

@@ -264,6 +264,8 @@ TEST_F(HudDrawTest, StageTimeRollsUntilEachPlaceSettlesAndLeadingZerosStayBlank)
         {"0.50 s: the ones' zero is shown", 30, 200, {NoDigit, NoDigit, 0, 5, 0}},
         {"one frame is 0.01 s", 1, 200, {NoDigit, NoDigit, 0, 0, 1}},
         {"999.98 s", 59999, 200, {9, 9, 9, 9, 8}},
+        {"1000 s and more stop at 999.99 instead of wrapping", 60000, 200, {9, 9, 9, 9, 9}},
+        {"a fight of years", 2000000000, 200, {9, 9, 9, 9, 9}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
