@@ -112,7 +112,8 @@ void GameActScene::AttackPhase() {
     if (hit) SndPlay(hitSound, SndPlayOnce, 1);
 }
 
-// A choice the form does not offer (only a test or a future path could leave one) evolves nothing.
+// A choice the form does not offer evolves nothing: the option keys never leave one, and it would name a
+// form outside the tree.
 void GameActScene::EvolutionPhase() {
     if (!EvolveInput() || player->gauge < player->gaugeMax) return;
     const int form = player->form;
@@ -122,7 +123,7 @@ void GameActScene::EvolutionPhase() {
     evolutionChoice = 0;
 }
 
-// Only the first touching enemy is checked against the invincibility: the scan goes on after a Miss, with
+// Invincibility is checked once, before the scan: the scan goes on after a Miss, with
 // the penguins on the start spot, and an enemy waiting there costs another life.
 void GameActScene::CheckEnemyContact() {
     if (player->invincibleTimer > 0) return;
