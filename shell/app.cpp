@@ -20,7 +20,9 @@ LResult PlainWindowProc(WindowHandle window, unsigned message, WParam wParam, LP
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-int InitApp() {
+Scenes* MakeTitleScene() { return new TitleScene(); }
+
+int InitApp(FirstSceneMaker makeFirstScene) {
     RndSeed(static_cast<uint32_t>(std::time(nullptr)));
     // A second start in the same process finds the class registered already; the class stays usable.
     RegisterWindowClass(WindowClassName, PlainWindowProc);
@@ -32,20 +34,15 @@ int InitApp() {
     KitUseWindow(MainWindow);
     FrameAccumulator = 0.0;
     LastTick = 0;
-    // The title touches nothing of the kit until its first update, so it may be made before the kit starts.
-    CurrentScene = new TitleScene();
     KitWindowed(1);
     if (KitInit() < 0) return -1;
     GfxDrawToBackBuffer(GfxBackBuffer);
+    CurrentScene = makeFirstScene();
     return 0;
 }
 
-void RunApp() {
-    if (InitApp() < 0) {
-        delete CurrentScene;
-        CurrentScene = nullptr;
-        return;
-    }
+void RunApp(FirstSceneMaker makeFirstScene) {
+    if (InitApp(makeFirstScene) < 0) return;
     SetWindowProc(MainWindow, LoopWindowProc);
     int64_t frequency = 0;
     int64_t counter = 0;

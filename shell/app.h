@@ -29,11 +29,18 @@ extern Scenes* CurrentScene;
 // where presenting falls among update, draw and the scene switch.
 extern int (*PresentFrame)();
 
-// Seeds chance, makes the window, hands it to the kit, makes the title and starts the kit.
-// 0 when all started; -1 when the window cannot be made or the kit cannot start (one line on stderr says why).
-int InitApp();
+// Makes the scene the loop starts on. It is called once the kit has started, so the scene may load its
+// pictures and sounds at once.
+using FirstSceneMaker = Scenes* (*)();
+// The game's own start: a new TitleScene.
+Scenes* MakeTitleScene();
+
+// Seeds chance, makes the window, hands it to the kit, starts the kit and makes the first scene.
+// 0 when all started; -1 when the window cannot be made or the kit cannot start (one line on stderr says why);
+// the first scene is then never made.
+int InitApp(FirstSceneMaker makeFirstScene = MakeTitleScene);
 // InitApp, the frame loop until the window closes or a scene ends the program, then shut-down.
-void RunApp();
+void RunApp(FirstSceneMaker makeFirstScene = MakeTitleScene);
 
 // The class's procedure, serving outside the loop: everything goes to DefWindowProc.
 LResult PlainWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
