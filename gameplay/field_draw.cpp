@@ -15,7 +15,6 @@ namespace {
 constexpr int IceRepeatHeight = 640;
 constexpr int IceScrollPerFrame = 2;
 
-constexpr int RightFieldScreenX = LeftFieldScreenX + RightFieldOffset;
 constexpr int FieldsRight = RightFieldScreenX + FieldWidth;
 constexpr int FieldsBottom = FieldScreenY + FieldHeight;
 // The strip between the fields belongs to neither.

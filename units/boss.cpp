@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double BossStartX = 128.0;   // the box centred in the field
+constexpr double BossStartX = (FieldWidth - BossWidth) / 2;
 constexpr double BossStartY = -128.0;  // out of sight above it
 constexpr double BossSpeed = 4.0;
 

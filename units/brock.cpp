@@ -6,8 +6,6 @@ namespace {
 
 constexpr double RockStartY = -32.0;  // just above the field
 constexpr double RockSpeed = 4.0;     // never read: the action scene moves rocks with the ice
-// The picture stands this far left of and above the rock's square.
-constexpr int PictureOffset = 9;
 
 }  // namespace
 
@@ -23,6 +21,6 @@ void Brock::update() {}
 // Drawn wherever it is: the frame drawn over the fields' surroundings hides what lies outside. Its x
 // already carries the right field's offset, so one formula serves both fields.
 void Brock::draw() {
-    GfxDrawImage(TruncToInt(x + LeftFieldScreenX - PictureOffset), TruncToInt(y + FieldScreenY - PictureOffset),
+    GfxDrawImage(TruncToInt(x + LeftFieldScreenX - UnitPictureOffset), TruncToInt(y + FieldScreenY - UnitPictureOffset),
                  picture, 1);
 }

@@ -7,6 +7,8 @@
 constexpr int RockHp = 1000;  // nothing ever lowers it: attacks do not reach rocks
 // A rock whose x is this or more stands in the right field.
 constexpr int RockRightFieldFrom = FieldWidth;
+// Rocks enter in columns of UnitSize across the field.
+constexpr int RockColumnCount = FieldWidth / UnitSize;
 
 class Brock : public Unit {
 public:

@@ -14,13 +14,7 @@ constexpr double TurnDistance = 4.0;
 constexpr double HookStartY = 504.0;
 constexpr double HookRadius = 48.0;
 
-// The two pictures take turns every this many frames.
-constexpr int PictureFrames = 60;
-// The picture stands this far left of and above the enemy's square.
-constexpr int PictureOffset = 9;
-// Drawn only while the field x lies in (HiddenLeftX, HiddenRightX]; the vertical position is not tested.
-constexpr double HiddenLeftX = -32.0;
-constexpr double HiddenRightX = 384.0;
+constexpr int MissingPictureGrey = 64;
 
 }  // namespace
 
@@ -83,13 +77,6 @@ void Enemy::update() {
 }
 
 void Enemy::draw() {
-    const int sx = TruncToInt(x) + (side == SideRight ? RightFieldOffset : 0);
-    const int picture = (frameCount / PictureFrames) % 2 == 1 ? picture1 : picture2;
-    if (x <= HiddenLeftX || x > HiddenRightX) return;
-    if (picture >= 1) {
-        GfxDrawImage(sx + LeftFieldScreenX - PictureOffset, TruncToInt(y + FieldScreenY - PictureOffset), picture, 1);
-    } else {
-        GfxFillBox(sx + LeftFieldScreenX, TruncToInt(y + FieldScreenY), sx + LeftFieldScreenX + UnitSize,
-                   TruncToInt(y + FieldScreenY + UnitSize), GfxColor(64, 64, 64), 1);
-    }
+    DrawFieldSquare(x, y, side, AlternatingPicture(frameCount, picture1, picture2),
+                    GfxColor(MissingPictureGrey, MissingPictureGrey, MissingPictureGrey));
 }

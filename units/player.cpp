@@ -13,8 +13,7 @@ constexpr EvolutionRow FallbackRow = {10, 96, 128, 4};
 constexpr int StartingLives = 3;
 constexpr double StartingSpeed = 4.0;
 
-// The picture stands this far left of and above the penguin's square.
-constexpr int PictureLeftOffset = 9;
+// A penguin's picture stands higher on its square than other units' do.
 constexpr int PictureUpOffset = 14;
 
 }  // namespace
@@ -86,7 +85,7 @@ void Player::Evolve(int image, int formCode) {
 
 void Player::draw() {
     if (invincibleTimer % 2 != 0) return;
-    GfxDrawImage(leftX + LeftFieldScreenX - PictureLeftOffset, leftY + FieldScreenY - PictureUpOffset, image, 1);
-    GfxDrawImage(TruncToInt(x + LeftFieldScreenX + RightFieldOffset - PictureLeftOffset),
+    GfxDrawImage(leftX + LeftFieldScreenX - UnitPictureOffset, leftY + FieldScreenY - PictureUpOffset, image, 1);
+    GfxDrawImage(TruncToInt(x + RightFieldScreenX - UnitPictureOffset),
                  TruncToInt(y + FieldScreenY - PictureUpOffset), image, 1);
 }

@@ -17,7 +17,7 @@ constexpr int EvolutionRowCount = 10;
 constexpr const char* EvolutionTablePath = "data/evolution.txt";
 
 // Both penguins start, and return after a miss, on this spot, the square centred in the field.
-constexpr int PenguinStartX = 176;
+constexpr int PenguinStartX = (FieldWidth - UnitSize) / 2;
 constexpr int PenguinStartY = 500;
 
 // The row of the evolution table for a form code (0; 1..3; 11, 12, 21, 22, 31, 32), which is also the

@@ -16,8 +16,12 @@ constexpr int FieldHeight = 600;
 constexpr int LeftFieldScreenX = 100;
 constexpr int FieldScreenY = 50;
 constexpr int RightFieldOffset = 416;
+constexpr int RightFieldScreenX = LeftFieldScreenX + RightFieldOffset;
 // Penguins, enemies, rocks and hit effects are squares of this size, their position the top-left corner.
 constexpr int UnitSize = 32;
+// Their pictures are larger than the square and stand this far left of it; above it by as much, except a
+// penguin's, which stands higher.
+constexpr int UnitPictureOffset = 9;
 
 // The game's own values of pi; headings and sways are tuned to these exact decimals, not to M_PI.
 constexpr double GamePi = 3.14159265359;
@@ -42,8 +46,17 @@ public:
     virtual ~Unit() = default;
 
     int hp = 0;
-    double x = 0.0;  // field coordinates, except a rock's x, which carries the right field's 416
+    double x = 0.0;  // field coordinates, except a rock's x, which carries RightFieldOffset in the right field
     double y = 0.0;
     double speed = 0.0;  // pixels per frame
     int image = 0;       // only the Player's current picture
 };
+
+// The picture an enemy or a hit effect shows after frameCount updates: picture2 for the first 60, then
+// picture1 for 60, taking turns.
+int AlternatingPicture(int frameCount, int picture1, int picture2);
+
+// Draws a UnitSize square unit of a field (any side but SideRight is the left field): the picture at
+// UnitPictureOffset, or a square of missingColour when the handle is below 1. Nothing is
+// drawn unless x lies in (-UnitSize, FieldWidth]; y is not tested, the frame around the fields hides the rest.
+void DrawFieldSquare(double x, double y, int side, int picture, int missingColour);
