@@ -19,10 +19,7 @@ constexpr int AttackShowDraws = 10;
 constexpr int BossHitFlashFrames = 20;
 constexpr int BossDefeatFlashFrames = 60;
 
-// The first-level forms 1..3; a form of 10 or more is final and evolves no further.
-constexpr int FirstEvolvedForm = 1;
-constexpr int LastFirstLevelForm = 3;
-// A form f of 1..3 evolves into f * FormLevelStep + option + 1.
+// A form f of 0..3 evolves into f * FormLevelStep + option + 1.
 constexpr int FormLevelStep = 10;
 
 bool AttackHeld() { return KeyHeld('Z') || PadHeld(PadBindings[ActionAttack]); }
@@ -43,7 +40,7 @@ bool BoxesOverlap(double ax, double ay, double aw, double ah, double bx, double 
 // The options the form offers: three from the starting form, two from a first-level form, none after.
 int OptionCount(int form) {
     if (form == 0) return FormZeroOptionCount;
-    if (form >= FirstEvolvedForm && form <= LastFirstLevelForm) return EvolvedOptionCount;
+    if (IsFirstLevelForm(form)) return EvolvedOptionCount;
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
 #include "units/boss.h"
+#include "units/brock.h"
 #include "units/player.h"
 
 // One frame of the boss fight. Both bosses first descend into view together; then the right boss's kind
@@ -20,7 +21,7 @@ constexpr double EntryStep = 2.0;
 // Queen fish: a sway of SwayReach either side of SwayCentre over SwayPeriod frames, starting leftward; a
 // volley every VolleyFrames, every fourth of them (from the fourth on) of the strong type.
 constexpr double SwayReach = 100.0;
-constexpr double SwayCentre = 128.0;
+constexpr double SwayCentre = (FieldWidth - BossWidth) / 2;
 constexpr int SwayPeriod = 170;
 constexpr int VolleyFrames = 60;
 constexpr int VolleyCycle = 4;
@@ -33,7 +34,7 @@ constexpr int GlideFrames = 60;
 constexpr int WaitFrames = 120;
 constexpr int RainType = 3;
 constexpr int RainXs[] = {32, 176, 320};
-constexpr int RainY = -32;
+constexpr int RainY = -UnitSize;  // just above the field
 constexpr int FanSideType = 1;
 constexpr int RightFanStraightType = 10;
 constexpr int LeftFanStraightType = 4;
@@ -52,7 +53,7 @@ constexpr int HoverStates = 10;
 constexpr int DiveStates = 20;
 constexpr int ClimbStates = 30;
 constexpr int PatrolStep = 2;
-constexpr double PatrolRightEnd = 256.0;
+constexpr double PatrolRightEnd = FieldWidth - BossWidth;
 constexpr double PatrolLeftEnd = 0.0;
 constexpr int HoverFrames = 30;
 constexpr double DiveStep = 6.0;
@@ -63,16 +64,14 @@ constexpr int ClimbVolleyType = 2;
 constexpr double ClimbVolleyX = 48.0;
 constexpr double ClimbVolleyY = 16.0;
 
-// Rock rows once the pair holds a third of its hit points or less: on every RockRowTicks-th tick of
-// RockTickFrames stage frames in the right field, WeakLeftTick ticks later in the left one. A row leaves a
-// gap of RockGapColumns columns at a random place.
+// Rock rows once the pair holds a third of its hit points or less: on every RockRowTicks-th rock tick in the
+// right field, LeftRowTick ticks later in the left one. A row leaves a gap of RockGapColumns columns at a
+// random place.
 constexpr double WeakShare = 0.3333333333333333;
-constexpr int RockTickFrames = 16;
 constexpr int RockRowTicks = 30;
 constexpr int RightRowTick = 0;
 constexpr int LeftRowTick = 14;
 constexpr int RockGapColumns = 6;
-constexpr int RockColumnCount = FieldWidth / UnitSize;
 
 bool PenguinUnder(const Boss& boss, double penguinX) {
     return boss.x <= penguinX && penguinX + UnitSize <= boss.x + BossWidth;

@@ -12,13 +12,11 @@
 
 namespace {
 
-constexpr int SimultaneousPlays = 3;
 // Where the looping stage music resumes when it reaches its end.
 constexpr int StageMusicLoopStartMillis = 30400;
-constexpr int PracticeStage = 0;
 
 int LoadPicture(const char* path) { return GfxLoadImage(path, 0); }
-int LoadSound(const char* path) { return SndLoad(path, SimultaneousPlays, -1); }
+int LoadSound(const char* path) { return SndLoad(path, SoundPlaysAtOnce, -1); }
 
 void FreePicture(int& picture) {
     GfxFreeImage(picture, 0);

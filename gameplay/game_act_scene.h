@@ -22,11 +22,17 @@ constexpr int UnitSlotCount = 500;
 constexpr int PenguinPictureCount = 10;
 // Pictures of each boss kind, in the order the scene loads them.
 constexpr int BossPictureCount = 3;
+// The starting form 0 offers three evolutions; each first-level form 1..FirstLevelFormCount offers two; the
+// second-level forms are final.
 constexpr int FormZeroOptionCount = 3;
 constexpr int EvolvedOptionCount = 2;
 constexpr int FirstLevelFormCount = 3;
+inline bool IsFirstLevelForm(int form) { return form >= 1 && form <= FirstLevelFormCount; }
 // Stages whose times are recorded: 1, 2 and 3.
 constexpr int RecordedStageCount = 3;
+// Rocks come on ticks of this many stage frames: one at random in each field now and then, and in rows
+// late in a whale fight.
+constexpr int RockTickFrames = 16;
 
 class GameActScene : public Scenes {
 public:

@@ -39,7 +39,6 @@ constexpr int BaseOptionX = 25;
 constexpr int BaseOptionStride = 325;
 constexpr int EvolvedOptionX = 150;
 constexpr int EvolvedOptionStride = 500;
-constexpr int LastFirstLevelForm = 3;
 
 constexpr int BossLabelX = 110;
 constexpr int BossLabelY = 10;
@@ -53,7 +52,6 @@ constexpr int DigitWidth = 24;
 constexpr int DigitHeight = 46;
 constexpr int ClearTimeY = 358;
 constexpr int LargestDigit = 9;
-constexpr double FramesPerSecond = 60.0;
 constexpr double HundredthsPerSecond = 100.0;
 constexpr int LongestShownTime = 99999;  // hundredths of a second
 
@@ -126,7 +124,7 @@ void GameActScene::DrawHud() {
             GfxDrawImage(BaseOptionX + option * BaseOptionStride, OptionY, formZeroOptionImages[option], 1);
         }
         GfxDrawImage(BaseOptionX + evolutionChoice * BaseOptionStride, OptionY, optionFrameImage, 1);
-    } else if (form >= 1 && form <= LastFirstLevelForm) {
+    } else if (IsFirstLevelForm(form)) {
         for (int option = 0; option < EvolvedOptionCount; ++option) {
             GfxDrawImage(EvolvedOptionX + option * EvolvedOptionStride, OptionY, evolvedOptionImages[form - 1][option],
                          1);
@@ -144,7 +142,7 @@ void GameActScene::DrawHud() {
 // Every place rolls through random digits until clearCounter reaches its settle value, leading places
 // included; settled, the leading zeros of the hundreds and tens of seconds are left blank.
 void GameActScene::DrawClearTime(int frames) {
-    const int hundredths = TruncToInt(frames / FramesPerSecond * HundredthsPerSecond);
+    const int hundredths = TruncToInt(frames / FrameRate * HundredthsPerSecond);
     // Five places hold at most 999.99 s; a longer fight (stage 0 has no game over to end it) shows that
     // instead of wrapping round to a small time.
     const int shown = hundredths < 0 ? 0 : hundredths > LongestShownTime ? LongestShownTime : hundredths;

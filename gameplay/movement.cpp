@@ -119,7 +119,7 @@ void GameActScene::PushByRock(Brock* rock) {
 // In stage 0 lives go on falling below 0 and play continues.
 void GameActScene::Miss() {
     player->hp -= 1;
-    if (player->hp <= 0 && stageIndex != 0) gameOver = true;
+    if (player->hp <= 0 && stageIndex != PracticeStage) gameOver = true;
     player->x = PenguinStartX;
     player->y = PenguinStartY;
     player->leftX = PenguinStartX;

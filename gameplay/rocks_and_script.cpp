@@ -11,22 +11,22 @@
 
 namespace {
 
-// Rocks fall at the ice's scroll speed, so they ride with it; once their top reaches RockGoneY they are gone.
+// Rocks fall at the ice's scroll speed, so they ride with it; once their top reaches RockGoneY, a square
+// below the field, they are gone.
 constexpr double RockFallPerFrame = 2.0;
-constexpr double RockGoneY = 632.0;
+constexpr double RockGoneY = FieldHeight + UnitSize;
 
-// Every RockTickFrames frames each field may get a rock, with one chance in RockChanceRange + 1; after one,
-// the field sits out RockCooldownTicks - 1 ticks.
-constexpr int RockTickFrames = 16;
+// On every rock tick each field may get a rock, with one chance in RockChanceRange + 1; after one, the field
+// sits out RockCooldownTicks - 1 ticks.
 constexpr int RockChanceRange = 2;
 constexpr int RockCooldownTicks = 2;
-constexpr int RockColumnCount = FieldWidth / UnitSize;
 
-// An enemy past these bounds has left its field and is removed. None for the top: one that leaves
-// upward keeps its slot until the stage ends.
-constexpr double EnemyGoneLeftX = -64.0;
-constexpr double EnemyGoneRightX = 448.0;
-constexpr double EnemyGoneBelowY = 664.0;
+// An enemy more than EnemyGoneMargin past the field's sides or bottom has left it and is removed. None for
+// the top: one that leaves upward keeps its slot until the stage ends.
+constexpr double EnemyGoneMargin = 2 * UnitSize;
+constexpr double EnemyGoneLeftX = -EnemyGoneMargin;
+constexpr double EnemyGoneRightX = FieldWidth + EnemyGoneMargin;
+constexpr double EnemyGoneBelowY = FieldHeight + EnemyGoneMargin;
 
 // Script rows: y 0 means just above the field; ScriptRandomPlace draws x from -32..352 and y from -32..568.
 constexpr int AboveFieldY = -UnitSize;

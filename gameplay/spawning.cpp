@@ -19,8 +19,6 @@ UnitType** FirstFreeSlot(UnitType* (&table)[Count]) {
     return nullptr;
 }
 
-bool InRange(int value, int count) { return value >= 0 && value < count; }
-
 }  // namespace
 
 // An odd side puts the rock in the right field, an even one in the left field. A negative side comes only
@@ -35,9 +33,9 @@ void GameActScene::SpawnRock(int x, int side) {
 // A type outside the enemy type table, or a type whose picture lies outside the picture table, creates
 // nothing.
 void GameActScene::SpawnEnemy(int x, int type, int side, int y, double heading) {
-    if (!InRange(type, EnemyTypeCount)) return;
+    if (!IsTableIndex(type, EnemyTypeCount)) return;
     const EnemyType& kind = enemyTypes[type];
-    if (!InRange(kind.picture, PicturePairCount)) return;
+    if (!IsTableIndex(kind.picture, PicturePairCount)) return;
     Enemy** slot = FirstFreeSlot(enemies);
     if (slot == nullptr) return;
 

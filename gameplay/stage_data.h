@@ -48,7 +48,13 @@ constexpr int PictureBaseNameLimit = PicturePathSize - 1 - static_cast<int>(size
 
 constexpr const char* EnemyTypesPath = "data/enemy.txt";
 constexpr const char* PicturesPath = "data/pictures.txt";
-// The stage file of stage n, n = 0..3; StageCount stages exist.
+// The stage file of stage n, n = 0..3; StageCount stages exist. A game starts at FirstStage; the practice
+// stage repeats without end and costs no game over.
 constexpr int StageCount = 4;
+constexpr int PracticeStage = 0;
+constexpr int FirstStage = 1;
 constexpr const char* StageScriptPaths[StageCount] = {
     "data/stage0.txt", "data/stage1.txt", "data/stage2.txt", "data/stage3.txt"};
+
+// Whether a number read from a data file may index a table of `count` entries.
+inline bool IsTableIndex(int value, int count) { return value >= 0 && value < count; }

@@ -15,7 +15,6 @@ namespace {
 // the jingle been heard, so a Z held through the beating attack never skips the screen.
 constexpr int ClearJingleFrame = 60;
 constexpr int ClearConfirmAfter = 180;
-constexpr int PracticeStage = 0;
 constexpr int FinalStage = RecordedStageCount;
 // The results name a form they do not know by this value.
 constexpr int UnknownCharacter = -1;
@@ -37,7 +36,7 @@ void GameActScene::UpdateClearSequence() {
     clearCounter += 1;
     if (clearCounter == ClearJingleFrame) SndPlay(clearSound, SndPlayOnce, 1);
     if (clearCounter <= ClearConfirmAfter || !ConfirmPressed()) return;
-    if (stageIndex < 1) {
+    if (stageIndex < FirstStage) {
         // Stage 0 repeats without end and records nothing.
         StartStage(PracticeStage);
         return;

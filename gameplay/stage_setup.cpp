@@ -14,8 +14,6 @@ namespace {
 // Frames of protection the penguins get at the start of every stage.
 constexpr int StageStartInvincibility = 30;
 
-bool IsTableIndex(int value, int count) { return value >= 0 && value < count; }
-
 template <typename T>
 void DeleteAndClear(T*& unit) {
     delete unit;

@@ -12,8 +12,6 @@
 
 #include "os/window.h"
 
-// ---- Start-up and the screen -------------------------------------------------------------------
-
 constexpr int KitScreenWidth = 1000;
 constexpr int KitScreenHeight = 800;
 
@@ -29,8 +27,6 @@ int KitWindowed(int windowed);
 int KitInit();
 // Releases everything the kit holds. KitInit may be called again afterwards.
 int KitEnd();
-
-// ---- Drawing ------------------------------------------------------------------------------------
 
 constexpr int GfxBackBuffer = -2;
 int GfxDrawToBackBuffer(int screen);
@@ -62,8 +58,6 @@ int GfxSetClipArea(int x1, int y1, int x2, int y2);
 // Mode 1: later drawing is blended with opacity alpha / 255 (alpha clamped to 0..255); mode 0: no blending.
 int GfxSetBlendMode(int mode, int alpha);
 
-// ---- Text ---------------------------------------------------------------------------------------
-
 // The default font: a fixed-pitch Gothic face with Japanese glyphs, size 16 until set, bold-looking,
 // no edge, not smoothed. Its size is state that outlives scenes.
 int TxtSetSize(int size);
@@ -80,8 +74,6 @@ int FontDelete(int font);
 int FontDrawFormat(int x, int y, int colour, int font, const char* pattern, ...)
     __attribute__((format(printf, 5, 6)));
 
-// ---- Sound --------------------------------------------------------------------------------------
-
 constexpr int SndPlayOnce = 1;
 constexpr int SndPlayLoop = 3;
 
@@ -95,7 +87,9 @@ int SndFree(int sound, int flags);
 // off the oldest.
 int SndPlay(int sound, int mode, int fromStart);
 int SndStop(int sound);
-// 255 or more: full; 0 or less: silent; in between 10 * log10(volume / 255) dB. Current and later plays.
+constexpr int SndFullVolume = 255;
+// SndFullVolume or more: full; 0 or less: silent; in between 10 * log10(volume / 255) dB. Current and later
+// plays.
 int SndSetVolume(int volume, int sound);
 // Where a looping play resumes when it reaches its end, sample-exactly; a position at or past the end (or
 // below 0) resumes at the beginning.
@@ -111,8 +105,6 @@ int SndGetLength(int sound);
 // SndPullSamples alone advances the mix and what it gives is deterministic; SDL_AUDIODRIVER=disk opens a
 // device that writes what the game plays to a file (SDL_DISKAUDIOFILE).
 int SndPullSamples(int16_t* out, int frames);
-
-// ---- Pad, chance and time ----------------------------------------------------------------------
 
 // Bit mask of pad `pad` (1 = the first; only the first is read): 1 down, 2 left, 4 right, 8 up, 0x10 << k
 // for button k + 1. 0 when no pad is attached. Pads may be plugged in and out while the game runs.

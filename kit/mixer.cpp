@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int KitFullVolume = 255;
 constexpr int ChunkFrames = 256;  // the accumulator lives on the stack, so the audio thread never allocates
 constexpr int FramesPerMillisecond = SndMixRate / 1000;
 
@@ -48,10 +47,10 @@ int16_t Saturate(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t
 }  // namespace
 
 int32_t GainOfVolume(int volume) {
-    if (volume >= KitFullVolume) return MixerUnityGain;
+    if (volume >= SndFullVolume) return MixerUnityGain;
     if (volume <= 0) return 0;
     // 10 * log10(v / 255) dB as an amplitude is 10^(dB / 20) = sqrt(v / 255).
-    const double amplitude = std::sqrt(static_cast<double>(volume) / KitFullVolume);
+    const double amplitude = std::sqrt(static_cast<double>(volume) / SndFullVolume);
     return static_cast<int32_t>(std::lround(amplitude * MixerUnityGain));
 }
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int MenuFontSize = 32;
 constexpr int LabelX = 100;
 constexpr int ValueX = 400;
 constexpr int FirstRowY = 100;

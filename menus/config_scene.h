@@ -4,6 +4,7 @@
 // next scene that reads the file.
 
 #include "shell/scenes.h"
+#include "shell/settings_files.h"
 
 // Rows, top to bottom.
 constexpr int ConfigRowMusic = 0;
@@ -12,9 +13,6 @@ constexpr int ConfigRowKeyConfig = 2;
 constexpr int ConfigRowOk = 3;
 constexpr int ConfigRowCancel = 4;
 constexpr int ConfigRowCount = 5;
-
-constexpr int MinVolumePercent = 0;
-constexpr int MaxVolumePercent = 100;
 
 class ConfigScene : public Scenes {
 public:

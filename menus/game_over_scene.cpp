@@ -9,7 +9,6 @@ namespace {
 
 constexpr const char* GameOverPicturePath = "img/gameover.png";
 constexpr const char* MissSoundPath = "sound/miss.mp3";
-constexpr int SimultaneousPlays = 3;
 
 }  // namespace
 
@@ -20,7 +19,7 @@ GameOverScene::~GameOverScene() { GfxFreeImage(picture, 0); }
 void GameOverScene::Load() {
     loaded = true;
     picture = GfxLoadImage(GameOverPicturePath, 0);
-    sound = SndLoad(MissSoundPath, SimultaneousPlays, -1);
+    sound = SndLoad(MissSoundPath, SoundPlaysAtOnce, -1);
     const SoundVolumes volumes = ReadSoundVolumes();
     musicPercent = volumes.musicPercent;
     effectPercent = volumes.effectPercent;

@@ -15,7 +15,6 @@ static_assert(std::size(DefaultPadBindings) == PadBindingCount);
 
 namespace {
 
-constexpr int MenuFontSize = 32;
 constexpr int LabelX = 100;
 constexpr int ButtonX = 600;
 constexpr int FirstRowY = 100;

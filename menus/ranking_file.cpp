@@ -4,11 +4,11 @@
 #include <cstring>
 #include <utility>
 
+#include "shell/app.h"
 #include "shell/replace_file.h"
 
 namespace {
 
-constexpr double FramesPerSecond = 60.0;
 constexpr const char* EmptyTimeText = "--.--";
 // Longest line the writer makes: a three-letter name and two ints with signs, two blanks and the line end.
 constexpr int RowTextCapacity = RankingNameLength + 2 * 12 + 3;
@@ -98,6 +98,6 @@ bool WriteRankingFile(const RankingRows& rows) {
 std::string RankingTimeText(int frames) {
     if (frames == EmptyRankingTime) return EmptyTimeText;
     char text[TimeTextCapacity];
-    std::snprintf(text, sizeof text, "%5.2f", frames / FramesPerSecond);
+    std::snprintf(text, sizeof text, "%5.2f", frames / FrameRate);
     return text;
 }

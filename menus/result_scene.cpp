@@ -10,8 +10,6 @@ namespace {
 constexpr const char* ResultPicturePath = "img/result.png";
 constexpr const char* RollPicturePath = "img/result2.png";
 constexpr const char* DrumRollPath = "sound/dramrole.wav";
-constexpr int SimultaneousPlays = 3;
-constexpr double FramesPerSecond = 60.0;
 constexpr double HundredthsPerSecond = 100.0;
 constexpr int RollFontSize = 92;
 constexpr int LabelX = 200;
@@ -35,7 +33,7 @@ constexpr int TotalSettleCounts[TotalDigitCount] = {240, 250, 260, 270, 280, 290
 }  // namespace
 
 void TimeDigits(int frames, int* digits, int count) {
-    int hundredths = static_cast<int>(frames / FramesPerSecond * HundredthsPerSecond);
+    int hundredths = static_cast<int>(frames / FrameRate * HundredthsPerSecond);
     for (int digit = count - 1; digit >= 0; --digit) {
         digits[digit] = hundredths % 10;
         hundredths /= 10;
@@ -48,7 +46,7 @@ ResultScene::ResultScene(int stage1Frames, int stage2Frames, int stage3Frames, i
       characterValue(characterValue) {
     resultPicture = GfxLoadImage(ResultPicturePath, 0);
     rollPicture = GfxLoadImage(RollPicturePath, 0);
-    drumRoll = SndLoad(DrumRollPath, SimultaneousPlays, -1);
+    drumRoll = SndLoad(DrumRollPath, SoundPlaysAtOnce, -1);
     for (int stage = 0; stage < ResultStageCount; ++stage) {
         TimeDigits(stageFrames[stage], stageDigits[stage], StageDigitCount);
     }

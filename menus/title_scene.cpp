@@ -1,5 +1,6 @@
 #include "menus/title_scene.h"
 
+#include "gameplay/stage_data.h"
 #include "kit/kit.h"
 #include "menus/config_scene.h"
 #include "menus/menu_rows.h"
@@ -12,16 +13,12 @@ namespace {
 
 constexpr const char* TitlePicturePath = "img/title.png";
 constexpr const char* TitleMusicPath = "sound/penguinloop.ogg";
-constexpr int SimultaneousPlays = 3;
 // Where the title music resumes when it reaches its end.
 constexpr int MusicLoopStartMillis = 19125;
-constexpr int MenuFontSize = 32;
 constexpr int MenuX = 50;
 // The first row stands this far above the bottom of the screen, the others RowSpacing apart below it.
 constexpr int MenuTopFromBottom = 245;
 constexpr int RowSpacing = 60;
-constexpr int PracticeStage = 0;
-constexpr int FirstStage = 1;
 constexpr const char* ItemLabels[TitleItemCount] = {"Start", "Config", "Rank", "Exit"};
 
 }  // namespace
@@ -33,7 +30,7 @@ TitleScene::~TitleScene() {
 
 void TitleScene::Load() {
     picture = GfxLoadImage(TitlePicturePath, 0);
-    music = SndLoad(TitleMusicPath, SimultaneousPlays, -1);
+    music = SndLoad(TitleMusicPath, SoundPlaysAtOnce, -1);
     const SoundVolumes volumes = ReadSoundVolumes();
     musicPercent = volumes.musicPercent;
     effectPercent = volumes.effectPercent;

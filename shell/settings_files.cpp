@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kit/kit.h"
 #include "shell/input.h"
 #include "shell/replace_file.h"
 
@@ -54,4 +55,4 @@ bool WriteSoundVolumes(const SoundVolumes& volumes) {
     return ReplaceFile(SoundVolumePath, JoinWithCommas(values, VolumeCount));
 }
 
-int KitVolume(int percent) { return percent * 255 / 100; }
+int KitVolume(int percent) { return percent * SndFullVolume / MaxVolumePercent; }

@@ -8,8 +8,11 @@
 constexpr const char* KeyConfigPath = "data/keycon.txt";
 constexpr const char* SoundVolumePath = "data/soundvol.txt";
 
+// Volumes are percents of full volume, 0..100 as the sound settings set them.
+constexpr int MinVolumePercent = 0;
+constexpr int MaxVolumePercent = 100;
 // What a scene uses for a volume it cannot read from "data/soundvol.txt": full volume.
-constexpr int DefaultVolumePercent = 100;
+constexpr int DefaultVolumePercent = MaxVolumePercent;
 
 // Reads the twelve bindings into PadBindings in slot order. A missing file changes nothing; reading stops at
 // the first place that does not fit the pattern and the slots from there on keep their values.
@@ -30,3 +33,6 @@ bool WriteSoundVolumes(const SoundVolumes& volumes);
 
 // The kit's volume for a percent: percent * 255 / 100, truncated (50 gives 127).
 int KitVolume(int percent);
+
+// Every sound a scene loads may sound this many times at once.
+constexpr int SoundPlaysAtOnce = 3;
