@@ -52,8 +52,6 @@ int CountRecords(const std::string& path) {
     return records;
 }
 
-// ---- Pictures ---------------------------------------------------------------------------------------------
-
 enum class Fit { Exact, AtMost, Any };
 
 struct PictureCase {
@@ -159,8 +157,6 @@ TEST_F(ContentTest, IceBackgroundWrapsWithoutASeam) {
     const double seam = RowDifference(height - 1, 0, width);
     EXPECT_LE(seam, 2.0 * inside + 4.0) << "typical difference between neighbouring rows: " << inside;
 }
-
-// ---- Sounds -----------------------------------------------------------------------------------------------
 
 struct SoundCase {
     const char* path;
@@ -281,8 +277,6 @@ TEST_F(ContentTest, MusicLoopsWithoutAJumpAtItsSeam) {
         }
     }
 }
-
-// ---- The action scene's assets and tables ----------------------------------------------------------------
 
 TEST_F(ContentTest, ActionSceneFindsEveryAssetAndEnemyPicture) {
     const auto scene = std::make_unique<GameActScene>(1);

@@ -17,8 +17,6 @@
 
 namespace {
 
-// ---- WAV files byte by byte
-
 std::string U16(uint16_t value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
 
 std::string U32(uint32_t value) {

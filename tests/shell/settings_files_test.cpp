@@ -119,7 +119,9 @@ TEST(SettingsFiles, FailedWriteLeavesTheOldFileAndNoTemporary) {
         c.breakIt(folder);
         const bool hadFile = fs::is_regular_file(SoundVolumePath);
         EXPECT_FALSE(WriteSoundVolumes({1, 2}));
-        if (hadFile) EXPECT_EQ(folder.ReadFile(SoundVolumePath), "100,80");
+        if (hadFile) {
+            EXPECT_EQ(folder.ReadFile(SoundVolumePath), "100,80");
+        }
         EXPECT_FALSE(fs::is_regular_file(std::string(SoundVolumePath) + ".new"));
     }
 }
