@@ -9,7 +9,7 @@
 
 #include "kit/kit.h"
 #include "kit/png_image.h"
-#include "tests/kit/png_fixture.h"
+#include "tests/support/png_files.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "floeward-png-XXXXXX").string();
         folder_ = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
         path_ = (folder_ / "screen.png").string();
-        WriteArgbPng(path_, KitScreenWidth, KitScreenHeight, ArtLikePicture(KitScreenWidth, KitScreenHeight));
+        fixtures::WriteArgbPng(path_, KitScreenWidth, KitScreenHeight, ArtLikePicture(KitScreenWidth, KitScreenHeight));
     }
     ~FullScreenPng() {
         std::error_code ignored;

@@ -11,20 +11,18 @@
 
 #include "kit/kit.h"
 #include "os/window.h"
-#include "tests/kit/png_fixture.h"
+#include "tests/support/png_files.h"
+#include "units/unit.h"
 
 namespace {
 
-constexpr int FieldWidth = 384;
-constexpr int FieldHeight = 600;
-constexpr int FieldTop = 50;
-constexpr int FieldLefts[] = {100, 516};
+constexpr int FieldLefts[] = {LeftFieldScreenX, RightFieldScreenX};
 constexpr int BackHeight = 640;
 constexpr int IceScroll = 200;  // rows of the ice picture above the seam, mid-way through its cycle
 constexpr int SpriteSide = 50;
 constexpr int SpriteCount = 1500;
-constexpr int BossWidth = 160;
-constexpr int BossHeight = 96;
+constexpr int BossPictureWidth = 160;
+constexpr int BossPictureHeight = 96;
 constexpr int TextLines = 10;
 constexpr int TextSize = 32;
 constexpr int OverlayAlpha = 128;
@@ -85,10 +83,10 @@ struct Pictures {
         sprite = (folder / "sprite.png").string();
         boss = (folder / "boss.png").string();
         overlay = (folder / "overlay.png").string();
-        WriteArgbPng(back, FieldWidth, BackHeight, Gradient(FieldWidth, BackHeight, 255));
-        WriteArgbPng(sprite, SpriteSide, SpriteSide, RoundSprite(SpriteSide, SpriteSide));
-        WriteArgbPng(boss, BossWidth, BossHeight, RoundSprite(BossWidth, BossHeight));
-        WriteArgbPng(overlay, KitScreenWidth, KitScreenHeight, Gradient(KitScreenWidth, KitScreenHeight, 200));
+        fixtures::WriteArgbPng(back, FieldWidth, BackHeight, Gradient(FieldWidth, BackHeight, 255));
+        fixtures::WriteArgbPng(sprite, SpriteSide, SpriteSide, RoundSprite(SpriteSide, SpriteSide));
+        fixtures::WriteArgbPng(boss, BossPictureWidth, BossPictureHeight, RoundSprite(BossPictureWidth, BossPictureHeight));
+        fixtures::WriteArgbPng(overlay, KitScreenWidth, KitScreenHeight, Gradient(KitScreenWidth, KitScreenHeight, 200));
     }
     ~Pictures() {
         std::error_code ignored;
@@ -105,14 +103,14 @@ void DrawKitFrame(int back, int sprite, int boss, int overlay, const std::vector
     GfxFillBox(0, 0, KitScreenWidth, KitScreenHeight, GfxColor(255, 255, 255), 1);
     GfxFillBox(0, 0, KitScreenWidth, KitScreenHeight, GfxColor(100, 100, 100), 1);
     for (int left : FieldLefts) {
-        GfxDrawImagePart(left, FieldTop, 0, BackHeight - IceScroll, FieldWidth, IceScroll, back, 0, 0);
-        GfxDrawImagePart(left, FieldTop + IceScroll, 0, 0, FieldWidth, BackHeight - IceScroll, back, 0, 0);
+        GfxDrawImagePart(left, FieldScreenY, 0, BackHeight - IceScroll, FieldWidth, IceScroll, back, 0, 0);
+        GfxDrawImagePart(left, FieldScreenY + IceScroll, 0, 0, FieldWidth, BackHeight - IceScroll, back, 0, 0);
     }
     for (const Sprite& at : sprites) GfxDrawImage(at.x, at.y, sprite, 1);
     for (int left : FieldLefts) {
-        GfxSetClipArea(left, FieldTop, left + FieldWidth, FieldTop + FieldHeight);
-        GfxDrawImage(left + FieldWidth - BossWidth / 2, FieldTop + 20, boss, 1);
-        GfxDrawImageStretched(left + 100, FieldTop + 300, left + 220, FieldTop + 500, sprite, 1);
+        GfxSetClipArea(left, FieldScreenY, left + FieldWidth, FieldScreenY + FieldHeight);
+        GfxDrawImage(left + FieldWidth - BossPictureWidth / 2, FieldScreenY + 20, boss, 1);
+        GfxDrawImageStretched(left + 100, FieldScreenY + 300, left + 220, FieldScreenY + 500, sprite, 1);
     }
     GfxSetClipArea(0, 0, KitScreenWidth, KitScreenHeight);
     GfxSetBlendMode(1, OverlayAlpha);
@@ -162,7 +160,7 @@ struct SdlPeer {
         back = Texture(renderer, Gradient(FieldWidth, BackHeight, 255), FieldWidth, BackHeight);
         SDL_SetTextureBlendMode(back, SDL_BLENDMODE_NONE);
         sprite = Texture(renderer, RoundSprite(SpriteSide, SpriteSide), SpriteSide, SpriteSide);
-        boss = Texture(renderer, RoundSprite(BossWidth, BossHeight), BossWidth, BossHeight);
+        boss = Texture(renderer, RoundSprite(BossPictureWidth, BossPictureHeight), BossPictureWidth, BossPictureHeight);
         overlay = Texture(renderer, Gradient(KitScreenWidth, KitScreenHeight, 200), KitScreenWidth, KitScreenHeight);
         SDL_SetTextureAlphaMod(overlay, OverlayAlpha);
         // SDL has no text of its own: each character is a copy of a glyph-sized cell with alpha.
@@ -183,10 +181,10 @@ struct SdlPeer {
         SDL_RenderFillRect(renderer, nullptr);
         for (int left : FieldLefts) {
             const SDL_Rect upperSource{0, BackHeight - IceScroll, FieldWidth, IceScroll};
-            const SDL_Rect upper{left, FieldTop, FieldWidth, IceScroll};
+            const SDL_Rect upper{left, FieldScreenY, FieldWidth, IceScroll};
             SDL_RenderCopy(renderer, back, &upperSource, &upper);
             const SDL_Rect lowerSource{0, 0, FieldWidth, BackHeight - IceScroll};
-            const SDL_Rect lower{left, FieldTop + IceScroll, FieldWidth, BackHeight - IceScroll};
+            const SDL_Rect lower{left, FieldScreenY + IceScroll, FieldWidth, BackHeight - IceScroll};
             SDL_RenderCopy(renderer, back, &lowerSource, &lower);
         }
         for (const Sprite& at : sprites) {
@@ -194,11 +192,11 @@ struct SdlPeer {
             SDL_RenderCopy(renderer, sprite, nullptr, &target);
         }
         for (int left : FieldLefts) {
-            const SDL_Rect field{left, FieldTop, FieldWidth, FieldHeight};
+            const SDL_Rect field{left, FieldScreenY, FieldWidth, FieldHeight};
             SDL_RenderSetClipRect(renderer, &field);
-            const SDL_Rect bossAt{left + FieldWidth - BossWidth / 2, FieldTop + 20, BossWidth, BossHeight};
+            const SDL_Rect bossAt{left + FieldWidth - BossPictureWidth / 2, FieldScreenY + 20, BossPictureWidth, BossPictureHeight};
             SDL_RenderCopy(renderer, boss, nullptr, &bossAt);
-            const SDL_Rect stretched{left + 100, FieldTop + 300, 120, 200};
+            const SDL_Rect stretched{left + 100, FieldScreenY + 300, 120, 200};
             SDL_RenderCopy(renderer, sprite, nullptr, &stretched);
         }
         SDL_RenderSetClipRect(renderer, nullptr);

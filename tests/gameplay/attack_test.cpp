@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/gameplay/asset_fixtures.h"
 #include "tests/gameplay/play_fixture.h"
 #include "tests/gameplay/sound_levels.h"
+#include "tests/support/png_files.h"
 
 namespace {
 

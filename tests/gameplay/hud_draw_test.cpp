@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/gameplay/asset_fixtures.h"
 #include "tests/gameplay/play_fixture.h"
+#include "tests/support/png_files.h"
 
 namespace {
 

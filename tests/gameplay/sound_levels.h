@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kit/kit.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wav_files.h"
 
 namespace sound_levels {
 
@@ -22,24 +24,7 @@ constexpr int Hit = 256;
 constexpr int SoundFrames = 2;
 
 inline std::string ConstantWav(int16_t level) {
-    auto put = [](std::string& out, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    std::string samples;
-    for (int i = 0; i < SoundFrames * 2; ++i) put(samples, static_cast<uint16_t>(level), 2);
-    std::string wav = "RIFF";
-    put(wav, static_cast<uint32_t>(36 + samples.size()), 4);
-    wav += "WAVEfmt ";
-    put(wav, 16, 4);
-    put(wav, 1, 2);           // PCM
-    put(wav, 2, 2);           // stereo
-    put(wav, SndMixRate, 4);  // no resampling
-    put(wav, SndMixRate * 4, 4);
-    put(wav, 4, 2);
-    put(wav, 16, 2);
-    wav += "data";
-    put(wav, static_cast<uint32_t>(samples.size()), 4);
-    return wav + samples;
+    return fixtures::StereoWav(std::vector<int16_t>(SoundFrames * 2, level));
 }
 
 // Writes the five sounds and full volumes; call before the scene is made.

@@ -7,7 +7,7 @@
 
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
-#include "tests/gameplay/asset_fixtures.h"
+#include "tests/support/png_files.h"
 #include "tests/support/temp_folder.h"
 #include "units/boss.h"
 #include "units/brock.h"

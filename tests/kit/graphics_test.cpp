@@ -7,7 +7,7 @@
 
 #include "kit/kit.h"
 #include "tests/kit/headless_kit.h"
-#include "tests/kit/png_fixture.h"
+#include "tests/support/png_files.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST_F(GraphicsTest, OutlineIsOnePixelWideAndEvenAtCornersWhenBlended) {
 
 TEST_F(GraphicsTest, ClipAreaLimitsEveryDrawAndIsCutToTheScreen) {
     const std::vector<uint32_t> red(50 * 50, 0xFFFF0000u);
-    ASSERT_TRUE(WriteArgbPng("red.png", 50, 50, red));
+    ASSERT_TRUE(fixtures::WriteArgbPng("red.png", 50, 50, red));
     const int image = GfxLoadImage("red.png", 0);
     ASSERT_GT(image, 0);
     struct Case {
@@ -159,7 +159,7 @@ class PictureTest : public HeadlessKitTest {
 protected:
     void SetUp() override {
         HeadlessKitTest::SetUp();
-        ASSERT_TRUE(WriteArgbPng("mixed.png", 2, 2, {0xFFFF0000u, 0x800000FFu, 0x0000FF00u, 0xFFFFFFFFu}));
+        ASSERT_TRUE(fixtures::WriteArgbPng("mixed.png", 2, 2, {0xFFFF0000u, 0x800000FFu, 0x0000FF00u, 0xFFFFFFFFu}));
         image_ = GfxLoadImage("mixed.png", 0);
         ASSERT_GT(image_, 0);
     }
@@ -224,7 +224,7 @@ TEST_F(PictureTest, PartDrawsOnlyWhatLiesInsideThePicture) {
 }
 
 TEST_F(GraphicsTest, StretchedDrawScalesByNearestPixel) {
-    ASSERT_TRUE(WriteArgbPng("quad.png", 2, 2, {0xFF110000u, 0xFF002200u, 0xFF000033u, 0xFF444444u}));
+    ASSERT_TRUE(fixtures::WriteArgbPng("quad.png", 2, 2, {0xFF110000u, 0xFF002200u, 0xFF000033u, 0xFF444444u}));
     const int image = GfxLoadImage("quad.png", 0);
     ASSERT_GT(image, 0);
     const int quadrant[4] = {0x110000, 0x002200, 0x000033, 0x444444};
@@ -262,7 +262,7 @@ TEST_F(GraphicsTest, StretchedDrawScalesByNearestPixel) {
 TEST_F(GraphicsTest, PictureLargerThanTheScreenLandsPixelForPixel) {
     constexpr int Width = 1200;
     constexpr int Height = 1000;
-    ASSERT_TRUE(WriteArgbPng("large.png", Width, Height, PositionPicture(Width, Height)));
+    ASSERT_TRUE(fixtures::WriteArgbPng("large.png", Width, Height, PositionPicture(Width, Height)));
     const int image = GfxLoadImage("large.png", 0);
     ASSERT_GT(image, 0);
     struct Case {

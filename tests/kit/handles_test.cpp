@@ -5,7 +5,7 @@
 
 #include "kit/kit.h"
 #include "tests/kit/headless_kit.h"
-#include "tests/kit/png_fixture.h"
+#include "tests/support/png_files.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ class HandlesTest : public HeadlessKitTest {
 protected:
     void SetUp() override {
         HeadlessKitTest::SetUp();
-        ASSERT_TRUE(WriteArgbPng("dot.png", 3, 2, std::vector<uint32_t>(6, 0xFFFF0000u)));
+        ASSERT_TRUE(fixtures::WriteArgbPng("dot.png", 3, 2, std::vector<uint32_t>(6, 0xFFFF0000u)));
     }
 };
 

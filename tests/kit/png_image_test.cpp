@@ -7,20 +7,20 @@
 
 #include "kit/kit.h"
 #include "tests/kit/headless_kit.h"
-#include "tests/kit/png_fixture.h"
+#include "tests/support/png_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 struct DecodeCase {
     const char* name;
-    PngFixture fixture;
+    fixtures::PngFixture fixture;
     std::vector<uint32_t> premultiplied;
     std::vector<uint32_t> straight;  // empty when every pixel is opaque
 };
 
-PngFixture Fixture(int width, int height, int colourType, int bitDepth, std::vector<uint8_t> samples) {
-    PngFixture fixture;
+fixtures::PngFixture Fixture(int width, int height, int colourType, int bitDepth, std::vector<uint8_t> samples) {
+    fixtures::PngFixture fixture;
     fixture.width = width;
     fixture.height = height;
     fixture.colourType = colourType;
@@ -79,7 +79,7 @@ TEST(PngImageTest, EveryColourTypeDecodesToPremultipliedArgb) {
     TempFolder folder;
     for (const DecodeCase& row : DecodeCases()) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(WritePng("picture.png", row.fixture));
+        ASSERT_TRUE(fixtures::WritePng("picture.png", row.fixture));
         PngImage image;
         std::string reason;
         ASSERT_TRUE(DecodePng("picture.png", image, reason)) << reason;
@@ -116,7 +116,7 @@ std::string WithClaimedSize(std::string png, uint32_t width, uint32_t height) {
 using PngLoadTest = HeadlessKitTest;
 
 TEST_F(PngLoadTest, UnreadablePictureGivesMinusOneAndOneLineNamingIt) {
-    ASSERT_TRUE(WriteArgbPng("good.png", 4, 4, std::vector<uint32_t>(16, 0xFF102030u)));
+    ASSERT_TRUE(fixtures::WriteArgbPng("good.png", 4, 4, std::vector<uint32_t>(16, 0xFF102030u)));
     const std::string good = folder_.ReadFile("good.png");
     folder_.WriteFile("text.png", "this is not a picture");
     folder_.WriteFile("cut.png", good.substr(0, good.size() / 2));

@@ -14,52 +14,18 @@
 #include "kit/subsystems.h"
 #include "tests/kit/vorbis_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
-std::string U16(uint16_t value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
-
-std::string U32(uint32_t value) {
-    return U16(static_cast<uint16_t>(value & 0xFFFF)) + U16(static_cast<uint16_t>(value >> 16));
-}
-
-std::string Chunk(const char* id, const std::string& body) {
-    std::string chunk = std::string(id, 4) + U32(static_cast<uint32_t>(body.size())) + body;
-    if (body.size() % 2 != 0) chunk += '\0';
-    return chunk;
-}
-
-std::string Fmt(uint16_t tag, int channels, int rate, int bits) {
-    const int block = channels * bits / 8;
-    return Chunk("fmt ", U16(tag) + U16(static_cast<uint16_t>(channels)) + U32(static_cast<uint32_t>(rate)) +
-                             U32(static_cast<uint32_t>(rate * block)) + U16(static_cast<uint16_t>(block)) +
-                             U16(static_cast<uint16_t>(bits)));
-}
-
-std::string Riff(const std::string& chunks) {
-    return "RIFF" + U32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
-}
-
-std::string Pcm16(const std::vector<int16_t>& samples) {
-    std::string bytes;
-    for (int16_t sample : samples) bytes += U16(static_cast<uint16_t>(sample));
-    return bytes;
-}
-
-std::string Float32(const std::vector<float>& samples) {
-    std::string bytes;
-    for (float sample : samples) {
-        uint32_t bits;
-        std::memcpy(&bits, &sample, sizeof bits);
-        bytes += U32(bits);
-    }
-    return bytes;
-}
-
-// A stereo 16-bit WAV at the mixer's rate: what it holds is exactly what a full-volume play mixes.
-std::string StereoWav(const std::vector<int16_t>& samples) {
-    return Riff(Fmt(1, 2, SndMixRate, 16) + Chunk("data", Pcm16(samples)));
-}
+using fixtures::Chunk;
+using fixtures::Float32;
+using fixtures::Fmt;
+using fixtures::Pcm16;
+using fixtures::Riff;
+using fixtures::StereoWav;
+using fixtures::U16;
+using fixtures::U32;
 
 std::vector<int16_t> Constant(int frames, int16_t value) {
     return std::vector<int16_t>(static_cast<size_t>(frames) * 2, value);

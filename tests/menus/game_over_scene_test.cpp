@@ -7,8 +7,9 @@
 #include "menus/game_over_scene.h"
 #include "menus/title_scene.h"
 #include "shell/settings_files.h"
-#include "tests/gameplay/asset_fixtures.h"
 #include "tests/menus/menu_fixture.h"
+#include "tests/support/png_files.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "menus/rank_scene.h"
 #include "menus/title_scene.h"
-#include "tests/gameplay/asset_fixtures.h"
 #include "tests/menus/menu_fixture.h"
+#include "tests/support/png_files.h"
 
 namespace {
 

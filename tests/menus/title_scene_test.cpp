@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,38 +10,11 @@
 #include "menus/title_scene.h"
 #include "shell/game_scene.h"
 #include "shell/input.h"
-#include "tests/support/temp_folder.h"
+#include "tests/menus/menu_fixture.h"
 
 namespace {
 
-class TitleSceneTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(KitInit(), 0);
-        ClearInput();
-        for (int& binding : PadBindings) binding = 0;
-    }
-    void TearDown() override {
-        ClearInput();
-        for (int& binding : PadBindings) binding = 0;
-        KitEnd();
-    }
-
-    static void ClearInput() {
-        std::memset(KeyNow, 0, sizeof KeyNow);
-        std::memset(KeyPrev, 0, sizeof KeyPrev);
-        PadNow = PadPrev = 0;
-    }
-
-    // One frame in which exactly `pressed` are newly down and `held` were down already.
-    static void Frame(const std::vector<int>& pressed, const std::vector<int>& held = {}) {
-        ClearInput();
-        for (int key : pressed) KeyNow[key] = KeyDownBit;
-        for (int key : held) KeyNow[key] = KeyPrev[key] = KeyDownBit;
-    }
-
-    TempFolder folder;
-};
+class TitleSceneTest : public MenuFixture {};
 
 TEST_F(TitleSceneTest, CursorMovesAndWrapsAtBothEnds) {
     struct Case {

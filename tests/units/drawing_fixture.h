@@ -8,8 +8,8 @@
 #include <string>
 
 #include "kit/kit.h"
+#include "tests/support/png_files.h"
 #include "tests/support/temp_folder.h"
-#include "tests/gameplay/asset_fixtures.h"
 
 class DrawingFixture : public ::testing::Test {
 protected:
