@@ -4,10 +4,6 @@
 #include "menus/title_scene.h"
 #include "shell/input.h"
 #include "shell/settings_files.h"
-#include "units/boss.h"
-#include "units/brock.h"
-#include "units/effect.h"
-#include "units/enemy.h"
 #include "units/player.h"
 
 namespace {

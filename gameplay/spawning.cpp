@@ -3,7 +3,6 @@
 #include "units/brock.h"
 #include "units/effect.h"
 #include "units/enemy.h"
-#include "units/player.h"
 
 // Every unit enters the fields through these four operations. Each takes the lowest free slot of its table
 // and quietly creates nothing when there is none, or when what it is asked for lies outside the tables:

@@ -4,7 +4,6 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
-#include <cstring>
 
 #include "kit/graphics.h"
 

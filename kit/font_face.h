@@ -46,12 +46,11 @@ public:
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
-    int Size() const { return size_; }
     // Sizes below 1 are refused. Rendered glyphs are dropped when the size changes.
     bool SetSize(int size);
 
-    // UTF-8 text with (x, y) the top-left of its first line; each line is Size() pixels high and "\n" starts
-    // the next one. Drawn under the clip area and the blend mode.
+    // UTF-8 text with (x, y) the top-left of its first line; each line is the font's size in pixels high and
+    // "\n" starts the next one. Drawn under the clip area and the blend mode.
     void Draw(int x, int y, std::string_view text, int colour);
 
 private:

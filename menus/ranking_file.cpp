@@ -55,8 +55,6 @@ RankingRows EmptyRanking() {
     return rows;
 }
 
-bool IsEmptyRankingRow(const RankingRows& rows, int row) { return rows.times[row] == EmptyRankingTime; }
-
 RankingRows ReadRankingFile() {
     RankingRows rows = EmptyRanking();
     FILE* file = std::fopen(RankingPath, "r");

@@ -27,7 +27,6 @@ struct RankingRows {
 
 // Five empty rows.
 RankingRows EmptyRanking();
-bool IsEmptyRankingRow(const RankingRows& rows, int row);
 
 // Reads up to five rows from the file, each a blank-delimited word and two integers (line breaks count as
 // blanks). A name is the word's first three characters, never more. Reading stops at the first row that does

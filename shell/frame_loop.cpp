@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "kit/kit.h"
 #include "os/clock.h"
 #include "os/message_box.h"

@@ -18,7 +18,8 @@ void DrawFieldSquare(double x, double y, int side, int picture, int missingColou
     if (x <= HiddenLeftX || x > HiddenRightX) return;
     const int sx = TruncToInt(x) + (side == SideRight ? RightFieldOffset : 0);
     if (picture >= 1) {
-        GfxDrawImage(sx + LeftFieldScreenX - UnitPictureOffset, TruncToInt(y + FieldScreenY - UnitPictureOffset), picture, 1);
+        GfxDrawImage(sx + LeftFieldScreenX - UnitPictureOffset, TruncToInt(y + FieldScreenY - UnitPictureOffset),
+                     picture, 1);
     } else {
         GfxFillBox(sx + LeftFieldScreenX, TruncToInt(y + FieldScreenY), sx + LeftFieldScreenX + UnitSize,
                    TruncToInt(y + FieldScreenY + UnitSize), missingColour, 1);
