@@ -28,8 +28,6 @@ constexpr int FormZeroOptionCount = 3;
 constexpr int EvolvedOptionCount = 2;
 constexpr int FirstLevelFormCount = 3;
 inline bool IsFirstLevelForm(int form) { return form >= 1 && form <= FirstLevelFormCount; }
-// Stages whose times are recorded: 1, 2 and 3.
-constexpr int RecordedStageCount = 3;
 // Rocks come on ticks of this many stage frames: one at random in each field now and then, and in rows
 // late in a whale fight.
 constexpr int RockTickFrames = 16;

@@ -53,6 +53,8 @@ constexpr const char* PicturesPath = "data/pictures.txt";
 constexpr int StageCount = 4;
 constexpr int PracticeStage = 0;
 constexpr int FirstStage = 1;
+// Stages whose times are recorded and shown in the results: 1, 2 and 3.
+constexpr int RecordedStageCount = 3;
 constexpr const char* StageScriptPaths[StageCount] = {
     "data/stage0.txt", "data/stage1.txt", "data/stage2.txt", "data/stage3.txt"};
 

@@ -1,6 +1,7 @@
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
 #include "menus/game_over_scene.h"
+#include "menus/ranking_file.h"
 #include "menus/result_scene.h"
 #include "shell/input.h"
 #include "units/player.h"
@@ -16,17 +17,15 @@ namespace {
 constexpr int ClearJingleFrame = 60;
 constexpr int ClearConfirmAfter = 180;
 constexpr int FinalStage = RecordedStageCount;
-// The results name a form they do not know by this value.
-constexpr int UnknownCharacter = -1;
 
 bool ConfirmPressed() { return KeyPressed('Z') || PadPressed(PadBindings[ActionAttack]); }
 
 // The evolution-table row of the final form, which picks the penguin's picture in the results and the
-// ranking.
+// ranking; NoCharacter for a form outside the evolution tree.
 int CharacterValue(int form) {
     if (form == 0) return 0;
     const int row = FormRow(form);
-    return row != 0 ? row : UnknownCharacter;
+    return row != 0 ? row : NoCharacter;
 }
 
 }  // namespace

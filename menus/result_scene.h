@@ -3,9 +3,10 @@
 // three stage times and their total settle digit by digit, most significant first. A confirm once the roll has
 // run 350 frames leads to the ranking's name entry with the total and the character value.
 
+#include "gameplay/stage_data.h"
 #include "shell/scenes.h"
 
-constexpr int ResultStageCount = 3;
+constexpr int ResultStageCount = RecordedStageCount;
 constexpr int StageDigitCount = 5;  // hundredths of a second, 10^4 down to 10^0
 constexpr int TotalDigitCount = 6;  // 10^5 down to 10^0
 constexpr int ResultWaiting = 0;
