@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "os/replace_file.h"
 #include "shell/app.h"
-#include "shell/replace_file.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "kit/kit.h"
+#include "os/replace_file.h"
 #include "shell/input.h"
-#include "shell/replace_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/replace_file.h"
+#include "os/replace_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
