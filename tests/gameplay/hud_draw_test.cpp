@@ -4,6 +4,7 @@
 
 #include "tests/gameplay/play_fixture.h"
 #include "tests/support/png_files.h"
+#include "tests/support/screen_pixels.h"
 
 namespace {
 
@@ -67,14 +68,6 @@ protected:
         scene->rightBoss->hp = rightHp;
         scene->leftBoss->hp = leftHp;
         scene->bossFight = true;
-    }
-
-    static int CountPixels(int x1, int y1, int x2, int y2, int colour) {
-        int count = 0;
-        for (int y = y1; y < y2; ++y) {
-            for (int x = x1; x < x2; ++x) count += GfxGetPixel(x, y) == colour ? 1 : 0;
-        }
-        return count;
     }
 };
 

@@ -273,7 +273,7 @@ TEST_F(RocksScriptTest, RockTicksDrawChanceThenColumnPerFieldAndSpaceRocks) {
         }
     }
 
-    // The same draws made by hand, in the documented order: left chance, left column, right chance,
+    // The same draws made by hand, in the order recorded runs rely on: left chance, left column, right chance,
     // right column; a field that got a rock sits out the next tick.
     RndSeed(seed);
     std::vector<std::pair<int, double>> expected;

@@ -9,6 +9,7 @@
 
 #include "kit/kit.h"
 #include "shell/input.h"
+#include "tests/support/screen_pixels.h"
 #include "tests/support/temp_folder.h"
 
 class MenuFixture : public ::testing::Test {
@@ -39,15 +40,6 @@ protected:
         for (int key : held) KeyNow[key] = KeyPrev[key] = KeyDownBit;
         PadNow = padNow;
         PadPrev = padPrev;
-    }
-
-    // Pixels of exactly `colour` in x0 <= x < x1, y0 <= y < y1 of the back buffer.
-    static int CountPixels(int x0, int y0, int x1, int y1, int colour) {
-        int count = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) count += GfxGetPixel(x, y) == colour;
-        }
-        return count;
     }
 
     static void ClearScreen(int colour) { GfxFillBox(0, 0, KitScreenWidth, KitScreenHeight, colour, 1); }
