@@ -77,8 +77,7 @@ void GameActScene::AttackPhase() {
         enemy->hp -= player->attackPower;
         hit = true;
         if (enemy->hp > 0) continue;
-        delete enemy;
-        enemy = nullptr;
+        DeleteAndClear(enemy);
         if (!bossFight && player->gauge < player->gaugeMax) {
             player->gauge += 1;
             if (player->gauge >= player->gaugeMax) SndPlay(gaugeFullSound, SndPlayOnce, 1);
@@ -130,8 +129,7 @@ void GameActScene::CheckEnemyContact() {
         const double px = right ? player->x : player->leftX;
         const double py = right ? player->y : player->leftY;
         if (!BoxesOverlap(enemy->x, enemy->y, UnitSize, UnitSize, px, py, UnitSize, UnitSize)) continue;
-        delete enemy;
-        enemy = nullptr;
+        DeleteAndClear(enemy);
         Miss();
     }
 }

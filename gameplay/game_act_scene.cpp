@@ -92,8 +92,7 @@ void GameActScene::ApplyVolumes() {
 }
 
 GameActScene::~GameActScene() {
-    delete player;
-    player = nullptr;
+    DeleteAndClear(player);
     ClearUnits();
     SndStop(stageMusic);
     FreeSound(clearSound);

@@ -32,6 +32,14 @@ inline bool IsFirstLevelForm(int form) { return form >= 1 && form <= FirstLevelF
 // late in a whale fight.
 constexpr int RockTickFrames = 16;
 
+// Deletes a unit through its virtual destructor and clears its slot or pointer in the same step. The unit's
+// class must be complete where this is called.
+template <typename UnitType>
+void DeleteAndClear(UnitType*& unit) {
+    delete unit;
+    unit = nullptr;
+}
+
 class GameActScene : public Scenes {
 public:
     // stage: 1 for a normal game, 0 for the practice stage. Loads every asset, reads the volumes and the

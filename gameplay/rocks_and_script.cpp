@@ -51,8 +51,7 @@ void GameActScene::UpdateRocks() {
         if (rock == nullptr) continue;
         rock->y += RockFallPerFrame;
         if (rock->y >= RockGoneY) {
-            delete rock;
-            rock = nullptr;
+            DeleteAndClear(rock);
         } else {
             PushByRock(rock);
         }
@@ -78,8 +77,7 @@ void GameActScene::UpdateEnemies() {
         if (enemy == nullptr) continue;
         enemy->update();
         if (enemy->x < EnemyGoneLeftX || enemy->x > EnemyGoneRightX || enemy->y > EnemyGoneBelowY) {
-            delete enemy;
-            enemy = nullptr;
+            DeleteAndClear(enemy);
         }
     }
 
@@ -115,8 +113,7 @@ void GameActScene::UpdateEffects() {
         if (effect == nullptr) continue;
         effect->update();
         if (effect->frameCount > EffectLastFrame) {
-            delete effect;
-            effect = nullptr;
+            DeleteAndClear(effect);
         }
     }
 }

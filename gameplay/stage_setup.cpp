@@ -14,12 +14,6 @@ namespace {
 // Frames of protection the penguins get at the start of every stage.
 constexpr int StageStartInvincibility = 30;
 
-template <typename T>
-void DeleteAndClear(T*& unit) {
-    delete unit;
-    unit = nullptr;
-}
-
 // "%d,%s" with the name bounded: one character more than a name may have, so that a longer one shows up
 // as filling the buffer. The width in the pattern must match PictureBaseNameLimit + 1.
 constexpr const char* PictureLinePattern = "%d,%502s";
