@@ -106,7 +106,8 @@ int SndGetLength(int sound);
 // device that writes what the game plays to a file (SDL_DISKAUDIOFILE).
 int SndPullSamples(int16_t* out, int frames);
 
-// Bit mask of pad `pad` (1 = the first; only the first is read): 1 down, 2 left, 4 right, 8 up, 0x10 << k
+constexpr int FirstPad = 1;
+// Bit mask of pad `pad` (FirstPad; no other is read): 1 down, 2 left, 4 right, 8 up, 0x10 << k
 // for button k + 1. 0 when no pad is attached. Pads may be plugged in and out while the game runs.
 // Controller button numbers: see kit/pad.cpp.
 int PadState(int pad);

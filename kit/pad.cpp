@@ -31,7 +31,6 @@ namespace {
 constexpr int AxisThresholdPercent = 35;
 constexpr int AxisPositiveEnd = 32767;
 constexpr int AxisNegativeEnd = 32768;
-constexpr int FirstPad = 1;
 
 // One numbered controller button: an SDL button, or a trigger axis read as a button.
 struct ControllerInput {

@@ -12,8 +12,6 @@ int PadBindings[PadBindingCount] = {};
 
 namespace {
 
-constexpr int FirstPad = 1;
-
 bool IsKeyCode(int key) { return key >= 0 && key < KeyboardStateSize; }
 
 }  // namespace
