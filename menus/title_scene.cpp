@@ -23,9 +23,11 @@ constexpr const char* ItemLabels[TitleItemCount] = {"Start", "Config", "Rank", "
 
 }  // namespace
 
+// The picture goes too: every new title loads its own, so a kept one would pile up with each visit.
 TitleScene::~TitleScene() {
     SndStop(music);
     SndFree(music, 0);
+    GfxFreeImage(picture, 0);
 }
 
 void TitleScene::Load() {

@@ -15,7 +15,7 @@ class TitleScene : public Scenes {
 public:
     // Touches nothing of the kit: the first title is made before the kit starts.
     TitleScene() = default;
-    // Stops and frees the music.
+    // Stops and frees the music and releases the picture.
     ~TitleScene() override;
 
     // Loads picture, music and volumes on the first call; then the menu. Gives a new GameScene for Start,

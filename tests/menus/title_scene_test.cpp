@@ -11,6 +11,8 @@
 #include "shell/game_scene.h"
 #include "shell/input.h"
 #include "tests/menus/menu_fixture.h"
+#include "tests/support/png_files.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
@@ -121,6 +123,21 @@ TEST_F(TitleSceneTest, FirstUpdateLoadsOnceAndReadsTheVolumes) {
     folder.WriteFile("data/soundvol.txt", "10,10");
     title.update(nullptr);
     EXPECT_EQ(title.musicPercent, 40);
+}
+
+// Every visit to the title loads its picture and music anew, so leaving it must give both back to the kit.
+TEST_F(TitleSceneTest, LeavingTheTitleReleasesItsPictureAndMusic) {
+    folder.WriteFile("img/title.png", fixtures::SolidPng(4, 4, 0xFFFFFFFF));
+    folder.WriteFile("sound/penguinloop.ogg", fixtures::MakeWav(480));
+    auto* title = new TitleScene();
+    title->update(nullptr);
+    const int picture = title->picture;
+    const int music = title->music;
+    ASSERT_EQ(GfxGetImageSize(picture, nullptr, nullptr), 0);
+    ASSERT_GT(SndGetLength(music), 0);
+    delete title;
+    EXPECT_EQ(GfxGetImageSize(picture, nullptr, nullptr), -1);
+    EXPECT_EQ(SndGetLength(music), -1);
 }
 
 // Menu rows at x 50 and y 555, 615, 675, 735: the selected one black, the others grey, on the title picture.
