@@ -19,6 +19,12 @@ DIGIT_HEIGHT = 46
 DIGIT_FONT_SIZE = 42
 DIGIT_ADVANCE = 0.696
 DIGIT_SQUEEZE = 0.62
+# Where the scene draws the stage-clear time over the backdrop (the backdrop's own coordinates): the digits' top,
+# the 12-pixel gap between the seconds and the tenths, and the right end of the hundredths.
+CLEAR_DIGITS_TOP = 308
+CLEAR_POINT_GAP = (638, 650)
+CLEAR_DIGITS_END = 698
+DIGIT_BASELINE = 39
 
 
 def rock():
@@ -168,17 +174,34 @@ def ice_background():
     return svg(FIELD_WIDTH, ICE_PERIOD, body)
 
 
+def digit_gradient(name):
+    return (f'<linearGradient id="{name}" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ffffff"/>'
+            f'<stop offset="1" stop-color="#ffe27a"/></linearGradient>')
+
+
 def clear_backdrop():
+    """The backdrop of the stage clear over both fields. The caption and the time stand on the right field's half
+    of the band, so the backdrop carries what the digit cells cannot: the decimal point in the gap between seconds
+    and tenths, the unit after the hundredths, and three gold stars on the left field's half."""
     defs = ('<linearGradient id="band" x1="0" y1="0" x2="0" y2="1">'
             '<stop offset="0" stop-color="#0a1838" stop-opacity="0.55"/>'
             '<stop offset="0.35" stop-color="#16306a" stop-opacity="0.78"/>'
             '<stop offset="0.65" stop-color="#16306a" stop-opacity="0.78"/>'
-            '<stop offset="1" stop-color="#0a1838" stop-opacity="0.55"/></linearGradient>')
+            '<stop offset="1" stop-color="#0a1838" stop-opacity="0.55"/></linearGradient>'
+            + digit_gradient("digit"))
     flakes = "".join(snowflake(x, y, r, "#cfe9ff", 2, 0.18)
                      for x, y, r in ((60, 80, 26), (250, 470, 34), (700, 90, 22), (760, 520, 30), (390, 160, 18)))
+    baseline = CLEAR_DIGITS_TOP + DIGIT_BASELINE
+    point_x = (CLEAR_POINT_GAP[0] + CLEAR_POINT_GAP[1]) / 2
+    time_marks = (f'<circle cx="{point_x}" cy="{baseline - 4}" r="4" {outlined("url(#digit)", 2.5, OUTLINE)}/>'
+                  + text(CLEAR_DIGITS_END + 3, baseline, 26, "s", fill="url(#digit)", stroke=OUTLINE,
+                         stroke_width=4, anchor="start"))
+    stars = "".join(f'<polygon points="{star(x, y, r, r * 0.45)}" {outlined(GOLD, 3, NAVY_DEEP)}/>'
+                    for x, y, r in ((122, 312, 28), (192, 290, 40), (262, 312, 28)))
     body = (f'<rect width="800" height="600" fill="url(#band)"/>'
             f'<rect x="0" y="190" width="800" height="210" fill="#2a5aa8" opacity="0.25"/>'
-            f'<path d="M0,190 L800,190 M0,400 L800,400" {line(2, "#9fd3f0")} opacity="0.5"/>' + flakes)
+            f'<path d="M0,190 L800,190 M0,400 L800,400" {line(2, "#9fd3f0")} opacity="0.5"/>' + flakes
+            + time_marks + stars)
     return svg(800, 600, body, defs)
 
 
@@ -194,12 +217,11 @@ def clear_caption():
 
 def clear_digits():
     """Digits 0-9 in 24 x 46 cells, each centred in its cell; the face is squeezed to fit the narrow cells."""
-    defs = ('<linearGradient id="digit" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ffffff"/>'
-            f'<stop offset="1" stop-color="#ffe27a"/></linearGradient>')
+    defs = digit_gradient("digit")
     # librsvg shifts anchored text by the unscaled width, so the digit is placed from its start instead:
     # every digit of the face has the same advance, DIGIT_ADVANCE em.
     start = -DIGIT_ADVANCE * DIGIT_FONT_SIZE / 2
-    cells = "".join(f'<g transform="translate({DIGIT_WIDTH * d + DIGIT_WIDTH / 2},39) scale({DIGIT_SQUEEZE},1)">'
+    cells = "".join(f'<g transform="translate({DIGIT_WIDTH * d + DIGIT_WIDTH / 2},{DIGIT_BASELINE}) scale({DIGIT_SQUEEZE},1)">'
                     + text(start, 0, DIGIT_FONT_SIZE, str(d), fill="url(#digit)", stroke=OUTLINE, stroke_width=5,
                            anchor="start") + '</g>'
                     for d in range(10))
