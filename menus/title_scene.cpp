@@ -68,6 +68,9 @@ Scenes* TitleScene::Choose() {
 }
 
 void TitleScene::draw() {
+    // Without its picture (drawn by a host before the first update, or a picture that failed to load) the
+    // title paints a plain light screen, so its menu never sits on what the previous screen left behind.
+    if (picture < 1) GfxFillBox(0, 0, width, height, GfxColor(255, 255, 255), 1);
     GfxDrawImage(0, 0, picture, 0);
     // Set on every draw: the size is kit state that other screens rely on the title leaving at 32.
     TxtSetSize(MenuFontSize);

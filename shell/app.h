@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
+#include "kit/kit.h"
 #include "os/window.h"
 
 class Scenes;
 
 // The client area every scene paints; scenes copy it when constructed.
-constexpr int ScreenWidth = 1000;
-constexpr int ScreenHeight = 800;
+constexpr int ScreenWidth = KitScreenWidth;
+constexpr int ScreenHeight = KitScreenHeight;
 // Frames per second the pacing aims at.
 constexpr double FrameRate = 60.0;
 

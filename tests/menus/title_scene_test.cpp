@@ -163,4 +163,13 @@ TEST_F(TitleSceneTest, DrawShowsTheRowsWithTheSelectedOneBlack) {
     }
 }
 
+// A host draws the new title once before its first update: the old screen must not show through.
+TEST_F(TitleSceneTest, DrawBeforeTheFirstUpdateCoversThePreviousScreen) {
+    ClearScreen(GfxColor(10, 20, 30));
+    TitleScene title;
+    title.draw();
+    EXPECT_EQ(GfxGetPixel(500, 100), GfxColor(255, 255, 255));
+    EXPECT_EQ(GfxGetPixel(999, 799), GfxColor(255, 255, 255));
+}
+
 }  // namespace
