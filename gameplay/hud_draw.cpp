@@ -52,7 +52,6 @@ constexpr int DigitWidth = 24;
 constexpr int DigitHeight = 46;
 constexpr int ClearTimeY = 358;
 constexpr int LargestDigit = 9;
-constexpr double HundredthsPerSecond = 100.0;
 constexpr int LongestShownTime = 99999;  // hundredths of a second
 
 // One place of the stage time: where it stands, which power of ten of the hundredths it shows, the
@@ -142,7 +141,7 @@ void GameActScene::DrawHud() {
 // Every place rolls through random digits until clearCounter reaches its settle value, leading places
 // included; settled, the leading zeros of the hundreds and tens of seconds are left blank.
 void GameActScene::DrawClearTime(int frames) {
-    const int hundredths = TruncToInt(frames / FrameRate * HundredthsPerSecond);
+    const int hundredths = StageTimeHundredths(frames);
     // Five places hold at most 999.99 s; a longer fight (stage 0 has no game over to end it) shows that
     // instead of wrapping round to a small time.
     const int shown = hundredths < 0 ? 0 : hundredths > LongestShownTime ? LongestShownTime : hundredths;

@@ -55,6 +55,9 @@ constexpr int PracticeStage = 0;
 constexpr int FirstStage = 1;
 // Stages whose times are recorded and shown in the results: 1, 2 and 3.
 constexpr int RecordedStageCount = 3;
+// A recorded time as the clear screen and the results show it: frames / 60 * 100 in floating point,
+// truncated, so a time that is an exact number of hundredths may show one less.
+int StageTimeHundredths(int frames);
 constexpr const char* StageScriptPaths[StageCount] = {
     "data/stage0.txt", "data/stage1.txt", "data/stage2.txt", "data/stage3.txt"};
 

@@ -10,7 +10,6 @@ namespace {
 constexpr const char* ResultPicturePath = "img/result.png";
 constexpr const char* RollPicturePath = "img/result2.png";
 constexpr const char* DrumRollPath = "sound/dramrole.wav";
-constexpr double HundredthsPerSecond = 100.0;
 constexpr int RollFontSize = 92;
 constexpr int LabelX = 200;
 constexpr int LargestDigit = 9;
@@ -33,7 +32,7 @@ constexpr int TotalSettleCounts[TotalDigitCount] = {240, 250, 260, 270, 280, 290
 }  // namespace
 
 void TimeDigits(int frames, int* digits, int count) {
-    int hundredths = static_cast<int>(frames / FrameRate * HundredthsPerSecond);
+    int hundredths = StageTimeHundredths(frames);
     for (int digit = count - 1; digit >= 0; --digit) {
         digits[digit] = hundredths % 10;
         hundredths /= 10;
