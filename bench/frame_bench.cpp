@@ -18,7 +18,8 @@ namespace {
 
 constexpr int FieldLefts[] = {LeftFieldScreenX, RightFieldScreenX};
 constexpr int BackHeight = 640;
-constexpr int IceScroll = 200;  // rows of the ice picture above the seam, mid-way through its cycle
+// The ice scrolls a row every frame, as in the action scene, so no frame repeats the one before it.
+int IceScroll(int64_t frame) { return static_cast<int>(frame % BackHeight); }
 constexpr int SpriteSide = 50;
 constexpr int SpriteCount = 1500;
 constexpr int BossPictureWidth = 160;
@@ -99,12 +100,12 @@ const Pictures& BenchPictures() {
     return pictures;
 }
 
-void DrawKitFrame(int back, int sprite, int boss, int overlay, const std::vector<Sprite>& sprites) {
+void DrawKitFrame(int back, int sprite, int boss, int overlay, const std::vector<Sprite>& sprites, int scroll) {
     GfxFillBox(0, 0, KitScreenWidth, KitScreenHeight, GfxColor(255, 255, 255), 1);
     GfxFillBox(0, 0, KitScreenWidth, KitScreenHeight, GfxColor(100, 100, 100), 1);
     for (int left : FieldLefts) {
-        GfxDrawImagePart(left, FieldScreenY, 0, BackHeight - IceScroll, FieldWidth, IceScroll, back, 0, 0);
-        GfxDrawImagePart(left, FieldScreenY + IceScroll, 0, 0, FieldWidth, BackHeight - IceScroll, back, 0, 0);
+        GfxDrawImagePart(left, FieldScreenY, 0, BackHeight - scroll, FieldWidth, scroll, back, 0, 0);
+        GfxDrawImagePart(left, FieldScreenY + scroll, 0, 0, FieldWidth, BackHeight - scroll, back, 0, 0);
     }
     for (const Sprite& at : sprites) GfxDrawImage(at.x, at.y, sprite, 1);
     for (int left : FieldLefts) {
@@ -131,13 +132,16 @@ void BM_HeavyFrameKit(benchmark::State& state) {
     const int boss = GfxLoadImage(pictures.boss.c_str(), 0);
     const int overlay = GfxLoadImage(pictures.overlay.c_str(), 0);
     const std::vector<Sprite> sprites = SpritePositions();
+    int64_t frame = 0;
     for (auto _ : state) {
-        DrawKitFrame(back, sprite, boss, overlay, sprites);
+        DrawKitFrame(back, sprite, boss, overlay, sprites, IceScroll(frame++));
+        // Reading a pixel brings the back buffer up to date: the frame is drawn here, not only recorded.
         benchmark::DoNotOptimize(GfxGetPixel(500, 400));
     }
     KitEnd();
 }
-BENCHMARK(BM_HeavyFrameKit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Wall time, since the kit draws a large frame on every core; the CPU column adds up all of its threads.
+BENCHMARK(BM_HeavyFrameKit)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()->MeasureProcessCPUTime();
 
 struct SdlPeer {
     SDL_Surface* screen = nullptr;
@@ -173,18 +177,18 @@ struct SdlPeer {
         if (screen) SDL_FreeSurface(screen);
     }
 
-    void DrawFrame(const std::vector<Sprite>& sprites) {
+    void DrawFrame(const std::vector<Sprite>& sprites, int scroll) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
         SDL_RenderFillRect(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, 100, 100, 100, 255);
         SDL_RenderFillRect(renderer, nullptr);
         for (int left : FieldLefts) {
-            const SDL_Rect upperSource{0, BackHeight - IceScroll, FieldWidth, IceScroll};
-            const SDL_Rect upper{left, FieldScreenY, FieldWidth, IceScroll};
+            const SDL_Rect upperSource{0, BackHeight - scroll, FieldWidth, scroll};
+            const SDL_Rect upper{left, FieldScreenY, FieldWidth, scroll};
             SDL_RenderCopy(renderer, back, &upperSource, &upper);
-            const SDL_Rect lowerSource{0, 0, FieldWidth, BackHeight - IceScroll};
-            const SDL_Rect lower{left, FieldScreenY + IceScroll, FieldWidth, BackHeight - IceScroll};
+            const SDL_Rect lowerSource{0, 0, FieldWidth, BackHeight - scroll};
+            const SDL_Rect lower{left, FieldScreenY + scroll, FieldWidth, BackHeight - scroll};
             SDL_RenderCopy(renderer, back, &lowerSource, &lower);
         }
         for (const Sprite& at : sprites) {
@@ -219,12 +223,17 @@ void BM_HeavyFrameSdlSoftwareRenderer(benchmark::State& state) {
         return;
     }
     const std::vector<Sprite> sprites = SpritePositions();
+    int64_t frame = 0;
     for (auto _ : state) {
-        peer.DrawFrame(sprites);
+        peer.DrawFrame(sprites, IceScroll(frame++));
         benchmark::DoNotOptimize(static_cast<uint32_t*>(peer.screen->pixels)[400 * KitScreenWidth + 500]);
     }
 }
-BENCHMARK(BM_HeavyFrameSdlSoftwareRenderer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HeavyFrameSdlSoftwareRenderer)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 LResult BenchWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     return DefWindowProc(window, message, wParam, lParam);

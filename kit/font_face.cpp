@@ -179,16 +179,18 @@ std::unique_ptr<FontFace::Glyph> FontFace::Render(char32_t codePoint) {
     const int width = static_cast<int>(bitmap.width);
     const int rows = static_cast<int>(bitmap.rows);
     if (width == 0 || rows == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return glyph;
-    const int stride = (width + 3) & ~3;
-    glyph->coverage.assign(static_cast<size_t>(stride) * rows, 0);
+    // Pixman owns the mask's memory, so a glyph waiting in the frame outlives its font.
+    glyph->mask = pixman_image_create_bits(PIXMAN_a8, width, rows, nullptr, 0);
+    if (!glyph->mask) return glyph;
+    auto* coverage = reinterpret_cast<uint8_t*>(pixman_image_get_data(glyph->mask));
+    const int stride = pixman_image_get_stride(glyph->mask);
     const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
     for (int y = 0; y < rows; ++y) {
         const unsigned char* source = bitmap.buffer + static_cast<size_t>(y) * pitch;
-        uint8_t* target = &glyph->coverage[static_cast<size_t>(y) * stride];
+        uint8_t* target = coverage + static_cast<size_t>(y) * stride;
         for (int x = 0; x < width; ++x) target[x] = (source[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
     }
-    glyph->mask = pixman_image_create_bits(PIXMAN_a8, width, rows,
-                                           reinterpret_cast<uint32_t*>(glyph->coverage.data()), stride);
+    SettleImage(glyph->mask);
     glyph->left = slot->bitmap_left;
     glyph->top = slot->bitmap_top;
     return glyph;

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 struct FontStyle {
     bool bold = true;
@@ -55,8 +54,7 @@ public:
 
 private:
     struct Glyph {
-        std::vector<uint8_t> coverage;  // 0 or 255 per pixel, rows padded to 4 bytes as pixman wants
-        pixman_image_t* mask = nullptr;  // null for a glyph with no ink, such as a space
+        pixman_image_t* mask = nullptr;  // 0 or 255 per pixel; null for a glyph with no ink, such as a space
         int left = 0;  // from the pen position to the mask's left column
         int top = 0;   // from the baseline up to the mask's top row
         int advance = 0;

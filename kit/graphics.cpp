@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "kit/band_workers.h"
+#include "kit/draw_list.h"
 #include "kit/handle_table.h"
 #include "kit/kit.h"
 #include "kit/png_image.h"
@@ -16,6 +20,14 @@ namespace {
 constexpr int OpaqueAlpha = 255;
 // Pixman's 16.16 fixed point holds distances up to this; a stretched draw larger than it is not drawn.
 constexpr int64_t MaxStretchSide = 32767;
+// A frame with less work than this (in pixels) is drawn on one thread: handing bands over would cost more.
+constexpr int64_t ParallelWork = 200000;
+// More threads than this gain little on a 1000 x 800 screen, as memory becomes the limit.
+constexpr int MaxDrawingThreads = 4;
+// A frame that is never shown or read is drawn once it has this many draws, so that it cannot grow unbounded.
+constexpr size_t MaxPendingDraws = 1 << 16;
+// Solid colours are kept for reuse up to this many; then the store starts afresh.
+constexpr size_t MaxKeptSolids = 64;
 
 struct Box {
     int64_t x1, y1, x2, y2;
@@ -35,11 +47,21 @@ struct PixmanImageUnref {
 };
 using PixmanImage = std::unique_ptr<pixman_image_t, PixmanImageUnref>;
 
+using SharedPixels = std::shared_ptr<const PngImage>;
+
+// A stretched picture is drawn through its own view carrying the scale, since an image in a frame's list never
+// changes. The last view of each kind is kept, so a picture stretched alike frame after frame reuses it.
+struct StretchedView {
+    pixman_fixed_t scaleX = 0, scaleY = 0;
+    PixmanImage image;
+};
+
 // A loaded picture: premultiplied pixels for transparent draws, and an opaque view of the file's colours.
 struct Picture {
-    PngImage pixels;
+    SharedPixels pixels;
     PixmanImage withAlpha;
     PixmanImage opaque;
+    StretchedView stretched[2];  // opaque, transparent
 };
 
 HandleTable<Picture> pictures;
@@ -48,19 +70,38 @@ struct GraphicsState {
     std::vector<uint32_t> ownPixels;
     uint32_t* pixels = nullptr;  // where the back buffer lives now: ownPixels or a window surface
     int pitch = 0;               // bytes a row
-    PixmanImage backBuffer;
+    std::vector<PixmanImage> bandTargets;  // the back buffer, one image for each drawing thread
     Box clip = ScreenBox;
     int blendAlpha = OpaqueAlpha;
-    PixmanImage blendMask;  // solid alpha of the blend mode; null while drawing is unblended
-    PixmanImage paintSource;  // solid colour cached for text, premultiplied by the blend alpha
-    int paintColour = -1;
-    int paintAlpha = -1;
+    std::map<uint64_t, PixmanImage> solids;  // by premultiplied colour
+    PixmanImage scratch;  // a 1 x 1 target for settling images
+
+    DrawList pending;  // drawn since the back buffer was last brought up to date
+    DrawList shown;    // what the back buffer shows the result of
+    bool shownCoversScreen = false;
+    bool shownIntact = false;  // the back buffer still holds what `shown` drew
+    uint64_t version = 0;
+    std::unique_ptr<BandWorkers> helpers;
 };
 
 std::unique_ptr<GraphicsState> state;
 
-PixmanImage MakeBitsImage(pixman_format_code_t format, int width, int height, uint32_t* pixels) {
-    return PixmanImage(pixman_image_create_bits(format, width, height, pixels, width * 4));
+// Pixman works out an image's properties lazily, on its first composite. Doing that at once, on this thread,
+// means the drawing threads only ever read an image.
+void Settle(pixman_image_t* image) {
+    pixman_image_composite32(PIXMAN_OP_OVER, image, nullptr, state->scratch.get(), 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+// The image keeps the picture's pixels alive, so a draw still waiting in the frame outlives GfxFreeImage.
+PixmanImage ImageOverPixels(const SharedPixels& pixels, pixman_format_code_t format, const uint32_t* bits) {
+    PixmanImage image(pixman_image_create_bits(format, pixels->width, pixels->height, const_cast<uint32_t*>(bits),
+                                               pixels->width * 4));
+    if (!image) return image;
+    pixman_image_set_destroy_function(
+        image.get(), [](pixman_image_t*, void* kept) { delete static_cast<SharedPixels*>(kept); },
+        new SharedPixels(pixels));
+    pixman_image_set_filter(image.get(), PIXMAN_FILTER_NEAREST, nullptr, 0);
+    return image;
 }
 
 uint16_t Channel16(int value) { return static_cast<uint16_t>(value * 257); }
@@ -71,42 +112,76 @@ pixman_color_t PremultipliedColour(int colour, int alpha) {
     return {scale((colour >> 16) & 0xFF), scale((colour >> 8) & 0xFF), scale(colour & 0xFF), Channel16(alpha)};
 }
 
-void SetClipRegion(const Box& clip) {
-    pixman_region32_t region;
-    pixman_region32_init_rect(&region, static_cast<int>(clip.x1), static_cast<int>(clip.y1),
-                              static_cast<unsigned>(std::max(0, clip.Width())),
-                              static_cast<unsigned>(std::max(0, clip.Height())));
-    pixman_image_set_clip_region32(state->backBuffer.get(), &region);
-    pixman_region32_fini(&region);
+// One image for each colour, so that a repeated frame repeats its images too.
+pixman_image_t* Solid(const pixman_color_t& colour) {
+    const uint64_t key = uint64_t{colour.red} << 48 | uint64_t{colour.green} << 32 | uint64_t{colour.blue} << 16 |
+                         colour.alpha;
+    auto found = state->solids.find(key);
+    if (found == state->solids.end()) {
+        if (state->solids.size() >= MaxKeptSolids) state->solids.clear();
+        found = state->solids.emplace(key, PixmanImage(pixman_image_create_solid_fill(&colour))).first;
+        if (found->second) Settle(found->second.get());
+    }
+    return found->second.get();
+}
+
+// The blend mode's alpha as a mask; null while drawing is unblended.
+pixman_image_t* BlendMask() {
+    return state->blendAlpha < OpaqueAlpha ? Solid(pixman_color_t{0, 0, 0, Channel16(state->blendAlpha)}) : nullptr;
+}
+
+pixman_box32_t PixmanBox(const Box& box) {
+    return {static_cast<int32_t>(box.x1), static_cast<int32_t>(box.y1), static_cast<int32_t>(box.x2),
+            static_cast<int32_t>(box.y2)};
 }
 
 Picture* FindPicture(int image) { return state ? pictures.Find(image) : nullptr; }
 
-// Composites the source part that lands on `target` (already inside the clip area), the source's
+void DrawBands(const DrawList& list) {
+    const int threads = state->helpers ? state->helpers->Helpers() + 1 : 1;
+    if (threads == 1 || list.Work() < ParallelWork) {
+        list.Draw(state->bandTargets[0].get(), 0, KitScreenHeight);
+        return;
+    }
+    const std::vector<int> rows = list.BalancedBands(threads, KitScreenHeight);
+    state->helpers->Run(threads, [&](int band) {
+        list.Draw(state->bandTargets[static_cast<size_t>(band)].get(), rows[static_cast<size_t>(band)],
+                  rows[static_cast<size_t>(band) + 1]);
+    });
+}
+
+void Record(const DrawCommand& command) {
+    state->pending.Add(command);
+    if (state->pending.Commands().size() >= MaxPendingDraws) DrawRecordedFrame();
+}
+
+// Records the source part that lands on `target` (already inside the clip area), the source's
 // (sourceX, sourceY) meeting the target's top-left corner.
-void Composite(const Picture& picture, bool transparent, int sourceX, int sourceY, const Box& target) {
-    const bool blended = state->blendAlpha < OpaqueAlpha;
-    pixman_image_t* source = transparent ? picture.withAlpha.get() : picture.opaque.get();
+void Composite(pixman_image_t* source, bool transparent, int64_t sourceX, int64_t sourceY, const Box& target) {
+    DrawCommand command;
+    command.mask = BlendMask();
     // An opaque draw with blending still needs OVER: SRC through a mask would punch holes in what lies below.
-    const pixman_op_t op = transparent || blended ? PIXMAN_OP_OVER : PIXMAN_OP_SRC;
-    pixman_image_composite32(op, source, blended ? state->blendMask.get() : nullptr, state->backBuffer.get(),
-                             sourceX, sourceY, 0, 0, static_cast<int>(target.x1), static_cast<int>(target.y1),
-                             target.Width(), target.Height());
+    command.op = transparent || command.mask ? PIXMAN_OP_OVER : PIXMAN_OP_SRC;
+    command.source = source;
+    command.target = PixmanBox(target);
+    command.sourceX = static_cast<int32_t>(sourceX);
+    command.sourceY = static_cast<int32_t>(sourceY);
+    Record(command);
 }
 
 void DrawPart(int x, int y, int sourceX, int sourceY, int width, int height, const Picture& picture,
               bool transparent) {
     // Only the part that exists in the picture is drawn, so that an opaque draw never paints beyond its edges.
     const Box wanted{sourceX, sourceY, int64_t{sourceX} + width, int64_t{sourceY} + height};
-    const Box inside = Intersect(wanted, Box{0, 0, picture.pixels.width, picture.pixels.height});
+    const Box inside = Intersect(wanted, Box{0, 0, picture.pixels->width, picture.pixels->height});
     if (inside.Empty()) return;
     const int64_t shiftX = int64_t{x} - sourceX;
     const int64_t shiftY = int64_t{y} - sourceY;
     const Box target =
         Intersect(Box{inside.x1 + shiftX, inside.y1 + shiftY, inside.x2 + shiftX, inside.y2 + shiftY}, state->clip);
     if (target.Empty()) return;
-    Composite(picture, transparent, static_cast<int>(target.x1 - shiftX), static_cast<int>(target.y1 - shiftY),
-              target);
+    Composite(transparent ? picture.withAlpha.get() : picture.opaque.get(), transparent, target.x1 - shiftX,
+              target.y1 - shiftY, target);
 }
 
 // Rounded rather than truncated, so that a stretch shorter than 256 pixels picks exactly the nearest pixel;
@@ -115,16 +190,54 @@ pixman_fixed_t ScaleFactor(int sourceLength, int targetLength) {
     return static_cast<pixman_fixed_t>(std::llround(double(sourceLength) * pixman_fixed_1 / targetLength));
 }
 
+pixman_image_t* StretchedImage(Picture& picture, bool transparent, pixman_fixed_t scaleX, pixman_fixed_t scaleY) {
+    StretchedView& view = picture.stretched[transparent ? 1 : 0];
+    if (view.image && view.scaleX == scaleX && view.scaleY == scaleY) return view.image.get();
+    const PngImage& pixels = *picture.pixels;
+    const uint32_t* bits =
+        transparent || pixels.straight.empty() ? pixels.premultiplied.data() : pixels.straight.data();
+    PixmanImage image =
+        ImageOverPixels(picture.pixels, transparent ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, bits);
+    if (!image) return nullptr;
+    pixman_transform_t scale;
+    pixman_transform_init_scale(&scale, scaleX, scaleY);
+    pixman_image_set_transform(image.get(), &scale);
+    // Padding keeps the last row and column from sampling beyond the picture through the scale's rounding.
+    pixman_image_set_repeat(image.get(), PIXMAN_REPEAT_PAD);
+    Settle(image.get());
+    view = StretchedView{scaleX, scaleY, std::move(image)};
+    return view.image.get();
+}
+
 bool Invisible() { return !state || state->blendAlpha == 0 || state->clip.Empty(); }
 
 void FillRect(const Box& box, int colour) {
     const Box target = Intersect(box, state->clip);
     if (target.Empty()) return;
-    const bool blended = state->blendAlpha < OpaqueAlpha;
-    const pixman_color_t fill = PremultipliedColour(colour, state->blendAlpha);
-    const pixman_box32_t pixmanBox{static_cast<int>(target.x1), static_cast<int>(target.y1),
-                                   static_cast<int>(target.x2), static_cast<int>(target.y2)};
-    pixman_image_fill_boxes(blended ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, state->backBuffer.get(), &fill, 1, &pixmanBox);
+    DrawCommand command;
+    command.op = state->blendAlpha < OpaqueAlpha ? PIXMAN_OP_OVER : PIXMAN_OP_SRC;
+    command.colour = PremultipliedColour(colour, state->blendAlpha);
+    command.target = PixmanBox(target);
+    Record(command);
+}
+
+// Every drawing thread writes through its own image of the back buffer.
+bool MakeBandTargets(uint32_t* pixels, int pitch) {
+    std::vector<PixmanImage> targets;
+    const int threads = state->helpers ? state->helpers->Helpers() + 1 : 1;
+    for (int band = 0; band < threads; ++band) {
+        targets.emplace_back(
+            pixman_image_create_bits(PIXMAN_x8r8g8b8, KitScreenWidth, KitScreenHeight, pixels, pitch));
+        if (!targets.back()) return false;
+    }
+    state->bandTargets = std::move(targets);
+    state->pixels = pixels;
+    state->pitch = pitch;
+    return true;
+}
+
+int ThreadsForThisMachine() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MaxDrawingThreads);
 }
 
 }  // namespace
@@ -132,15 +245,36 @@ void FillRect(const Box& box, int colour) {
 bool GraphicsStart() {
     state = std::make_unique<GraphicsState>();
     state->ownPixels.assign(static_cast<size_t>(KitScreenWidth) * KitScreenHeight, 0);
-    state->pixels = state->ownPixels.data();
-    state->pitch = KitScreenWidth * 4;
-    state->backBuffer = MakeBitsImage(PIXMAN_x8r8g8b8, KitScreenWidth, KitScreenHeight, state->pixels);
-    if (!state->backBuffer) {
+    state->scratch.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, nullptr, 0));
+    if (ThreadsForThisMachine() > 1) state->helpers = std::make_unique<BandWorkers>(ThreadsForThisMachine() - 1);
+    if (!state->scratch || !MakeBandTargets(state->ownPixels.data(), KitScreenWidth * 4)) {
         state.reset();
         return false;
     }
-    SetClipRegion(state->clip);
     return true;
+}
+
+void SetDrawingThreads(int threads) {
+    if (!state) return;
+    DrawRecordedFrame();
+    threads = std::clamp(threads, 1, MaxDrawingThreads);
+    state->helpers.reset();
+    if (threads > 1) state->helpers = std::make_unique<BandWorkers>(threads - 1);
+    MakeBandTargets(state->pixels, state->pitch);
+}
+
+void DrawRecordedFrame() {
+    if (!state || state->pending.Empty()) return;
+    if (state->shownIntact && state->shownCoversScreen && state->pending.SameAs(state->shown)) {
+        state->pending.Clear();
+        return;
+    }
+    DrawBands(state->pending);
+    ++state->version;
+    state->shown.Swap(state->pending);
+    state->pending.Clear();
+    state->shownCoversScreen = state->shown.CoversScreen(KitScreenWidth, KitScreenHeight);
+    state->shownIntact = true;
 }
 
 void PlaceBackBuffer(uint32_t* pixels, int pitch, bool keepDrawing) {
@@ -150,16 +284,19 @@ void PlaceBackBuffer(uint32_t* pixels, int pitch, bool keepDrawing) {
         pitch = KitScreenWidth * 4;
     }
     if (pixels == state->pixels && pitch == state->pitch) return;
+    if (keepDrawing) DrawRecordedFrame();
     PixmanImage moved(pixman_image_create_bits(PIXMAN_x8r8g8b8, KitScreenWidth, KitScreenHeight, pixels, pitch));
     if (!moved) return;
     if (keepDrawing)
-        pixman_image_composite32(PIXMAN_OP_SRC, state->backBuffer.get(), nullptr, moved.get(), 0, 0, 0, 0, 0, 0,
+        pixman_image_composite32(PIXMAN_OP_SRC, state->bandTargets[0].get(), nullptr, moved.get(), 0, 0, 0, 0, 0, 0,
                                  KitScreenWidth, KitScreenHeight);
-    state->backBuffer = std::move(moved);
-    state->pixels = pixels;
-    state->pitch = pitch;
-    SetClipRegion(state->clip);
+    else
+        state->shownIntact = false;
+    ++state->version;
+    MakeBandTargets(pixels, pitch);
 }
+
+uint64_t BackBufferVersion() { return state ? state->version : 0; }
 
 void GraphicsStop() {
     pictures.Clear();
@@ -167,28 +304,29 @@ void GraphicsStop() {
 }
 
 const uint32_t* BackBufferPixels(int& pitch) {
+    DrawRecordedFrame();
     pitch = state ? state->pitch : 0;
     return state ? state->pixels : nullptr;
 }
 
-
 void PaintThroughMask(pixman_image_t* mask, int x, int y, int colour) {
     if (Invisible() || !mask) return;
-    colour &= 0xFFFFFF;
-    if (!state->paintSource || state->paintColour != colour || state->paintAlpha != state->blendAlpha) {
-        const pixman_color_t fill = PremultipliedColour(colour, state->blendAlpha);
-        state->paintSource.reset(pixman_image_create_solid_fill(&fill));
-        state->paintColour = colour;
-        state->paintAlpha = state->blendAlpha;
-    }
     const int width = pixman_image_get_width(mask);
     const int height = pixman_image_get_height(mask);
     const Box target = Intersect(Box{x, y, int64_t{x} + width, int64_t{y} + height}, state->clip);
     if (target.Empty()) return;
-    pixman_image_composite32(PIXMAN_OP_OVER, state->paintSource.get(), mask, state->backBuffer.get(), 0, 0,
-                             static_cast<int>(target.x1 - x), static_cast<int>(target.y1 - y),
-                             static_cast<int>(target.x1), static_cast<int>(target.y1), target.Width(),
-                             target.Height());
+    DrawCommand command;
+    command.op = PIXMAN_OP_OVER;
+    command.source = Solid(PremultipliedColour(colour & 0xFFFFFF, state->blendAlpha));
+    command.mask = mask;
+    command.target = PixmanBox(target);
+    command.maskX = static_cast<int32_t>(target.x1 - x);
+    command.maskY = static_cast<int32_t>(target.y1 - y);
+    Record(command);
+}
+
+void SettleImage(pixman_image_t* image) {
+    if (state && image) Settle(image);
 }
 
 int GfxLoadImage(const char* path, int /*flags*/) {
@@ -197,22 +335,24 @@ int GfxLoadImage(const char* path, int /*flags*/) {
         std::fprintf(stderr, "kit: cannot load picture \"%s\": the kit is not started\n", shown);
         return -1;
     }
-    auto picture = std::make_unique<Picture>();
+    auto decoded = std::make_shared<PngImage>();
     std::string reason;
-    if (!path || !DecodePng(path, picture->pixels, reason)) {
+    if (!path || !DecodePng(path, *decoded, reason)) {
         std::fprintf(stderr, "kit: cannot load picture \"%s\": %s\n", shown, path ? reason.c_str() : "no path");
         return -1;
     }
-    PngImage& pixels = picture->pixels;
-    picture->withAlpha = MakeBitsImage(PIXMAN_a8r8g8b8, pixels.width, pixels.height, pixels.premultiplied.data());
-    uint32_t* opaqueBits = pixels.straight.empty() ? pixels.premultiplied.data() : pixels.straight.data();
-    picture->opaque = MakeBitsImage(PIXMAN_x8r8g8b8, pixels.width, pixels.height, opaqueBits);
+    auto picture = std::make_unique<Picture>();
+    picture->pixels = std::move(decoded);
+    const PngImage& pixels = *picture->pixels;
+    picture->withAlpha = ImageOverPixels(picture->pixels, PIXMAN_a8r8g8b8, pixels.premultiplied.data());
+    const uint32_t* opaqueBits = pixels.straight.empty() ? pixels.premultiplied.data() : pixels.straight.data();
+    picture->opaque = ImageOverPixels(picture->pixels, PIXMAN_x8r8g8b8, opaqueBits);
     if (!picture->withAlpha || !picture->opaque) {
         std::fprintf(stderr, "kit: cannot load picture \"%s\": out of memory\n", shown);
         return -1;
     }
-    for (pixman_image_t* image : {picture->withAlpha.get(), picture->opaque.get()})
-        pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    Settle(picture->withAlpha.get());
+    Settle(picture->opaque.get());
     return pictures.Add(std::move(picture));
 }
 
@@ -227,15 +367,15 @@ int GfxFreeAllImages(int /*flags*/) {
 int GfxGetImageSize(int image, int* width, int* height) {
     const Picture* picture = FindPicture(image);
     if (!picture) return -1;
-    if (width) *width = picture->pixels.width;
-    if (height) *height = picture->pixels.height;
+    if (width) *width = picture->pixels->width;
+    if (height) *height = picture->pixels->height;
     return 0;
 }
 
 int GfxDrawImage(int x, int y, int image, int transparent) {
     const Picture* picture = FindPicture(image);
     if (!picture) return -1;
-    if (!Invisible()) DrawPart(x, y, 0, 0, picture->pixels.width, picture->pixels.height, *picture, transparent != 0);
+    if (!Invisible()) DrawPart(x, y, 0, 0, picture->pixels->width, picture->pixels->height, *picture, transparent != 0);
     return 0;
 }
 
@@ -248,7 +388,7 @@ int GfxDrawImagePart(int x, int y, int srcX, int srcY, int w, int h, int image, 
 
 // An inverted rectangle (x2 < x1 or y2 < y1) covers no pixels, like any other empty one, so nothing is drawn.
 int GfxDrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
-    const Picture* picture = FindPicture(image);
+    Picture* picture = FindPicture(image);
     if (!picture) return -1;
     const Box whole{x1, y1, x2, y2};
     if (Invisible() || whole.Empty() || whole.x2 - whole.x1 > MaxStretchSide || whole.y2 - whole.y1 > MaxStretchSide)
@@ -256,17 +396,10 @@ int GfxDrawImageStretched(int x1, int y1, int x2, int y2, int image, int transpa
     const Box target = Intersect(whole, state->clip);
     if (target.Empty()) return 0;
 
-    pixman_image_t* source = transparent ? picture->withAlpha.get() : picture->opaque.get();
-    pixman_transform_t scale;
-    pixman_transform_init_scale(&scale, ScaleFactor(picture->pixels.width, whole.Width()),
-                                ScaleFactor(picture->pixels.height, whole.Height()));
-    // Padding keeps the last row and column from sampling beyond the picture through the scale's rounding.
-    pixman_image_set_transform(source, &scale);
-    pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
-    Composite(*picture, transparent != 0, static_cast<int>(target.x1 - whole.x1),
-              static_cast<int>(target.y1 - whole.y1), target);
-    pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
-    pixman_image_set_transform(source, nullptr);
+    pixman_image_t* source =
+        StretchedImage(*picture, transparent != 0, ScaleFactor(picture->pixels->width, whole.Width()),
+                       ScaleFactor(picture->pixels->height, whole.Height()));
+    if (source) Composite(source, transparent != 0, target.x1 - whole.x1, target.y1 - whole.y1, target);
     return 0;
 }
 
@@ -291,6 +424,7 @@ int GfxColor(int r, int g, int b) { return ((r & 0xFF) << 16) | ((g & 0xFF) << 8
 
 int GfxGetPixel(int x, int y) {
     if (!state || x < 0 || y < 0 || x >= KitScreenWidth || y >= KitScreenHeight) return -1;
+    DrawRecordedFrame();
     const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(state->pixels) +
                                                         static_cast<size_t>(y) * state->pitch);
     return static_cast<int>(row[x] & 0xFFFFFF);
@@ -301,17 +435,11 @@ int GfxSetClipArea(int x1, int y1, int x2, int y2) {
     if (!state) return -1;
     state->clip = Intersect(Box{x1, y1, x2, y2}, ScreenBox);
     if (state->clip.Empty()) state->clip = Box{0, 0, 0, 0};
-    SetClipRegion(state->clip);
     return 0;
 }
 
 int GfxSetBlendMode(int mode, int alpha) {
     if (!state || (mode != 0 && mode != 1)) return -1;
     state->blendAlpha = mode == 0 ? OpaqueAlpha : std::clamp(alpha, 0, OpaqueAlpha);
-    state->blendMask.reset();
-    if (state->blendAlpha < OpaqueAlpha) {
-        const pixman_color_t maskColour{0, 0, 0, Channel16(state->blendAlpha)};
-        state->blendMask.reset(pixman_image_create_solid_fill(&maskColour));
-    }
     return 0;
 }

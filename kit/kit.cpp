@@ -14,6 +14,10 @@ struct KitState {
     bool started = false;
     WindowHandle window = nullptr;  // null: headless
     void* surfacePixels = nullptr;  // the window surface memory the back buffer lives in; null: the kit's own
+    // What the window shows: the back buffer's version and the window's exposure count at the last present.
+    bool presented = false;
+    uint64_t presentedVersion = 0;
+    unsigned presentedExposures = 0;
 };
 
 KitState kit;
@@ -115,11 +119,20 @@ int GfxDrawToBackBuffer(int screen) { return kit.started && screen == GfxBackBuf
 
 int GfxPresent() {
     if (!kit.started) return -1;
+    DrawRecordedFrame();
     if (!kit.window) return 0;
     SDL_Window* sdlWindow = SdlWindowOf(kit.window);
     SDL_Surface* surface = sdlWindow ? SDL_GetWindowSurface(sdlWindow) : nullptr;
     if (!surface || surface->pixels != kit.surfacePixels) PlaceInSurface(surface);
     if (!surface) return -1;
+    // A still screen is not sent to the desktop again: the window already shows it, unless it was exposed.
+    const uint64_t version = BackBufferVersion();
+    const unsigned exposures = WindowExposures(kit.window);
+    if (kit.presented && version == kit.presentedVersion && exposures == kit.presentedExposures) return 0;
     if (!kit.surfacePixels) CopyBackBufferInto(surface);
-    return SDL_UpdateWindowSurface(sdlWindow) == 0 ? 0 : -1;
+    if (SDL_UpdateWindowSurface(sdlWindow) != 0) return -1;
+    kit.presented = true;
+    kit.presentedVersion = version;
+    kit.presentedExposures = exposures;
+    return 0;
 }

@@ -147,6 +147,10 @@ int PadMaskOf(const PadReading& reading) {
 }
 
 bool PadStart() {
+    // PadState brings the pads up to date itself, once a frame; left to SDL, every event pump (about a thousand
+    // a second while the game waits for its next frame) would poll them.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_SENSORS, "0");
     // The kit reports a refusal, with SDL_GetError still holding the reason.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
     PadSubsystemStarted = true;

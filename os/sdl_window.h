@@ -8,3 +8,6 @@ struct SDL_Window;
 // the kit shuts down, and SDL frees the window's surface with it.
 SDL_Window* SdlWindowOf(WindowHandle window);
 
+// How many times the desktop has asked for the window to be painted again (it was exposed, and may no longer
+// show what was last presented).
+unsigned WindowExposures(WindowHandle window);

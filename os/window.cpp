@@ -17,6 +17,7 @@ struct OsWindow {
     uint32_t sdlId = 0;
     WindowProc procedure = nullptr;
     bool needsPaint = false;
+    unsigned exposures = 0;
     bool destroying = false;
 };
 
@@ -147,6 +148,8 @@ SDL_Window* SdlWindowOf(WindowHandle window) {
     return IsLiveWindow(window) ? window->sdlWindow : nullptr;
 }
 
+unsigned WindowExposures(WindowHandle window) { return IsLiveWindow(window) ? window->exposures : 0; }
+
 bool IsDisplaylessDriver(const char* driver) {
     return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
@@ -174,7 +177,9 @@ WindowProc ProcedureOf(WindowHandle window) {
 }
 
 void MarkForPaint(WindowHandle window) {
-    if (IsLiveWindow(window)) window->needsPaint = true;
+    if (!IsLiveWindow(window)) return;
+    window->needsPaint = true;
+    ++window->exposures;
 }
 
 WindowHandle TakePaintRequest() {

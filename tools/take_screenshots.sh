@@ -22,8 +22,9 @@ esac
 [[ -x "$preview" ]] || { echo "$0: no preview program at $preview (build floeward_preview)" >&2; exit 2; }
 display=${SHOTS_DISPLAY:-:96}
 work=""
-xvfb_pid=""
 game_pid=""
+# shellcheck source=tools/private_display.sh
+source "$repo/tools/private_display.sh"
 window=""
 stop_game() {
   if [[ -n "$game_pid" ]]; then
@@ -34,34 +35,17 @@ stop_game() {
 }
 stop_all() {
   stop_game
-  if [[ -n "$xvfb_pid" ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  stop_private_display
   [[ -z "$work" ]] || rm -rf "$work"
 }
 trap stop_all EXIT
 
-work=$(mktemp -d)
-ln -s "$repo/img" "$repo/sound" "$work/"
-cp -r "$repo/data" "$work/data"
+work=$(make_game_folder "$repo")
 # Best first: name, total frames, character value (the form's picture).
 printf '%s\n' "ICE 13520 9" "PEN 14790 4" "FLO 15840 6" "SKY 16305 2" "ORC 18011 0" > "$work/data/rank.txt"
 cd "$work"
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-# A display already in use makes our server quit at once; the game must not end up on someone else's.
-if ! kill -0 "$xvfb_pid" 2>/dev/null || ! xdpyinfo >/dev/null 2>&1; then
-  echo "$0: cannot start Xvfb on $display (in use? set SHOTS_DISPLAY)" >&2
-  xvfb_pid=""
-  exit 1
-fi
+start_private_display "$display" || { echo "$0: set SHOTS_DISPLAY to a free display" >&2; exit 1; }
 # No sound device is needed to look at the screens; the game plays on silently.
 export SDL_AUDIODRIVER=dummy
 

@@ -1,0 +1,37 @@
+# Sourced by the tools that run the game under a private X server (Xvfb): start_private_display <display>
+# starts one and exports DISPLAY; stop_private_display ends it. A display already in use makes the server
+# quit at once, which is reported, so the game never ends up on someone else's screen. Needs Xvfb and xdpyinfo.
+xvfb_pid=""
+
+start_private_display() {
+  Xvfb "$1" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$1
+  for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if ! kill -0 "$xvfb_pid" 2>/dev/null || ! xdpyinfo >/dev/null 2>&1; then
+    echo "cannot start Xvfb on $1 (in use?)" >&2
+    xvfb_pid=""
+    return 1
+  fi
+}
+
+stop_private_display() {
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  fi
+}
+
+# A scratch working folder for the game: the pictures and sounds linked, data/ copied, so that nothing the game
+# writes lands in the repository. Prints its path.
+make_game_folder() {
+  local folder
+  folder=$(mktemp -d)
+  ln -s "$1/img" "$1/sound" "$folder/"
+  cp -r "$1/data" "$folder/data"
+  echo "$folder"
+}
