@@ -5,6 +5,10 @@
 
 namespace {
 
+// Hidden draws are looked for under this many of the largest later opaque draws, which keeps the search short
+// in a frame of thousands of sprites; screens, backdrops and panels are the ones that hide much.
+constexpr size_t MaxCovers = 8;
+
 // What one composite call costs beyond its pixels, in pixels: finding the blitter, clipping, setting up rows.
 constexpr int64_t CallCostInPixels = 512;
 
@@ -25,6 +29,10 @@ auto Fields(const DrawCommand& c) {
 
 int64_t Area(const pixman_box32_t& box) { return int64_t{box.x2 - box.x1} * (box.y2 - box.y1); }
 
+bool Inside(const pixman_box32_t& inner, const pixman_box32_t& outer) {
+    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
+}
+
 // An opaque draw or fill replaces what lies beneath, so the pixels it covers no longer depend on earlier ones.
 bool Replaces(const DrawCommand& command) { return command.op == PIXMAN_OP_SRC && !command.mask; }
 
@@ -40,6 +48,26 @@ void DrawList::Add(const DrawCommand& command) {
 void DrawList::Clear() {
     for (const DrawCommand& command : commands_) Release(command);
     commands_.clear();
+}
+
+void DrawList::DropHidden() {
+    std::vector<pixman_box32_t> covers;  // the largest opaque targets after the command looked at, largest first
+    std::vector<DrawCommand> kept;
+    kept.reserve(commands_.size());
+    for (auto command = commands_.rbegin(); command != commands_.rend(); ++command) {
+        const bool hidden = std::any_of(covers.begin(), covers.end(),
+                                        [&](const pixman_box32_t& cover) { return Inside(command->target, cover); });
+        if (hidden) {
+            Release(*command);
+            continue;
+        }
+        kept.push_back(*command);
+        if (!Replaces(*command)) continue;
+        const auto larger = [](const pixman_box32_t& a, const pixman_box32_t& b) { return Area(a) > Area(b); };
+        covers.insert(std::upper_bound(covers.begin(), covers.end(), command->target, larger), command->target);
+        if (covers.size() > MaxCovers) covers.pop_back();
+    }
+    commands_.assign(kept.rbegin(), kept.rend());
 }
 
 bool DrawList::SameAs(const DrawList& other) const {

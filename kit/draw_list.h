@@ -35,6 +35,8 @@ public:
     const std::vector<DrawCommand>& Commands() const { return commands_; }
     void Swap(DrawList& other) { commands_.swap(other.commands_); }
 
+    // Removes the commands whose every pixel a later opaque draw or fill replaces anyway.
+    void DropHidden();
     // The same commands with the same images, in the same order.
     bool SameAs(const DrawList& other) const;
     // Whether every screen pixel ends up as some opaque draw or fill put it, whatever was there before: then

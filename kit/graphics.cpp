@@ -265,6 +265,7 @@ void SetDrawingThreads(int threads) {
 
 void DrawRecordedFrame() {
     if (!state || state->pending.Empty()) return;
+    state->pending.DropHidden();
     if (state->shownIntact && state->shownCoversScreen && state->pending.SameAs(state->shown)) {
         state->pending.Clear();
         return;

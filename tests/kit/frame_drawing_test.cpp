@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "kit/graphics.h"
@@ -115,6 +116,42 @@ TEST_F(FrameDrawingTest, FrameMovedWithoutItsDrawingIsDrawnAgainInItsNewPlace) {
     EXPECT_EQ(static_cast<int>(surface[500 * KitScreenWidth + 5] & 0xFFFFFF), busy[500 * KitScreenWidth + 5]);
     PlaceBackBuffer(nullptr, 0, true);
     EXPECT_EQ(Screen(), busy) << "moved back with its drawing";
+}
+
+TEST_F(FrameDrawingTest, OnlyUnblendedOpaqueDrawsHideWhatLiesBelow) {
+    constexpr int Red = 0xFF0000;
+    struct Case {
+        const char* name;
+        std::function<void()> cover;  // drawn over a red square at (5, 5)-(9, 9), and around it
+        bool redShows;
+    } cases[] = {
+        {"opaque fill", [] { GfxFillBox(0, 0, 20, 20, GfxColor(0, 0, 255), 1); }, false},
+        {"opaque picture", [this] { GfxDrawImage(0, 0, ice_, 0); }, false},
+        {"blended fill",
+         [] {
+             GfxSetBlendMode(1, 128);
+             GfxFillBox(0, 0, 20, 20, GfxColor(0, 0, 255), 1);
+         },
+         true},
+        {"opaque picture, blended",
+         [this] {
+             GfxSetBlendMode(1, 128);
+             GfxDrawImage(0, 0, ice_, 0);
+         },
+         true},
+        {"transparent corner of a sprite", [this] { GfxDrawImage(5, 5, sprite_, 1); }, true},
+    };
+    for (const Case& row : cases) {
+        Clear(Black);
+        GfxFillBox(5, 5, 9, 9, Red, 1);
+        row.cover();
+        GfxSetBlendMode(0, 0);
+        const int red = (GfxGetPixel(6, 6) >> 16) & 0xFF;
+        if (row.redShows)
+            EXPECT_GE(red, 0x7F) << row.name;
+        else
+            EXPECT_LT(red, 0x7F) << row.name;
+    }
 }
 
 // The pixels of the screen's right half, where the text is drawn.
