@@ -39,11 +39,6 @@ protected:
         ASSERT_GT(sprite_, 0);
         ASSERT_GT(ice_, 0);
     }
-    void TearDown() override {
-        SetDrawingThreads(1);
-        HeadlessKitTest::TearDown();
-    }
-
     // Something of every kind of draw, with clip areas and blending, crossing every band boundary.
     void DrawBusyFrame() {
         Clear(Navy);
