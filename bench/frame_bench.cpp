@@ -255,7 +255,10 @@ void BM_PresentFrame(benchmark::State& state) {
         return;
     }
     GfxFillBox(0, 0, KitScreenWidth, KitScreenHeight, GfxColor(30, 90, 160), 1);
+    int frame = 0;
     for (auto _ : state) {
+        // One pixel changes, so that each frame is new and really sent (a still frame is not sent again).
+        GfxFillBox(0, 0, 1, 1, GfxColor(frame++ & 0xFF, 0, 0), 1);
         if (GfxPresent() != 0) {
             state.SkipWithError("present failed");
             break;
