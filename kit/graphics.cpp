@@ -137,8 +137,10 @@ pixman_box32_t PixmanBox(const Box& box) {
 
 Picture* FindPicture(int image) { return state ? pictures.Find(image) : nullptr; }
 
+int DrawingThreads() { return state->helpers ? state->helpers->Helpers() + 1 : 1; }
+
 void DrawBands(const DrawList& list) {
-    const int threads = state->helpers ? state->helpers->Helpers() + 1 : 1;
+    const int threads = DrawingThreads();
     if (threads == 1 || list.Work() < ParallelWork) {
         list.Draw(state->bandTargets[0].get(), 0, KitScreenHeight);
         return;
@@ -224,7 +226,7 @@ void FillRect(const Box& box, int colour) {
 // Every drawing thread writes through its own image of the back buffer.
 bool MakeBandTargets(uint32_t* pixels, int pitch) {
     std::vector<PixmanImage> targets;
-    const int threads = state->helpers ? state->helpers->Helpers() + 1 : 1;
+    const int threads = DrawingThreads();
     for (int band = 0; band < threads; ++band) {
         targets.emplace_back(
             pixman_image_create_bits(PIXMAN_x8r8g8b8, KitScreenWidth, KitScreenHeight, pixels, pitch));
@@ -236,8 +238,12 @@ bool MakeBandTargets(uint32_t* pixels, int pitch) {
     return true;
 }
 
-int ThreadsForThisMachine() {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MaxDrawingThreads);
+// Helper threads for all but the first band, and an image of the back buffer for each thread.
+bool UseDrawingThreads(int threads) {
+    threads = std::clamp(threads, 1, MaxDrawingThreads);
+    state->helpers.reset();
+    if (threads > 1) state->helpers = std::make_unique<BandWorkers>(threads - 1);
+    return MakeBandTargets(state->pixels, state->pitch);
 }
 
 }  // namespace
@@ -245,9 +251,11 @@ int ThreadsForThisMachine() {
 bool GraphicsStart() {
     state = std::make_unique<GraphicsState>();
     state->ownPixels.assign(static_cast<size_t>(KitScreenWidth) * KitScreenHeight, 0);
+    state->pixels = state->ownPixels.data();
+    state->pitch = KitScreenWidth * 4;
     state->scratch.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, nullptr, 0));
-    if (ThreadsForThisMachine() > 1) state->helpers = std::make_unique<BandWorkers>(ThreadsForThisMachine() - 1);
-    if (!state->scratch || !MakeBandTargets(state->ownPixels.data(), KitScreenWidth * 4)) {
+    // One thread for each core; an unknown count gives one.
+    if (!state->scratch || !UseDrawingThreads(static_cast<int>(std::thread::hardware_concurrency()))) {
         state.reset();
         return false;
     }
@@ -257,10 +265,7 @@ bool GraphicsStart() {
 void SetDrawingThreads(int threads) {
     if (!state) return;
     DrawRecordedFrame();
-    threads = std::clamp(threads, 1, MaxDrawingThreads);
-    state->helpers.reset();
-    if (threads > 1) state->helpers = std::make_unique<BandWorkers>(threads - 1);
-    MakeBandTargets(state->pixels, state->pitch);
+    UseDrawingThreads(threads);
 }
 
 void DrawRecordedFrame() {
