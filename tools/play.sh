@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install_packages.sh
-cmake -S . -B build -G Ninja -DFLOEWARD_BENCH=OFF >/dev/null
+cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target floeward
 exec ./build/floeward
