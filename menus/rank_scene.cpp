@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* BackgroundPath = "img/result2.png";
 // Character value k wears "img/penguin<k + 1>.png".
 constexpr const char* CharacterPicturePattern = "img/penguin%d.png";
 constexpr int PicturePathCapacity = 32;
@@ -38,11 +37,10 @@ constexpr int BlinkFrames = 4;
 int White() { return GfxColor(255, 255, 255); }
 int Grey() { return GfxColor(128, 128, 128); }
 
+constexpr int LetterCount = 'Z' - 'A' + 1;
+
 char StepLetter(char letter, int step) {
-    const int next = letter + step;
-    if (next < 'A') return 'Z';
-    if (next > 'Z') return 'A';
-    return static_cast<char>(next);
+    return static_cast<char>('A' + WrapCursor(letter - 'A' + step, LetterCount));
 }
 
 }  // namespace
@@ -51,7 +49,7 @@ RankScene::RankScene() : RankScene(RankTableMode, NoCharacter) {}
 
 RankScene::RankScene(int totalFrames, int characterValue) {
     LoadRanking();
-    background = GfxLoadImage(BackgroundPath, 0);
+    background = GfxLoadImage(RollPicturePath, 0);
     for (int character = 0; character < RankingCharacterCount; ++character) {
         char path[PicturePathCapacity];
         std::snprintf(path, sizeof path, CharacterPicturePattern, character + 1);

@@ -10,6 +10,9 @@
 // The pending time of the table mode.
 constexpr int RankTableMode = -1;
 
+// The results' roll picture, which the ranking shows as its background too.
+constexpr const char* RollPicturePath = "img/result2.png";
+
 class RankScene : public Scenes {
 public:
     // The table, as the title's Rank opens it. Both constructors read the ranking, load the pictures and create

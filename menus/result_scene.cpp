@@ -8,7 +8,6 @@
 namespace {
 
 constexpr const char* ResultPicturePath = "img/result.png";
-constexpr const char* RollPicturePath = "img/result2.png";
 constexpr const char* DrumRollPath = "sound/dramrole.wav";
 constexpr int RollFontSize = 92;
 constexpr int LabelX = 200;
