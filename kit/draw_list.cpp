@@ -5,9 +5,9 @@
 
 namespace {
 
-// Hidden draws are looked for under this many of the largest later opaque draws, which keeps the search short
-// in a frame of thousands of sprites; screens, backdrops and panels are the ones that hide much.
-constexpr size_t MaxCovers = 8;
+// Hidden draws are looked for under the last this many opaque draws of a frame, which keeps the covered area a
+// short list of boxes even in a frame of thousands of opaque sprites.
+constexpr size_t MaxCovers = 64;
 
 // What one composite call costs beyond its pixels, in pixels: finding the blitter, clipping, setting up rows.
 constexpr int64_t CallCostInPixels = 512;
@@ -29,8 +29,9 @@ auto Fields(const DrawCommand& c) {
 
 int64_t Area(const pixman_box32_t& box) { return int64_t{box.x2 - box.x1} * (box.y2 - box.y1); }
 
-bool Inside(const pixman_box32_t& inner, const pixman_box32_t& outer) {
-    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
+void AddToRegion(pixman_region32_t& region, const pixman_box32_t& box) {
+    pixman_region32_union_rect(&region, &region, box.x1, box.y1, static_cast<unsigned>(box.x2 - box.x1),
+                               static_cast<unsigned>(box.y2 - box.y1));
 }
 
 // An opaque draw or fill replaces what lies beneath, so the pixels it covers no longer depend on earlier ones.
@@ -51,22 +52,22 @@ void DrawList::Clear() {
 }
 
 void DrawList::DropHidden() {
-    std::vector<pixman_box32_t> covers;  // the largest opaque targets after the command looked at, largest first
+    pixman_region32_t covered;  // what the opaque draws after the command looked at replace
+    pixman_region32_init(&covered);
+    size_t covers = 0;
     std::vector<DrawCommand> kept;
     kept.reserve(commands_.size());
     for (auto command = commands_.rbegin(); command != commands_.rend(); ++command) {
-        const bool hidden = std::any_of(covers.begin(), covers.end(),
-                                        [&](const pixman_box32_t& cover) { return Inside(command->target, cover); });
-        if (hidden) {
+        if (covers > 0 && pixman_region32_contains_rectangle(&covered, &command->target) == PIXMAN_REGION_IN) {
             Release(*command);
             continue;
         }
         kept.push_back(*command);
-        if (!Replaces(*command)) continue;
-        const auto larger = [](const pixman_box32_t& a, const pixman_box32_t& b) { return Area(a) > Area(b); };
-        covers.insert(std::upper_bound(covers.begin(), covers.end(), command->target, larger), command->target);
-        if (covers.size() > MaxCovers) covers.pop_back();
+        if (!Replaces(*command) || covers == MaxCovers) continue;
+        AddToRegion(covered, command->target);
+        ++covers;
     }
+    pixman_region32_fini(&covered);
     commands_.assign(kept.rbegin(), kept.rend());
 }
 
@@ -79,10 +80,7 @@ bool DrawList::CoversScreen(int width, int height) const {
     pixman_region32_t covered;
     pixman_region32_init(&covered);
     for (const DrawCommand& command : commands_) {
-        if (!Replaces(command)) continue;
-        const pixman_box32_t& box = command.target;
-        pixman_region32_union_rect(&covered, &covered, box.x1, box.y1, static_cast<unsigned>(box.x2 - box.x1),
-                                   static_cast<unsigned>(box.y2 - box.y1));
+        if (Replaces(command)) AddToRegion(covered, command.target);
     }
     pixman_box32_t screen{0, 0, width, height};
     const bool whole = pixman_region32_contains_rectangle(&covered, &screen) == PIXMAN_REGION_IN;

@@ -91,6 +91,7 @@ int KitInit() {
     if (kit.started) return 0;
     if (!GraphicsStart()) {
         std::fprintf(stderr, "kit: cannot start: no memory for the back buffer\n");
+        kit = KitState{};
         return -1;
     }
     if (!TextStart() || (kit.window && !StartPresenting())) {
@@ -119,11 +120,15 @@ int GfxDrawToBackBuffer(int screen) { return kit.started && screen == GfxBackBuf
 
 int GfxPresent() {
     if (!kit.started) return -1;
-    DrawRecordedFrame();
-    if (!kit.window) return 0;
+    if (!kit.window) {
+        DrawRecordedFrame();
+        return 0;
+    }
     SDL_Window* sdlWindow = SdlWindowOf(kit.window);
     SDL_Surface* surface = sdlWindow ? SDL_GetWindowSurface(sdlWindow) : nullptr;
     if (!surface || surface->pixels != kit.surfacePixels) PlaceInSurface(surface);
+    // Drawn only now, into the memory that is shown: getting the surface may have replaced the last one.
+    DrawRecordedFrame();
     if (!surface) return -1;
     // A still screen is not sent to the desktop again: the window already shows it, unless it was exposed.
     const uint64_t version = BackBufferVersion();

@@ -62,6 +62,10 @@ int CursorSeek(void* source, ogg_int64_t offset, int whence) {
 
 long CursorTell(void* source) { return static_cast<long>(static_cast<MemoryCursor*>(source)->position); }
 
+// Where the front right channel is in a Vorbis stream of `channels`: three and five to eight channels put the
+// centre between the front left and right.
+int VorbisFrontRight(int channels) { return channels == 3 || channels >= 5 ? 2 : 1; }
+
 }  // namespace
 
 SoundFormat DetectSoundFormat(const uint8_t* data, size_t size, const std::string& path) {
@@ -114,8 +118,10 @@ bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedAudio& audio, std:
             ok = false;
             break;
         }
+        const float* right = audio.channels == 2 ? pcm[VorbisFrontRight(linkInfo->channels)] : nullptr;
         for (long i = 0; i < frames; ++i) {
-            for (int channel = 0; channel < audio.channels; ++channel) audio.samples.push_back(pcm[channel][i]);
+            audio.samples.push_back(pcm[0][i]);
+            if (right) audio.samples.push_back(right[i]);
         }
     }
     ov_clear(&file);
