@@ -41,7 +41,7 @@ protected:
     }
     // Something of every kind of draw, with clip areas and blending, crossing every band boundary.
     void DrawBusyFrame() {
-        Clear(Navy);
+        ClearScreen(Navy);
         GfxDrawImagePart(100, 50, 0, 120, 300, 380, ice_, 0, 0);
         GfxDrawImagePart(100, 430, 0, 0, 300, 120, ice_, 0, 0);
         uint32_t seed = 12345;
@@ -72,7 +72,7 @@ TEST_F(FrameDrawingTest, BandsOnSeveralThreadsDrawExactlyWhatOneThreadDraws) {
     ASSERT_GT(FindInk(oneThread, Navy).count, 100000) << "the frame draws a lot";
     for (int threads : {2, 3, 4}) {
         SetDrawingThreads(threads);
-        Clear(Black);  // another frame in between, so the busy one is drawn again rather than kept
+        ClearScreen(Black);  // another frame in between, so the busy one is drawn again rather than kept
         ASSERT_EQ(GfxGetPixel(0, 0), Black);
         DrawBusyFrame();
         EXPECT_EQ(Screen(), oneThread) << threads << " threads";
@@ -137,7 +137,7 @@ TEST_F(FrameDrawingTest, OnlyUnblendedOpaqueDrawsHideWhatLiesBelow) {
         {"transparent corner of a sprite", [this] { GfxDrawImage(5, 5, sprite_, 1); }, true},
     };
     for (const Case& row : cases) {
-        Clear(Black);
+        ClearScreen(Black);
         GfxFillBox(5, 5, 9, 9, Red, 1);
         row.cover();
         GfxSetBlendMode(0, 0);
@@ -164,12 +164,12 @@ TEST_F(FrameDrawingTest, DrawsOutliveThePictureAndFontTheyUse) {
     const int font = FontCreate("IPAGothic", 40, -1, -1, -1, -1, 0, -1, 0);
     ASSERT_GT(big, 0);
     ASSERT_GT(font, 0);
-    Clear(Black);
+    ClearScreen(Black);
     FontDrawFormat(600, 100, GfxColor(255, 255, 255), font, "%s", "FLOE");
     const std::vector<int> text = RightHalf(Screen());
     ASSERT_FALSE(FindInk(Screen(), Black).Empty());
 
-    Clear(Black);
+    ClearScreen(Black);
     GfxDrawImage(10, 10, big, 0);
     FontDrawFormat(600, 100, GfxColor(255, 255, 255), font, "%s", "FLOE");
     EXPECT_EQ(GfxFreeImage(big, 0), 0);

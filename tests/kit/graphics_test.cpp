@@ -84,14 +84,14 @@ TEST_F(GraphicsTest, FilledBoxesCoverLeftTopButNotRightBottom) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        Clear(Grey);
+        ClearScreen(Grey);
         GfxFillBox(row.box.x1, row.box.y1, row.box.x2, row.box.y2, Red, 1);
         ExpectPainted(Screen(), row.painted, Red, Grey);
     }
 }
 
 TEST_F(GraphicsTest, OutlineIsOnePixelWideAndEvenAtCornersWhenBlended) {
-    Clear(0);
+    ClearScreen(0);
     GfxSetBlendMode(1, 128);
     GfxFillBox(10, 10, 20, 15, GfxColor(255, 255, 255), 0);
     const InkBox ink = FindInk(Screen(), 0);
@@ -120,12 +120,12 @@ TEST_F(GraphicsTest, ClipAreaLimitsEveryDrawAndIsCutToTheScreen) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        Clear(Grey);
+        ClearScreen(Grey);
         GfxSetClipArea(row.clip.x1, row.clip.y1, row.clip.x2, row.clip.y2);
         GfxFillBox(0, 0, 1000, 800, Red, 1);
         ExpectPainted(Screen(), row.painted, Red, Grey);
 
-        Clear(Grey);
+        ClearScreen(Grey);
         GfxSetClipArea(row.clip.x1, row.clip.y1, row.clip.x2, row.clip.y2);
         for (int y = -25; y < KitScreenHeight; y += 50)
             for (int x = -25; x < KitScreenWidth; x += 50) GfxDrawImage(x, y, image, 1);
@@ -145,7 +145,7 @@ TEST_F(GraphicsTest, BlendModeMixesFillsByItsAlpha) {
         {"full", 1, 255, 255}, {"clamped high", 1, 300, 255}, {"clamped low", 1, -5, 0},
     };
     for (const Case& row : cases) {
-        Clear(Below);
+        ClearScreen(Below);
         GfxSetBlendMode(row.mode, row.alpha);
         GfxFillBox(0, 0, 10, 10, Above, 1);
         ExpectBlend(GfxGetPixel(5, 5), Above, Below, row.effectiveAlpha, row.name);
@@ -179,7 +179,7 @@ TEST_F(PictureTest, TransparentHonoursAlphaAndOpaqueShowsTheFileColours) {
         {"opaque, blended", 0, 64, {Red, Blue, 0x00FF00, 0xFFFFFF}, {255, 255, 255, 255}},
     };
     for (const Case& row : cases) {
-        Clear(Grey);
+        ClearScreen(Grey);
         GfxSetBlendMode(1, row.blendAlpha);
         GfxDrawImage(10, 10, image_, row.transparent);
         for (int i = 0; i < 4; ++i) {
@@ -206,7 +206,7 @@ TEST_F(PictureTest, PartDrawsOnlyWhatLiesInsideThePicture) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        Clear(Grey);
+        ClearScreen(Grey);
         GfxDrawImagePart(100, 100, row.srcX, row.srcY, row.w, row.h, image_, 0, 0);
         const InkBox ink = FindInk(Screen(), Grey);
         if (row.painted.x1 == row.painted.x2) {
@@ -218,7 +218,7 @@ TEST_F(PictureTest, PartDrawsOnlyWhatLiesInsideThePicture) {
         EXPECT_EQ(ink.right, row.painted.x2);
         EXPECT_EQ(ink.bottom, row.painted.y2);
     }
-    Clear(Grey);
+    ClearScreen(Grey);
     GfxDrawImagePart(100, 100, 1, 1, 1, 1, image_, 0, 0);
     EXPECT_EQ(GfxGetPixel(100, 100), 0xFFFFFF) << "the part's corner lands at (x, y)";
 }
@@ -229,7 +229,7 @@ TEST_F(GraphicsTest, StretchedDrawScalesByNearestPixel) {
     ASSERT_GT(image, 0);
     const int quadrant[4] = {0x110000, 0x002200, 0x000033, 0x444444};
 
-    Clear(Grey);
+    ClearScreen(Grey);
     GfxDrawImageStretched(100, 200, 140, 220, image, 1);
     const std::vector<int> screen = Screen();
     for (int y = 200; y < 220; ++y) {
@@ -241,19 +241,19 @@ TEST_F(GraphicsTest, StretchedDrawScalesByNearestPixel) {
     const InkBox ink = FindInk(screen, Grey);
     EXPECT_EQ(ink.count, 40 * 20);
 
-    Clear(Grey);
+    ClearScreen(Grey);
     GfxSetClipArea(130, 215, 1000, 800);
     GfxDrawImageStretched(100, 200, 140, 220, image, 1);
     const InkBox clipped = FindInk(Screen(), Grey);
     EXPECT_EQ(clipped.count, 10 * 5);
     EXPECT_EQ(GfxGetPixel(130, 215), 0x444444) << "clipping keeps the mapping";
 
-    Clear(Grey);
+    ClearScreen(Grey);
     GfxDrawImageStretched(140, 220, 100, 200, image, 1);
     GfxDrawImageStretched(100, 200, 100, 300, image, 1);
     EXPECT_TRUE(FindInk(Screen(), Grey).Empty()) << "inverted and empty rectangles draw nothing";
 
-    Clear(Grey);
+    ClearScreen(Grey);
     GfxDrawImageStretched(-1000, -1000, 1000, 800, image, 0);
     EXPECT_EQ(GfxGetPixel(5, 5), 0x444444) << "the screen shows only the bottom right quadrant";
     EXPECT_EQ(GfxGetPixel(999, 799), 0x444444);
@@ -271,14 +271,14 @@ TEST_F(GraphicsTest, PictureLargerThanTheScreenLandsPixelForPixel) {
     } cases[] = {{"top left", 0, 0}, {"negative", -150, -130}, {"far negative", -199, -199}, {"shifted", 37, 11}};
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        Clear(Grey);
+        ClearScreen(Grey);
         GfxDrawImage(row.x, row.y, image, 0);
         for (auto [sx, sy] : {std::pair{0, 0}, {999, 799}, {500, 400}, {37, 11}}) {
             if (sx < row.x || sy < row.y) continue;
             EXPECT_EQ(GfxGetPixel(sx, sy), PositionColour(sx - row.x, sy - row.y)) << sx << ", " << sy;
         }
     }
-    Clear(Grey);
+    ClearScreen(Grey);
     GfxDrawImage(1000, 0, image, 0);
     GfxDrawImage(-1200, 0, image, 0);
     GfxDrawImage(INT_MIN, INT_MAX, image, 0);

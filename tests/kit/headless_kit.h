@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "tests/support/screen_pixels.h"
 #include "tests/support/temp_folder.h"
 
 class HeadlessKitTest : public ::testing::Test {
@@ -20,12 +21,6 @@ protected:
         for (int y = 0; y < KitScreenHeight; ++y)
             for (int x = 0; x < KitScreenWidth; ++x) pixels.push_back(GfxGetPixel(x, y));
         return pixels;
-    }
-
-    static void Clear(int colour) {
-        GfxSetClipArea(0, 0, KitScreenWidth, KitScreenHeight);
-        GfxSetBlendMode(0, 0);
-        GfxFillBox(0, 0, KitScreenWidth, KitScreenHeight, colour, 1);
     }
 
     TempFolder folder_;

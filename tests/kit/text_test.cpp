@@ -24,7 +24,7 @@ class TextTest : public HeadlessKitTest {
 protected:
     void SetUp() override {
         HeadlessKitTest::SetUp();
-        Clear(White);
+        ClearScreen(White);
     }
 };
 
@@ -44,7 +44,7 @@ TEST_F(TextTest, InkIsTheTextColourAndStaysInsideTheTextBox) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        Clear(White);
+        ClearScreen(White);
         ASSERT_EQ(TxtSetSize(row.size), 0);
         ASSERT_EQ(TxtDraw(100, 200, row.text, Ink, 0), 0);
         const std::vector<int> screen = Screen();
@@ -63,7 +63,7 @@ TEST_F(TextTest, JapaneseDrawsItsOwnGlyphsNotTheMissingGlyphBox) {
     const char* texts[] = {"あ", "い", "漢", "\xEE\x80\x80" /* U+E000, which no face draws */};
     std::vector<std::vector<bool>> cells;
     for (const char* text : texts) {
-        Clear(White);
+        ClearScreen(White);
         TxtDraw(0, 0, text, Ink, 0);
         cells.push_back(Cell(0, 0, 32));
     }
@@ -72,14 +72,14 @@ TEST_F(TextTest, JapaneseDrawsItsOwnGlyphsNotTheMissingGlyphBox) {
 }
 
 TEST_F(TextTest, DefaultFontIsFixedPitchAndBoldAtSixteen) {
-    Clear(White);
+    ClearScreen(White);
     TxtDraw(0, 0, "iiiiX", Ink, 0);
     const std::vector<bool> afterNarrow = Cell(32, 0, 16);
-    Clear(White);
+    ClearScreen(White);
     TxtDraw(0, 0, "WWWWX", Ink, 0);
     EXPECT_EQ(Cell(32, 0, 16), afterNarrow) << "X lands in the same place after narrow and wide letters";
 
-    Clear(White);
+    ClearScreen(White);
     TxtDraw(0, 0, "l", Ink, 0);
     int widest = 0;
     for (int y = 0; y < 16; ++y) {
@@ -93,7 +93,7 @@ TEST_F(TextTest, DefaultFontIsFixedPitchAndBoldAtSixteen) {
 TEST_F(TextTest, InvalidUtf8DrawsReplacementCharacters) {
     TxtDraw(0, 0, "A\xFF\xC3" "B\xE3\x81", Ink, 0);
     const std::vector<int> invalid = Screen();
-    Clear(White);
+    ClearScreen(White);
     TxtDraw(0, 0, "A\uFFFD\uFFFDB\uFFFD\uFFFD", Ink, 0);
     EXPECT_EQ(Screen(), invalid);
 }
@@ -101,7 +101,7 @@ TEST_F(TextTest, InvalidUtf8DrawsReplacementCharacters) {
 TEST_F(TextTest, FormatFollowsPrintfAndStopsAt2048Bytes) {
     TxtDrawFormat(0, 0, Ink, "%d%% %s", 42, "ok");
     const std::vector<int> formatted = Screen();
-    Clear(White);
+    ClearScreen(White);
     TxtDraw(0, 0, "42% ok", Ink, 0);
     EXPECT_EQ(Screen(), formatted);
 
@@ -112,7 +112,7 @@ TEST_F(TextTest, FormatFollowsPrintfAndStopsAt2048Bytes) {
         bool secondLineShows;
     } cases[] = {{"fits", 2045, true}, {"cut", 2046, false}};
     for (const Case& row : cases) {
-        Clear(White);
+        ClearScreen(White);
         const std::string first(row.firstLineBytes, 'x');
         TxtDrawFormat(0, 0, Ink, "%s\n%s", first.c_str(), "ZZZZ");
         GfxFillBox(0, 0, KitScreenWidth, 16, White, 1);
@@ -129,7 +129,7 @@ TEST_F(TextTest, ClipAreaAndBlendModeApplyToText) {
     EXPECT_LE(clipped.right, 40);
     EXPECT_LE(clipped.bottom, 20);
 
-    Clear(White);
+    ClearScreen(White);
     GfxSetBlendMode(1, 128);
     TxtDraw(0, 0, "ABCDEF", 0x000000, 0);
     for (int pixel : Screen()) ASSERT_TRUE(pixel == White || pixel == 0x7F7F7F || pixel == 0x808080) << std::hex << pixel;
@@ -143,7 +143,7 @@ TEST_F(TextTest, SizeStaysUntilSetAndSetsTheLineHeight) {
     EXPECT_GT(two.bottom, 48) << "the second line starts one size lower";
     EXPECT_GT(two.bottom - two.top, 48 + 20);
     EXPECT_EQ(TxtSetSize(0), -1);
-    Clear(White);
+    ClearScreen(White);
     TxtDraw(0, 0, "H", Ink, 0);
     EXPECT_GT(FindInk(Screen(), White).bottom, 30) << "a refused size leaves 48 in force";
 }
@@ -153,17 +153,17 @@ TEST_F(TextTest, CreatedFontsDrawAndUnknownFacesGetAFixedPitchSubstitute) {
     ASSERT_GT(same, 0);
     FontDrawFormat(10, 10, Ink, same, "%s", "Floeward 氷");
     const std::vector<int> created = Screen();
-    Clear(White);
+    ClearScreen(White);
     TxtDraw(10, 10, "Floeward 氷", Ink, 0);
     EXPECT_EQ(Screen(), created) << "the default font is IPAGothic, bold, at 16";
 
     const int big = FontCreate("BigFont", 96, -1, -1, -1, -1, 0, -1, -1);
     ASSERT_GT(big, 0);
-    Clear(White);
+    ClearScreen(White);
     FontDrawFormat(0, 0, Ink, big, "iiX");
     const std::vector<bool> afterNarrow = Cell(104, 20, 36);
     ASSERT_NE(std::count(afterNarrow.begin(), afterNarrow.end(), true), 0);
-    Clear(White);
+    ClearScreen(White);
     FontDrawFormat(0, 0, Ink, big, "WWX");
     EXPECT_EQ(Cell(104, 20, 36), afterNarrow) << "X sits in the same place after ii and WW";
     const InkBox ink = FindInk(Screen(), White);

@@ -9,6 +9,7 @@
 
 #include "kit/kit.h"
 #include "tests/support/png_files.h"
+#include "tests/support/screen_pixels.h"
 #include "tests/support/temp_folder.h"
 
 class DrawingFixture : public ::testing::Test {
@@ -31,10 +32,7 @@ protected:
         return GfxLoadImage(("img/" + name + ".png").c_str(), 0);
     }
 
-    static void ClearScreen() {
-        GfxSetClipArea(0, 0, KitScreenWidth, KitScreenHeight);
-        GfxFillBox(0, 0, KitScreenWidth, KitScreenHeight, GfxColor(0, 0, 0), 1);
-    }
+    static void ClearScreen() { ::ClearScreen(GfxColor(0, 0, 0)); }
 
     TempFolder& Folder() { return *folder_; }
 
