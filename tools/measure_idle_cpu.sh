@@ -16,12 +16,8 @@ display=${IDLE_DISPLAY:-:93}
 source "$repo/tools/private_display.sh"
 
 work=""
-game_pid=""
 stop_all() {
-  if [[ -n "$game_pid" ]]; then
-    kill "$game_pid" 2>/dev/null || true
-    wait "$game_pid" 2>/dev/null || true
-  fi
+  stop_game
   stop_private_display
   [[ -z "$work" ]] || rm -rf "$work"
 }
@@ -30,7 +26,6 @@ trap stop_all EXIT
 work=$(make_game_folder "$repo")
 cd "$work"
 start_private_display "$display" || { echo "$0: set IDLE_DISPLAY to a free display" >&2; exit 1; }
-export SDL_AUDIODRIVER=dummy
 "$build/floeward_preview" "$screen" >/dev/null 2>&1 &
 game_pid=$!
 

@@ -1,7 +1,11 @@
 # Sourced by the tools that run the game under a private X server (Xvfb): start_private_display <display>
 # starts one and exports DISPLAY; stop_private_display ends it. A display already in use makes the server
 # quit at once, which is reported, so the game never ends up on someone else's screen. Needs Xvfb and xdpyinfo.
+# A tool that starts the game in the background keeps its pid in game_pid; stop_game ends it.
 xvfb_pid=""
+game_pid=""
+# The game runs here to be looked at or measured, never heard: it plays on silently without a sound device.
+export SDL_AUDIODRIVER=dummy
 
 start_private_display() {
   Xvfb "$1" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -23,6 +27,14 @@ stop_private_display() {
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
+  fi
+}
+
+stop_game() {
+  if [[ -n "$game_pid" ]]; then
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
   fi
 }
 

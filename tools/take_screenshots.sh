@@ -22,17 +22,11 @@ esac
 [[ -x "$preview" ]] || { echo "$0: no preview program at $preview (build floeward_preview)" >&2; exit 2; }
 display=${SHOTS_DISPLAY:-:96}
 work=""
-game_pid=""
 # shellcheck source=tools/private_display.sh
 source "$repo/tools/private_display.sh"
 window=""
-stop_game() {
-  if [[ -n "$game_pid" ]]; then
-    kill "$game_pid" 2>/dev/null || true
-    wait "$game_pid" 2>/dev/null || true
-    game_pid=""
-  fi
-}
+# A preview that fails at start never shows a window; the search gives up after this long.
+window_wait_seconds=10
 stop_all() {
   stop_game
   stop_private_display
@@ -46,13 +40,12 @@ printf '%s\n' "ICE 13520 9" "PEN 14790 4" "FLO 15840 6" "SKY 16305 2" "ORC 18011
 cd "$work"
 
 start_private_display "$display" || { echo "$0: set SHOTS_DISPLAY to a free display" >&2; exit 1; }
-# No sound device is needed to look at the screens; the game plays on silently.
-export SDL_AUDIODRIVER=dummy
 
 start() {
   "$preview" "$1" >/dev/null &
   game_pid=$!
-  window=$(xdotool search --sync --pid "$game_pid" --name '^Floeward$' | head -1)
+  window=$(timeout "$window_wait_seconds" xdotool search --sync --pid "$game_pid" --name '^Floeward$' | head -1) ||
+    { echo "$0: no Floeward window from \"$preview $1\" within $window_wait_seconds s" >&2; exit 1; }
   xdotool windowfocus --sync "$window"
 }
 shot() {
