@@ -117,8 +117,8 @@ GameActScene::~GameActScene() {
     FreePicture(layoutImage);
     FreePicture(clearCaptionImage);
     FreePicture(digitsImage);
+    // A pair may hold its second picture alone; freeing NoPicture does nothing.
     for (PicturePair& pair : pictures) {
-        if (pair.first == NoPicture) continue;
         FreePicture(pair.first);
         FreePicture(pair.second);
     }

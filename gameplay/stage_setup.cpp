@@ -54,6 +54,9 @@ void GameActScene::LoadPictures() {
             continue;
         }
         if (!IsTableIndex(number, PicturePairCount)) continue;
+        // A number listed again takes the later line; the pictures of the earlier one are let go.
+        GfxFreeImage(pictures[number].first, 0);
+        GfxFreeImage(pictures[number].second, 0);
         char path[PicturePathSize];
         std::snprintf(path, sizeof path, "img/%s_1.png", baseName);
         pictures[number].first = GfxLoadImage(path, 0);

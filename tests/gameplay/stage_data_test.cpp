@@ -164,6 +164,29 @@ TEST_F(StageDataTest, MissingPicturesFileLeavesEveryPairWithoutPictures) {
     }
 }
 
+// A pair whose first picture is missing still holds its second, and a number listed twice loaded its pair
+// twice: the scene must release every one of them. The kit hands out handles counting up, so every handle
+// up to the last picture loaded is one the scene got, the first load of pair 1 included.
+TEST_F(StageDataTest, DeletingTheSceneReleasesEveryPictureOfThePairs) {
+    scene.reset();
+    folder.WriteFile("img/x_2.png", fixtures::SolidPng(2, 1, 0xFF0000FF));
+    folder.WriteFile("img/y_1.png", fixtures::SolidPng(3, 1, 0xFF0000FF));
+    folder.WriteFile("img/y_2.png", fixtures::SolidPng(4, 1, 0xFF0000FF));
+    folder.WriteFile(PicturesPath, "0,x\n1,y\n1,y\n");
+    scene = std::make_unique<GameActScene>(1);
+    ASSERT_EQ(WidthOf(scene->pictures[0].first), -1);
+    ASSERT_EQ(WidthOf(scene->pictures[0].second), 2);
+    ASSERT_EQ(WidthOf(scene->pictures[1].first), 3);
+    ASSERT_EQ(WidthOf(scene->pictures[1].second), 4);
+    const int lastLoaded = scene->pictures[1].second;
+
+    scene.reset();
+
+    for (int handle = 1; handle <= lastLoaded; ++handle) {
+        EXPECT_EQ(GfxGetImageSize(handle, nullptr, nullptr), -1) << "handle " << handle << " is still loaded";
+    }
+}
+
 TEST_F(StageDataTest, StageScriptReadsRowsUntilTheFirstMismatchAndAlwaysEndsWithTheMarker) {
     struct Case {
         std::string name;
