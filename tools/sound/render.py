@@ -11,6 +11,7 @@ import sys
 import effects
 import penguinloop
 import stageloop
+import synth
 
 # Loudness targets in dBFS RMS. Music sits a little under the effects so that hits and jingles read over it;
 # every peak stays under PEAK_CEILING so that lossy encoding, which adds a little overshoot, cannot clip.
@@ -42,7 +43,7 @@ def render_music(name, out):
     bus.write_wav(os.path.join(out, name + '.wav'))
     with open(os.path.join(out, name + '.loop'), 'w') as f:
         f.write(f'{song.loop_start} {song.length}\n')
-    print(f'{name}: {song.length / 48000:.3f} s, loop from {song.loop_start / 48000:.3f} s, '
+    print(f'{name}: {song.length / synth.RATE:.3f} s, loop from {song.loop_start / synth.RATE:.3f} s, '
           f'intro-to-loop join mismatch {join_text}, '
           f'rms {dbfs(bus.rms()):.1f} dBFS, peak {dbfs(bus.peak()):.1f} dBFS')
 
@@ -52,7 +53,8 @@ def render_effect(name, out):
     bus = make()
     bus.level_to(rms, PEAK_CEILING, EFFECT_SQUASH_DB)
     bus.write_wav(os.path.join(out, name + '.wav'))
-    print(f'{name}: {bus.length / 48000:.3f} s, rms {dbfs(bus.rms()):.1f} dBFS, peak {dbfs(bus.peak()):.1f} dBFS')
+    print(f'{name}: {bus.length / synth.RATE:.3f} s, '
+          f'rms {dbfs(bus.rms()):.1f} dBFS, peak {dbfs(bus.peak()):.1f} dBFS')
 
 
 def main(argv):

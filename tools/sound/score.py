@@ -8,7 +8,7 @@ where `r` is a rest, `-` lengthens the note before it, and each `|` must close a
 import re
 
 from drums import Kit
-from synth import Bus, envelope, midi_hz, multiply, oscillator
+from synth import RATE, Bus, envelope, midi_hz, multiply, oscillator
 
 BAR_STEPS = 16
 NOTE_NAMES = {'c': 0, 'd': 2, 'e': 4, 'f': 5, 'g': 7, 'a': 9, 'b': 11}
@@ -162,7 +162,7 @@ class Voice:
     def render(self, note, gate_samples):
         key = (note, gate_samples)
         if key not in self._cache:
-            release = int(self.adsr[3] * 48000)
+            release = int(self.adsr[3] * RATE)
             count = gate_samples + release
             tone = oscillator(self.shape, midi_hz(note), count, vibrato_depth=self.vibrato,
                               vibrato_delay=self.vibrato_delay)
@@ -211,7 +211,7 @@ class Song:
 
     def render_once(self, ring_out):
         """Renders a one-shot: everything rings out, and the sound ends `ring_out` seconds after the last bar."""
-        bus = Bus(self.length + int(ring_out * 48000))
+        bus = Bus(self.length + int(ring_out * RATE))
         for voice, step, steps, note, velocity in self.notes:
             start = self.sample(step)
             samples = voice.render(note, int((self.sample(step + steps) - start) * voice.gate))

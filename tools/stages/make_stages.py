@@ -17,7 +17,7 @@ import sys
 from pathlib import Path
 
 from tables import write_tables
-from waves import (LEFT, RANDOM, RIGHT, Stage, column, line, mirrored, rocks, seconds, staircase,
+from waves import (FPS, LEFT, RANDOM, RIGHT, Stage, column, line, mirrored, rocks, seconds, staircase,
                    sweep, twin, vee, volley, wall)
 
 
@@ -167,7 +167,7 @@ def stage3() -> Stage:
 
 
 def check(stage: Stage, seconds_range, min_enemies: int) -> None:
-    boss = stage.boss_time() / 60
+    boss = stage.boss_time() / FPS
     enemies = stage.enemies_before_boss()
     assert seconds_range[0] <= boss <= seconds_range[1], f"{stage.name}: boss row at {boss} s"
     assert enemies >= min_enemies, f"{stage.name}: only {enemies} enemies before the boss"
