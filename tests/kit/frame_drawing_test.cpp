@@ -9,7 +9,7 @@
 
 #include "kit/graphics.h"
 #include "kit/kit.h"
-#include "tests/kit/headless_kit.h"
+#include "tests/support/headless_kit.h"
 #include "tests/support/png_files.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kit/kit.h"
-#include "tests/kit/headless_kit.h"
+#include "tests/support/headless_kit.h"
 #include "tests/support/png_files.h"
 
 namespace {
