@@ -3,7 +3,6 @@
 
 #include "kit/kit.h"
 #include "menus/title_scene.h"
-#include "os/clock.h"
 #include "os/messages.h"
 #include "shell/app.h"
 #include "shell/scenes.h"
@@ -44,11 +43,8 @@ int InitApp(FirstSceneMaker makeFirstScene) {
 void RunApp(FirstSceneMaker makeFirstScene) {
     if (InitApp(makeFirstScene) < 0) return;
     SetWindowProc(MainWindow, LoopWindowProc);
-    int64_t frequency = 0;
-    int64_t counter = 0;
-    // Without a high-resolution counter the first idle pass measures from now rather than from 0, so the
-    // first frame waits its 17 ms like any other.
-    if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&counter)) LastTick = GetTickCount();
+    // LastTick is still 0 from InitApp, so the first idle pass takes the whole clock reading as elapsed time and
+    // runs the first frame at once.
     ReadKeyConfig();
     while (RunFramePass()) {
     }
