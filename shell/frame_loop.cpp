@@ -17,6 +17,8 @@ namespace {
 constexpr double MillisPerSecond = 1000.0;
 // An idle pass sleeps this long so that waiting for the next frame does not spin a core.
 constexpr uint32_t IdleSleepMillis = 1;
+// ClockMillis counts in 31 bits and wraps at 2^31.
+constexpr uint32_t ClockMillisMask = 0x7FFFFFFF;
 
 }  // namespace
 
@@ -48,8 +50,8 @@ bool RunFramePass() {
         return message.message != WM_QUIT;
     }
     const uint32_t now = static_cast<uint32_t>(ClockMillis(0));
-    // Unsigned difference: a clock that wraps still gives the time gone by.
-    const uint32_t elapsed = now - LastTick;
+    // Masked to the clock's 31 bits, the difference is the time gone by even across the clock's wrap.
+    const uint32_t elapsed = (now - LastTick) & ClockMillisMask;
     LastTick = now;
     FrameAccumulator += static_cast<double>(elapsed) * FrameRate / MillisPerSecond;
     if (FrameAccumulator >= 1.0 && !RunFrame()) return false;

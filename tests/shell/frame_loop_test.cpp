@@ -109,6 +109,20 @@ TEST_F(FrameLoopTest, PacingAddsElapsedTimeAndRunsOneFrameWithoutCatchingUp) {
     }
 }
 
+// ClockMillis wraps at 2^31: the pass across the wrap adds the millisecond gone by, not the jump back to 0.
+TEST_F(FrameLoopTest, PassAcrossTheClockWrapAddsOnlyTheTimeGoneBy) {
+    constexpr uint32_t LastMillisBeforeWrap = 0x7FFFFFFF;
+    UseScriptedClock(LastMillisBeforeWrap);
+    StartWith("A");
+    RunFirstFrame();
+    ASSERT_EQ(LastTick, LastMillisBeforeWrap);
+    // The first pass's 1 ms sleep carried the clock over the wrap.
+    ASSERT_TRUE(RunFramePass());
+    EXPECT_EQ(LastTick, 0u);
+    EXPECT_EQ(UpdatesLogged(), 0);
+    EXPECT_NEAR(FrameAccumulator, 0.06, 1e-9);
+}
+
 TEST_F(FrameLoopTest, WaitingMessagesHoldFramesBackOneMessagePerPass) {
     StartWith("A");
     RunFirstFrame();
