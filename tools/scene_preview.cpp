@@ -6,6 +6,7 @@
 
 #include "kit/kit.h"
 #include "menus/game_over_scene.h"
+#include "menus/menu_rows.h"
 #include "menus/rank_scene.h"
 #include "menus/result_scene.h"
 #include "menus/title_scene.h"
@@ -18,12 +19,11 @@ namespace {
 constexpr int SampleStageFrames[ResultStageCount] = {4500, 5230, 6110};
 constexpr int SampleTotalFrames = SampleStageFrames[0] + SampleStageFrames[1] + SampleStageFrames[2];
 constexpr int SampleCharacterValue = 4;
-// The title sets the default font to this size and the action scene's texts rely on it; a preview that skips
-// the title sets it itself.
-constexpr int TitleFontSize = 32;
 
+// The title sets the default font to the menus' size and the action scene's texts rely on it; a preview that
+// skips the title sets it itself.
 Scenes* MakeGame(int stage) {
-    TxtSetSize(TitleFontSize);
+    TxtSetSize(MenuFontSize);
     return new GameScene(stage);
 }
 
