@@ -2,9 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "kit/kit.h"
@@ -33,7 +35,10 @@ class FullScreenPng {
 public:
     FullScreenPng() {
         std::string pattern = (std::filesystem::temp_directory_path() / "floeward-png-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
+        // The folder is removed at the end, so it must be a fresh one of our own.
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::system_error(errno, std::generic_category(), "cannot make a folder for the picture");
+        folder_ = pattern;
         path_ = (folder_ / "screen.png").string();
         fixtures::WriteArgbPng(path_, KitScreenWidth, KitScreenHeight, ArtLikePicture(KitScreenWidth, KitScreenHeight));
     }

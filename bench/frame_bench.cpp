@@ -4,9 +4,11 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "kit/kit.h"
@@ -79,7 +81,10 @@ struct Pictures {
 
     Pictures() {
         std::string pattern = (std::filesystem::temp_directory_path() / "floeward-bench-XXXXXX").string();
-        folder = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
+        // The folder is removed at the end, so it must be a fresh one of our own.
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::system_error(errno, std::generic_category(), "cannot make a folder for the pictures");
+        folder = pattern;
         back = (folder / "back.png").string();
         sprite = (folder / "sprite.png").string();
         boss = (folder / "boss.png").string();
@@ -270,5 +275,3 @@ void BM_PresentFrame(benchmark::State& state) {
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
-
-BENCHMARK_MAIN();
