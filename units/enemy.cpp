@@ -18,15 +18,9 @@ constexpr int MissingPictureGrey = 64;
 
 }  // namespace
 
-double Enemy::TargetX() const {
-    if (target == nullptr) return x;
-    return side == SideRight ? target->x : target->leftX;
-}
+double Enemy::TargetX() const { return target != nullptr ? target->PenguinX(side) : x; }
 
-double Enemy::TargetY() const {
-    if (target == nullptr) return y;
-    return side == SideRight ? target->y : target->leftY;
-}
+double Enemy::TargetY() const { return target != nullptr ? target->PenguinY(side) : y; }
 
 void Enemy::AimAtTarget() {
     heading = std::atan2(TargetY() - y, TargetX() - x) - HalfPi;

@@ -6,12 +6,7 @@
 
 namespace {
 
-// What every row holds when the table file cannot be opened: the values a new Player starts with, so the
-// penguin still attacks and moves in every form.
-constexpr EvolutionRow FallbackRow = {10, 96, 128, 4};
-
 constexpr int StartingLives = 3;
-constexpr double StartingSpeed = 4.0;
 
 // A penguin's picture stands higher on its square than other units' do.
 constexpr int PictureUpOffset = 14;
@@ -35,9 +30,8 @@ int FormRow(int formCode) {
 
 Player::Player(int image) {
     hp = StartingLives;
-    x = PenguinStartX;
-    y = PenguinStartY;
-    speed = StartingSpeed;
+    ReturnToStart();
+    speed = StartingEvolutionRow.speed;
     this->image = image;
 }
 
@@ -59,7 +53,7 @@ void Player::LoadEvolutionTable() {
         }
         std::fclose(file);
     } else {
-        for (EvolutionRow& row : evolutionTable) row = FallbackRow;
+        for (EvolutionRow& row : evolutionTable) row = StartingEvolutionRow;
     }
     const EvolutionRow& first = evolutionTable[0];
     speed = first.speed;
@@ -82,6 +76,17 @@ void Player::Evolve(int image, int formCode) {
     }
     gauge = 0;
 }
+
+void Player::ReturnToStart() {
+    x = PenguinStartX;
+    y = PenguinStartY;
+    leftX = PenguinStartX;
+    leftY = PenguinStartY;
+}
+
+double Player::PenguinX(int side) const { return side == SideRight ? x : leftX; }
+
+double Player::PenguinY(int side) const { return side == SideRight ? y : leftY; }
 
 void Player::draw() {
     if (invincibleTimer % 2 != 0) return;

@@ -14,6 +14,9 @@ struct EvolutionRow {
 };
 
 constexpr int EvolutionRowCount = 10;
+// What a new Player starts with, and every row of the table when its file cannot be opened, so the penguin
+// still attacks and moves in every form.
+constexpr EvolutionRow StartingEvolutionRow = {10, 96, 128, 4};
 constexpr const char* EvolutionTablePath = "data/evolution.txt";
 
 // Both penguins start, and return after a miss, on this spot, the square centred in the field.
@@ -37,14 +40,19 @@ public:
     void LoadEvolutionTable();
     // Switches to formCode wearing image; an evolved form takes its row's values. The gauge empties.
     void Evolve(int image, int formCode);
+    // Puts both penguins on the start spot.
+    void ReturnToStart();
+    // The penguin of a field: the right one for SideRight, the left one for any other side.
+    double PenguinX(int side) const;
+    double PenguinY(int side) const;
 
     int leftX = PenguinStartX;
     int leftY = PenguinStartY;
     int attackCooldown = 0;
     int attackReload = 15;
-    int attackPower = 10;
-    int attackWidth = 96;
-    int attackHeight = 128;
+    int attackPower = StartingEvolutionRow.attackPower;
+    int attackWidth = StartingEvolutionRow.attackWidth;
+    int attackHeight = StartingEvolutionRow.attackHeight;
     int gauge = 0;
     int gaugeMax = 20;
     int form = 0;
