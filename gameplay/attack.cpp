@@ -31,12 +31,6 @@ bool EvolveInput() { return KeyPressed('C') || PadHeld(PadBindings[ActionEvolve]
 bool SelectLeftPressed() { return KeyPressed('A') || PadPressed(PadBindings[ActionSelectLeft]); }
 bool SelectRightPressed() { return KeyPressed('S') || PadPressed(PadBindings[ActionSelectRight]); }
 
-// Two boxes overlap when each starts before the other ends; touching edges do not overlap. In doubles, so
-// that no reach or position from a wild table can overflow a sum.
-bool BoxesOverlap(double ax, double ay, double aw, double ah, double bx, double by, double bw, double bh) {
-    return ax < bx + bw && ax + aw > bx && ay < by + bh && ay + ah > by;
-}
-
 // The options the form offers: three from the starting form, two from a first-level form, none after.
 int OptionCount(int form) {
     if (form == 0) return FormZeroOptionCount;
@@ -125,9 +119,8 @@ void GameActScene::CheckEnemyContact() {
     if (player->invincibleTimer > 0) return;
     for (Enemy*& enemy : enemies) {
         if (enemy == nullptr) continue;
-        const bool right = enemy->side == SideRight;
-        const double px = right ? player->x : player->leftX;
-        const double py = right ? player->y : player->leftY;
+        const double px = player->PenguinX(enemy->side);
+        const double py = player->PenguinY(enemy->side);
         if (!BoxesOverlap(enemy->x, enemy->y, UnitSize, UnitSize, px, py, UnitSize, UnitSize)) continue;
         DeleteAndClear(enemy);
         Miss();
@@ -139,9 +132,8 @@ void GameActScene::CheckBossContact() {
     if (player->invincibleTimer > 0) return;
     for (Boss* boss : {rightBoss, leftBoss}) {
         if (boss == nullptr) continue;
-        const bool right = boss->side == SideRight;
-        const double px = right ? player->x : player->leftX;
-        const double py = right ? player->y : player->leftY;
+        const double px = player->PenguinX(boss->side);
+        const double py = player->PenguinY(boss->side);
         if (BoxesOverlap(boss->x, boss->y, BossWidth, BossHeight, px, py, UnitSize, UnitSize)) Miss();
     }
 }

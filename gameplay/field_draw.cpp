@@ -21,7 +21,6 @@ constexpr int FieldsBottom = FieldScreenY + FieldHeight;
 constexpr int StripLeft = LeftFieldScreenX + FieldWidth;
 constexpr int StripRight = RightFieldScreenX;
 
-int Black() { return GfxColor(0, 0, 0); }
 int White() { return GfxColor(255, 255, 255); }
 int StripGrey() { return GfxColor(100, 100, 100); }
 
@@ -30,6 +29,8 @@ void DrawStrip() { GfxFillBox(StripLeft, FieldScreenY, StripRight, FieldsBottom,
 void ClipToWholeScreen(int width, int height) { GfxSetClipArea(0, 0, width, height); }
 
 }  // namespace
+
+int Black() { return GfxColor(0, 0, 0); }
 
 void GameActScene::draw() {
     DrawGround();

@@ -8,8 +8,8 @@
 
 #include "gameplay/stage_data.h"
 #include "shell/scenes.h"
+#include "units/player.h"
 
-class Player;
 class Brock;
 class Enemy;
 class Effect;
@@ -19,7 +19,7 @@ class Boss;
 // taken.
 constexpr int UnitSlotCount = 500;
 // Penguin pictures penguin1..penguin10, one per form row.
-constexpr int PenguinPictureCount = 10;
+constexpr int PenguinPictureCount = EvolutionRowCount;
 // Pictures of each boss kind, in the order the scene loads them.
 constexpr int BossPictureCount = 3;
 // The starting form 0 offers three evolutions; each first-level form 1..FirstLevelFormCount offers two; the
@@ -31,6 +31,15 @@ inline bool IsFirstLevelForm(int form) { return form >= 1 && form <= FirstLevelF
 // Rocks come on ticks of this many stage frames: one at random in each field now and then, and in rows
 // late in a whale fight.
 constexpr int RockTickFrames = 16;
+
+// Two boxes overlap when each starts before the other ends; touching edges do not overlap. In doubles, so
+// that no reach or position from a wild table can overflow a sum.
+inline bool BoxesOverlap(double ax, double ay, double aw, double ah, double bx, double by, double bw, double bh) {
+    return ax < bx + bw && ax + aw > bx && ay < by + bh && ay + ah > by;
+}
+
+// The black of the frame around the fields and of the HUD's bars and texts.
+int Black();
 
 // Deletes a unit through its virtual destructor and clears its slot or pointer in the same step. The unit's
 // class must be complete where this is called.

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
 #include "units/boss.h"
@@ -69,10 +71,6 @@ constexpr TimePlace TimePlaces[] = {
     {750, 10, 150, false},   {774, 1, 160, false},
 };
 
-int Black() { return GfxColor(0, 0, 0); }
-
-double Clamp01(double value) { return value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value; }
-
 }  // namespace
 
 // Nothing updates the bosses during the sequence, so they keep the flash of their defeat and fade out
@@ -98,7 +96,8 @@ void GameActScene::DrawHud() {
     GfxFillBox(GaugeLeft - GaugeFrameWidth, GaugeTop - GaugeFrameWidth, GaugeRight + GaugeFrameWidth,
                GaugeBottom + GaugeFrameWidth, full ? GfxColor(255, 255, 0) : Black(), 1);
     GfxFillBox(GaugeLeft, GaugeTop, GaugeRight, GaugeBottom, GfxColor(255, 255, 255), 1);
-    const double filled = player->gaugeMax > 0 ? Clamp01(static_cast<double>(player->gauge) / player->gaugeMax) : 1.0;
+    const double filled =
+        player->gaugeMax > 0 ? std::clamp(static_cast<double>(player->gauge) / player->gaugeMax, 0.0, 1.0) : 1.0;
     GfxFillBox(GaugeLeft, TruncToInt(GaugeBottom - GaugeHeight * filled), GaugeRight, GaugeBottom,
                GfxColor(255, TruncToInt(192 * (1 - filled)), TruncToInt(255 * (1 - filled))), 1);
 
@@ -144,7 +143,7 @@ void GameActScene::DrawClearTime(int frames) {
     const int hundredths = StageTimeHundredths(frames);
     // Five places hold at most 999.99 s; a longer fight (stage 0 has no game over to end it) shows that
     // instead of wrapping round to a small time.
-    const int shown = hundredths < 0 ? 0 : hundredths > LongestShownTime ? LongestShownTime : hundredths;
+    const int shown = std::clamp(hundredths, 0, LongestShownTime);
     bool leadingZeros = true;
     for (const TimePlace& place : TimePlaces) {
         const int digit = shown / place.divisor % 10;

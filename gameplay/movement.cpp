@@ -1,4 +1,4 @@
-#include <cmath>
+#include <algorithm>
 
 #include "gameplay/game_act_scene.h"
 #include "shell/input.h"
@@ -26,20 +26,22 @@ constexpr double LongestStep = FieldHeight;
 
 bool DirectionHeld(int key, int action) { return KeyHeld(key) || PadHeld(PadBindings[action]); }
 
-// Whole pixels, truncated toward zero: a speed of 4.9 steps 4.
-int StepLength(double speed) {
-    if (std::isnan(speed)) return 0;
-    return static_cast<int>(std::fmax(-LongestStep, std::fmin(LongestStep, speed)));
-}
+// Whole pixels, truncated toward zero: a speed of 4.9 steps 4, a NaN speed 0.
+int StepLength(double speed) { return TruncToInt(std::clamp(speed, -LongestStep, LongestStep)); }
 
-int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
-double Clamp(double value, double low, double high) { return value < low ? low : value > high ? high : value; }
-
-// Squares of side UnitSize overlap when both distances are below UnitSize. In doubles, so a rock at a wild
-// x cannot overflow the difference.
-bool Overlaps(double ax, double ay, double bx, double by) {
-    return std::fabs(ax - bx) < UnitSize && std::fabs(ay - by) < UnitSize;
+// Which penguin the rock's square overlaps: RightPenguinOnRock, LeftPenguinOnRock or 0. A rock whose x is
+// below RockRightFieldFrom lies in the left field; any other stands RightFieldOffset into the right one.
+int PenguinUnderRock(const Player& player, const Brock& rock) {
+    const int rx = TruncToInt(rock.x);
+    const int ry = TruncToInt(rock.y);
+    const bool left = rx < RockRightFieldFrom;
+    const double fieldX = left ? rx : static_cast<double>(rx) - RightFieldOffset;
+    const int side = left ? SideLeft : SideRight;
+    if (!BoxesOverlap(fieldX, ry, UnitSize, UnitSize, player.PenguinX(side), player.PenguinY(side), UnitSize,
+                      UnitSize)) {
+        return 0;
+    }
+    return left ? LeftPenguinOnRock : RightPenguinOnRock;
 }
 
 }  // namespace
@@ -74,10 +76,10 @@ void GameActScene::UpdatePenguins() {
     if (blocked & RightPenguinOnRock) player->y -= dy;
     if (blocked & LeftPenguinOnRock) player->leftY -= dy;
 
-    player->x = Clamp(player->x, 0.0, static_cast<double>(PenguinMaxX));
-    player->y = Clamp(player->y, 0.0, static_cast<double>(PenguinMaxY));
-    player->leftX = Clamp(player->leftX, 0, PenguinMaxX);
-    player->leftY = Clamp(player->leftY, 0, PenguinMaxY);
+    player->x = std::clamp(player->x, 0.0, static_cast<double>(PenguinMaxX));
+    player->y = std::clamp(player->y, 0.0, static_cast<double>(PenguinMaxY));
+    player->leftX = std::clamp(player->leftX, 0, PenguinMaxX);
+    player->leftY = std::clamp(player->leftY, 0, PenguinMaxY);
 
     AttackPhase();
     EvolutionPhase();
@@ -88,14 +90,7 @@ void GameActScene::UpdatePenguins() {
 int GameActScene::RockBlockFlags() {
     int flags = 0;
     for (Brock* rock : rocks) {
-        if (rock == nullptr) continue;
-        const int rx = TruncToInt(rock->x);
-        const int ry = TruncToInt(rock->y);
-        if (rx < RockRightFieldFrom) {
-            if (Overlaps(rx, ry, player->leftX, player->leftY)) flags |= LeftPenguinOnRock;
-        } else if (Overlaps(static_cast<double>(rx) - RightFieldOffset, ry, player->x, player->y)) {
-            flags |= RightPenguinOnRock;
-        }
+        if (rock != nullptr) flags |= PenguinUnderRock(*player, *rock);
     }
     return flags;
 }
@@ -103,14 +98,12 @@ int GameActScene::RockBlockFlags() {
 // The push happens whether or not the penguin is invincible; only the miss waits for the timer to run out.
 // A pushed penguin may stand below PenguinMaxY until the next movement clamps it.
 void GameActScene::PushByRock(Brock* rock) {
-    const int rx = TruncToInt(rock->x);
     const int ry = TruncToInt(rock->y);
-    if (rx < RockRightFieldFrom) {
-        if (Overlaps(rx, ry, player->leftX, player->leftY)) {
-            player->leftY = ry + UnitSize;
-            if (player->leftY + UnitSize > FieldHeight && player->invincibleTimer == 0) Miss();
-        }
-    } else if (Overlaps(static_cast<double>(rx) - RightFieldOffset, ry, player->x, player->y)) {
+    const int under = PenguinUnderRock(*player, *rock);
+    if (under == LeftPenguinOnRock) {
+        player->leftY = ry + UnitSize;
+        if (player->leftY + UnitSize > FieldHeight && player->invincibleTimer == 0) Miss();
+    } else if (under == RightPenguinOnRock) {
         player->y = ry + UnitSize;
         if (player->y + UnitSize > FieldHeight && player->invincibleTimer == 0) Miss();
     }
@@ -120,9 +113,6 @@ void GameActScene::PushByRock(Brock* rock) {
 void GameActScene::Miss() {
     player->hp -= 1;
     if (player->hp <= 0 && stageIndex != PracticeStage) gameOver = true;
-    player->x = PenguinStartX;
-    player->y = PenguinStartY;
-    player->leftX = PenguinStartX;
-    player->leftY = PenguinStartY;
+    player->ReturnToStart();
     player->invincibleTimer = MissInvincibleFrames;
 }

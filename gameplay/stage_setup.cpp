@@ -110,10 +110,7 @@ void GameActScene::StartStage(int stage) {
         script[0].time = ScriptEndTime;
     }
     scriptCursor = 0;
-    player->x = PenguinStartX;
-    player->y = PenguinStartY;
-    player->leftX = PenguinStartX;
-    player->leftY = PenguinStartY;
+    player->ReturnToStart();
     player->invincibleTimer = StageStartInvincibility;
     SndPlay(stageMusic, SndPlayLoop, 1);
 }
