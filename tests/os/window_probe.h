@@ -1,16 +1,15 @@
 #pragma once
-// Shared by the os tests: window procedures that record what reaches them, a queue drain, and a window made
-// on SDL's dummy video driver (which makes windows without a display).
+// Shared by the os tests: window procedures that record what reaches them, and a window made on SDL's dummy
+// video driver (which makes windows without a display).
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "os/messages.h"
 #include "os/window.h"
+#include "tests/support/os_state.h"
 
 struct ProcedureCall {
     char procedure;  // 'A' or 'B': which recording procedure was called
@@ -36,43 +35,11 @@ inline LResult RecordingProcB(WindowHandle window, unsigned message, WParam wPar
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-// Empties the queue, the quit and paint requests included; gives what was taken.
-inline std::vector<Message> DrainQueue() {
-    std::vector<Message> taken;
-    Message message;
-    while (PeekMessage(&message)) taken.push_back(message);
-    return taken;
-}
-
 inline std::vector<unsigned> MessageKinds(const std::vector<Message>& messages) {
     std::vector<unsigned> kinds;
     for (const Message& message : messages) kinds.push_back(message.message);
     return kinds;
 }
-
-// Sets (or, given null, removes) an environment variable for the lifetime of the object.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* previous = std::getenv(name)) previous_ = previous;
-        Set(value);
-    }
-    ~ScopedVariable() { Set(previous_ ? previous_->c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    void Set(const char* value) const {
-        if (value != nullptr) {
-            setenv(name_.c_str(), value, 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
-
-    std::string name_;
-    std::optional<std::string> previous_;
-};
 
 // A class named after the running test (class names are registered once per program) and a window of it
 // with RecordingProcA, on the dummy driver however the tests were started; the queue and the record start empty.
