@@ -4,29 +4,15 @@
 #include <vector>
 
 #include "os/message_box.h"
-#include "tests/os/window_probe.h"
-
-namespace {
-
-std::vector<std::string>& Shown() {
-    static std::vector<std::string> shown;
-    return shown;
-}
-
-void RecordBox(const char* text, const char* caption) {
-    Shown().push_back(std::string(caption) + "|" + text);
-}
-
-}  // namespace
+#include "tests/support/message_box_recorder.h"
+#include "tests/support/os_state.h"
 
 TEST(MessageBox, ObserverSeesTextAndCaptionAndTheAnswerIsOk) {
-    Shown().clear();
-    ObserveMessageBoxes(RecordBox);
+    const MessageBoxRecorder boxes;
     EXPECT_EQ(MessageBoxA(nullptr, "SceneがNULL", "エラー報告", MB_OK), IDOK);
     EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_OK), IDOK);
-    ObserveMessageBoxes(nullptr);
 
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"エラー報告|SceneがNULL", "|"}));
+    EXPECT_EQ(boxes.Shown(), (std::vector<std::string>{"エラー報告: SceneがNULL", ": "}));
 }
 
 TEST(MessageBox, WithoutADisplayTheBoxIsOneLineOnStderr) {

@@ -3,26 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "os/message_box.h"
 #include "shell/game_scene.h"
 #include "tests/shell/scene_doubles.h"
+#include "tests/support/message_box_recorder.h"
 
 namespace {
 
 using Log = std::vector<std::string>;
 
-std::vector<std::string> BoxesShown;
-
 class GameSceneTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CallLog().clear();
-        BoxesShown.clear();
-        ObserveMessageBoxes([](const char* text, const char* caption) {
-            BoxesShown.push_back(std::string(caption) + ": " + text);
-        });
-    }
-    void TearDown() override { ObserveMessageBoxes(nullptr); }
+    void SetUp() override { CallLog().clear(); }
+
+    const MessageBoxRecorder boxes_;
 };
 
 TEST_F(GameSceneTest, ChildReturningItselfStaysAndHostReturnsItself) {
@@ -72,7 +65,7 @@ TEST_F(GameSceneTest, ChildEndingHandsOverToNextSceneOrNull) {
 TEST_F(GameSceneTest, NoChildShowsTheBoxAndReturnsNull) {
     GameScene host(static_cast<Scenes*>(nullptr));
     EXPECT_EQ(host.update(nullptr), nullptr);
-    EXPECT_EQ(BoxesShown, (std::vector<std::string>{"エラー報告: ChildSceneがNULL"}));
+    EXPECT_EQ(boxes_.Shown(), (std::vector<std::string>{"エラー報告: ChildSceneがNULL"}));
 }
 
 // A game started from a title that itself runs as a host's child runs in a second host; Escape in it brings
