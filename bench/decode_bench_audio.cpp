@@ -12,7 +12,7 @@
 
 #include "kit/kit.h"
 #include "kit/sound_decoders.h"
-#include "tests/kit/vorbis_fixture.h"
+#include "tests/support/vorbis_fixture.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "kit/kit.h"
 #include "os/window.h"
+#include "tests/support/stderr_line.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -65,11 +64,7 @@ TEST(KitStartTest, WindowWithoutVideoFailsTheStartWithOneLine) {
     ASSERT_NE(window, nullptr) << OsLastError();
     DestroyWindow(window);
     ASSERT_EQ(KitUseWindow(window), 0);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(KitInit(), -1);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("cannot start"), std::string::npos) << said;
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    EXPECT_TRUE(PrintsOneLineWith([] { EXPECT_EQ(KitInit(), -1); }, {"cannot start"}));
     EXPECT_EQ(GfxFillBox(0, 0, 1, 1, 0, 1), -1) << "the kit did not start";
     ASSERT_EQ(KitInit(), 0) << "a failed start leaves no window behind: the next start is headless";
     KitEnd();

@@ -8,6 +8,7 @@
 #include "kit/kit.h"
 #include "tests/support/headless_kit.h"
 #include "tests/support/png_files.h"
+#include "tests/support/stderr_line.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -131,13 +132,10 @@ TEST_F(PngLoadTest, UnreadablePictureGivesMinusOneAndOneLineNamingIt) {
         {"empty.png", "not a PNG"},      {"huge.png", ""},          {"zero.png", ""},
     };
     for (const Case& row : cases) {
-        testing::internal::CaptureStderr();
-        const int handle = GfxLoadImage(row.path, 0);
-        const std::string said = testing::internal::GetCapturedStderr();
+        int handle = 0;
+        EXPECT_TRUE(PrintsOneLineWith([&] { handle = GfxLoadImage(row.path, 0); }, {row.path, row.reasonPart}))
+            << row.path;
         EXPECT_EQ(handle, -1) << row.path;
-        EXPECT_NE(said.find(row.path), std::string::npos) << said;
-        EXPECT_NE(said.find(row.reasonPart), std::string::npos) << said;
-        EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
     }
     EXPECT_GT(GfxLoadImage("good.png", 0), 0) << "the kit goes on after failures";
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -12,8 +11,9 @@
 
 #include "kit/kit.h"
 #include "kit/subsystems.h"
-#include "tests/kit/vorbis_fixture.h"
+#include "tests/support/stderr_line.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/vorbis_fixture.h"
 #include "tests/support/wav_files.h"
 
 namespace {
@@ -254,11 +254,7 @@ TEST_F(SoundTest, UnreadableFilesGiveMinusOneAndOneLineNamingTheFile) {
     for (const BrokenCase& row : cases) {
         SCOPED_TRACE(row.name);
         if (row.bytes) folder_.WriteFile(row.file, *row.bytes);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(SndLoad(row.file.c_str(), 3, -1), -1);
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find(row.file), std::string::npos) << said;
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_TRUE(PrintsOneLineWith([&] { EXPECT_EQ(SndLoad(row.file.c_str(), 3, -1), -1); }, {row.file}));
     }
 }
 
