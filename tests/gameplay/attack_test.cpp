@@ -19,13 +19,6 @@ protected:
         levels::Heard();
     }
 
-    void PlacePenguins(double rx, double ry, int lx, int ly) {
-        penguins().x = rx;
-        penguins().y = ry;
-        penguins().leftX = lx;
-        penguins().leftY = ly;
-    }
-
     Enemy* PutEnemy(int slot, int side, double x, double y, int hp) {
         Enemy* enemy = new Enemy();
         enemy->side = side;
@@ -33,21 +26,9 @@ protected:
         enemy->y = y;
         enemy->hp = hp;
         enemy->target = scene->player;
-        delete scene->enemies[slot];
+        DeleteAndClear(scene->enemies[slot]);
         scene->enemies[slot] = enemy;
         return enemy;
-    }
-
-    void PutBosses(double rx, double ry, int rightHp, double lx, double ly, int leftHp) {
-        scene->rightBoss = new Boss(BossKindQueenFish, SideRight, BossPictures{});
-        scene->leftBoss = new Boss(BossKindQueenFish, SideLeft, BossPictures{});
-        scene->rightBoss->x = rx;
-        scene->rightBoss->y = ry;
-        scene->rightBoss->hp = rightHp;
-        scene->leftBoss->x = lx;
-        scene->leftBoss->y = ly;
-        scene->leftBoss->hp = leftHp;
-        scene->bossFight = true;
     }
 
     // One attack with Z held and the cooldown run out.
@@ -56,12 +37,6 @@ protected:
         penguins().attackCooldown = 0;
         scene->AttackPhase();
         KeyNow['Z'] = 0;
-    }
-
-    int CountEffects() const {
-        int count = 0;
-        for (Effect* effect : scene->effects) count += effect != nullptr ? 1 : 0;
-        return count;
     }
 };
 
@@ -200,7 +175,7 @@ TEST_F(AttackTest, TheHitSoundPlaysOnceHoweverManyUnitsAreHit) {
         MakeScene("");
         PlacePenguins(176, 200, 176, 200);
         for (int i = 0; i < c.enemies; ++i) PutEnemy(i, i % 2 == 0 ? SideRight : SideLeft, 170 + i, 100, 50);
-        if (c.boss) PutBosses(128, 50, 200, 128, 50, 200);
+        if (c.boss) PutBosses(*scene, 128, 50, 200, 128, 50, 200);
         levels::Heard();
         Attack();
         EXPECT_EQ(levels::Plays(levels::Heard(), levels::Hit), c.plays);
@@ -228,7 +203,7 @@ TEST_F(AttackTest, KillsFillTheGaugeOutsideBossFightsAndItsSoundPlaysOnceWhenItF
         PlacePenguins(176, 500, 176, 500);
         penguins().gauge = c.gaugeBefore;
         // Bosses far out of reach keep the fight going.
-        if (c.bossFight) PutBosses(128, -300, 200, 128, -300, 200);
+        if (c.bossFight) PutBosses(*scene, 128, -300, 200, 128, -300, 200);
         for (int i = 0; i < c.kills; ++i) PutEnemy(10 + i, SideRight, 170, 400 + i, 10);
         levels::Heard();
         Attack();
@@ -262,7 +237,7 @@ TEST_F(AttackTest, BossesTakeHitsAndTheAttackThatBringsTheirSumToZeroClearsTheSt
         SCOPED_TRACE(c.name);
         MakeScene("");
         PlacePenguins(176, 200, 176, 200);
-        PutBosses(128, c.rightY, c.rightHp, 128, c.leftY, c.leftHp);
+        PutBosses(*scene, 128, c.rightY, c.rightHp, 128, c.leftY, c.leftHp);
         scene->bossFight = c.fight;
         scene->clearCounter = 99;
         penguins().invincibleTimer = 50;
@@ -471,7 +446,7 @@ TEST_F(AttackTest, TouchingABossCostsALifeAndLeavesTheBossUnharmed) {
         MakeScene("");
         // The right penguin at (128, 100), the left one at (240, 300).
         PlacePenguins(128, 100, 240, 300);
-        PutBosses(c.rightBossX, c.rightBossY, 200, c.leftBossX, c.leftBossY, 200);
+        PutBosses(*scene, c.rightBossX, c.rightBossY, 200, c.leftBossX, c.leftBossY, 200);
         penguins().invincibleTimer = c.invincible;
         scene->CheckBossContact();
         EXPECT_EQ(penguins().hp, 3 - c.livesLost);

@@ -8,13 +8,14 @@
 
 namespace {
 
+using fixtures::Rgb;
+
 constexpr uint32_t Magenta = 0xFF00FFFF;
 constexpr uint32_t Navy = 0x000080FF;
 constexpr uint32_t Orange = 0xFF8000FF;
 constexpr uint32_t White = 0xFFFFFFFF;
 constexpr uint32_t IconColour = 0x102030FF;
 
-int Rgb(uint32_t rgba) { return static_cast<int>(rgba >> 8); }
 int Red(int colour) { return (colour >> 16) & 0xFF; }
 int Green(int colour) { return (colour >> 8) & 0xFF; }
 int Blue(int colour) { return colour & 0xFF; }
@@ -26,6 +27,10 @@ uint32_t OptionColour(int index) { return 0x200000FF + (static_cast<uint32_t>(in
 uint32_t DigitColour(int digit) { return (static_cast<uint32_t>(20 * digit + 10) << 24) | 0x00C832FF; }
 constexpr int NoDigit = -1;
 constexpr int AnyDigit = -2;
+
+// Bosses have no picture and are drawn as cyan boxes, in the middle of each field at y 50.
+constexpr double BossX = (FieldWidth - BossWidth) / 2;
+constexpr double BossY = 50;
 
 int DigitAt(int x, int y) {
     const int colour = GfxGetPixel(x, y);
@@ -58,16 +63,6 @@ protected:
         MakeScene("");
         // Hidden penguins keep the probes off them.
         penguins().invincibleTimer = 1;
-    }
-
-    // Bosses with no picture, drawn as cyan boxes, in the middle of each field at y 50.
-    void PutBosses(int kind, int rightHp, int leftHp) {
-        scene->rightBoss = new Boss(kind, SideRight, BossPictures{});
-        scene->leftBoss = new Boss(kind, SideLeft, BossPictures{});
-        scene->rightBoss->y = scene->leftBoss->y = 50;
-        scene->rightBoss->hp = rightHp;
-        scene->leftBoss->hp = leftHp;
-        scene->bossFight = true;
     }
 };
 
@@ -122,7 +117,7 @@ TEST_F(HudDrawTest, BossBarShowsWhatIsLeftOfBothBossesTogether) {
         SCOPED_TRACE(c.name);
         MakeScene("");
         penguins().invincibleTimer = 1;
-        PutBosses(c.kind, c.rightHp, c.leftHp);
+        PutBosses(*scene, BossX, BossY, c.rightHp, BossX, BossY, c.leftHp, c.kind);
         scene->bossFight = c.fight;
         scene->draw();
         if (c.end == 0) {
@@ -190,7 +185,7 @@ TEST_F(HudDrawTest, BossLabelOnlyInAFightAndTheLivesUnderTheStartingFormsPicture
         penguins().invincibleTimer = 1;
         penguins().form = 3;
         penguins().image = scene->penguinImages[3];
-        if (fight) PutBosses(BossKindQueenFish, 200, 200);
+        if (fight) PutBosses(*scene, BossX, BossY, 200, BossX, BossY, 200);
         scene->draw();
         EXPECT_EQ(CountPixels(110, 10, 190, 42, black) > 0, fight);
         EXPECT_EQ(GfxGetPixel(24, 154), Rgb(IconColour));
@@ -217,7 +212,7 @@ TEST_F(HudDrawTest, ClearOverlayFadesTheBossesThenShowsBackdropCaptionAndTime) {
         SCOPED_TRACE(c.name);
         MakeScene("");
         penguins().invincibleTimer = 1;
-        PutBosses(BossKindQueenFish, -5, 0);
+        PutBosses(*scene, BossX, BossY, -5, BossX, BossY, 0);
         scene->bossFight = false;
         scene->stageCleared = true;
         scene->clearCounter = c.clearCounter;

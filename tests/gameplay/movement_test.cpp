@@ -10,13 +10,6 @@ protected:
         penguins().invincibleTimer = 0;
     }
 
-    void Place(double rx, double ry, int lx, int ly) {
-        penguins().x = rx;
-        penguins().y = ry;
-        penguins().leftX = lx;
-        penguins().leftY = ly;
-    }
-
     void Hold(std::initializer_list<int> keys) {
         for (int key : keys) KeyNow[key] = KeyDownBit;
     }
@@ -64,7 +57,7 @@ TEST_F(MovementTest, TheLeftPenguinMirrorsTheRightOneWithinTheClamps) {
         ClearInput();
         for (int key : c.keys) KeyNow[key] = KeyDownBit;
         penguins().speed = c.speed;
-        Place(c.rx, c.ry, c.lx, c.ly);
+        PlacePenguins(c.rx, c.ry, c.lx, c.ly);
         scene->UpdatePenguins();
         ExpectPenguins(c.erx, c.ery, c.elx, c.ely);
     }
@@ -87,7 +80,7 @@ TEST_F(MovementTest, PadBindingsMoveLikeTheArrows) {
         ClearInput();
         PadBindings[c.action] = 0x40;
         PadNow = 0x40 | 0x1;
-        Place(176, 500, 176, 500);
+        PlacePenguins(176, 500, 176, 500);
         scene->UpdatePenguins();
         ExpectPenguins(c.erx, c.ery, c.elx, c.ely);
     }
@@ -104,9 +97,8 @@ TEST_F(MovementTest, RocksBlockOnePenguinsStepAndBreakTheMirror) {
 
     // Beside the left penguin (to its left, where it goes when the right one goes right).
     ClearInput();
-    delete scene->rocks[0];
-    scene->rocks[0] = nullptr;
-    Place(176, 300, 176, 300);
+    DeleteAndClear(scene->rocks[0]);
+    PlacePenguins(176, 300, 176, 300);
     PutRock(3, 141, 300);
     Hold({VK_RIGHT});
     scene->UpdatePenguins();
@@ -114,14 +106,14 @@ TEST_F(MovementTest, RocksBlockOnePenguinsStepAndBreakTheMirror) {
 
     // A step out of an overlap that still overlaps is undone whole: the penguin stays stuck in it.
     ClearInput();
-    Place(176, 300, 150, 300);
+    PlacePenguins(176, 300, 150, 300);
     Hold({VK_LEFT});
     scene->UpdatePenguins();
     ExpectPenguins(172, 300, 150, 300);
 }
 
 TEST_F(MovementTest, RockBlockFlagsTellsWhichPenguinOverlapsARock) {
-    Place(176, 500, 100, 200);
+    PlacePenguins(176, 500, 100, 200);
     const struct {
         const char* name;
         double x, y;
@@ -141,8 +133,7 @@ TEST_F(MovementTest, RockBlockFlagsTellsWhichPenguinOverlapsARock) {
         SCOPED_TRACE(c.name);
         PutRock(7, c.x, c.y);
         EXPECT_EQ(scene->RockBlockFlags(), c.flags);
-        delete scene->rocks[7];
-        scene->rocks[7] = nullptr;
+        DeleteAndClear(scene->rocks[7]);
     }
     PutRock(0, 100, 200);
     PutRock(499, 416 + 176, 500);
@@ -172,15 +163,14 @@ TEST_F(MovementTest, ARockPushesAPenguinDownAndPastTheBottomCostsALifeUnlessInvi
         SCOPED_TRACE(c.name);
         penguins().hp = 3;
         penguins().invincibleTimer = c.invincible;
-        Place(176, c.startY, 176, c.startY);
+        PlacePenguins(176, c.startY, 176, c.startY);
         PutRock(0, c.rockX, c.rockY);
         scene->PushByRock(scene->rocks[0]);
         EXPECT_EQ(penguins().y, c.ery);
         EXPECT_EQ(penguins().leftY, c.ely);
         EXPECT_EQ(penguins().hp, c.hp);
         EXPECT_EQ(penguins().invincibleTimer, c.timer);
-        delete scene->rocks[0];
-        scene->rocks[0] = nullptr;
+        DeleteAndClear(scene->rocks[0]);
     }
 
     // The invincible penguin left below 567 is clamped back by the next movement.
@@ -204,7 +194,7 @@ TEST_F(MovementTest, MissCostsALifeAndEndsTheGameOnlyOutsideStageZero) {
         SCOPED_TRACE(c.name);
         MakeScene("", c.stage);
         penguins().hp = c.hp;
-        Place(10, 20, 30, 40);
+        PlacePenguins(10, 20, 30, 40);
         scene->Miss();
         EXPECT_EQ(penguins().hp, c.hp - 1);
         EXPECT_EQ(scene->gameOver, c.gameOver);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
 #include "shell/input.h"
+#include "tests/support/input_snapshot.h"
 #include "tests/support/temp_folder.h"
 #include "units/boss.h"
 #include "units/brock.h"
@@ -24,6 +25,29 @@
 constexpr const char* StillEnemyTypes =
     "1,10,0.0,0.0,0,0,0\n2,10,0.0,0.0,0,0,1\n3,10,0.0,0.0,0,0,2\n4,10,0.0,0.0,0,0,3\n5,10,3.0,0.0,0,1,4\n"
     "10,10,0.0,0.0,0,0,5\n";
+
+// Occupied slots of one of the scene's unit tables.
+template <typename UnitType, size_t SlotCount>
+int CountUnits(UnitType* const (&slots)[SlotCount]) {
+    int count = 0;
+    for (UnitType* unit : slots) count += unit != nullptr ? 1 : 0;
+    return count;
+}
+
+// Both bosses of `kind` without pictures and the fight on: the right one at (rx, ry) with rightHp, the left one
+// at (lx, ly) with leftHp.
+inline void PutBosses(GameActScene& scene, double rx, double ry, int rightHp, double lx, double ly, int leftHp,
+                      int kind = BossKindQueenFish) {
+    scene.rightBoss = new Boss(kind, SideRight, BossPictures{});
+    scene.leftBoss = new Boss(kind, SideLeft, BossPictures{});
+    scene.rightBoss->x = rx;
+    scene.rightBoss->y = ry;
+    scene.rightBoss->hp = rightHp;
+    scene.leftBoss->x = lx;
+    scene.leftBoss->y = ly;
+    scene.leftBoss->hp = leftHp;
+    scene.bossFight = true;
+}
 
 // What an enemy looked like when it was taken off the field.
 struct SeenEnemy {
@@ -49,14 +73,6 @@ protected:
         ClearInput();
     }
 
-    static void ClearInput() {
-        std::memset(KeyNow, 0, sizeof KeyNow);
-        std::memset(KeyPrev, 0, sizeof KeyPrev);
-        PadNow = 0;
-        PadPrev = 0;
-        for (int& binding : PadBindings) binding = 0;
-    }
-
     // A scene playing `stage` whose script file holds `script`.
     void MakeScene(const std::string& script, int stage = 1) {
         scene.reset();
@@ -66,16 +82,17 @@ protected:
 
     Player& penguins() { return *scene->player; }
 
-    int CountEnemies() const {
-        int count = 0;
-        for (Enemy* enemy : scene->enemies) count += enemy != nullptr ? 1 : 0;
-        return count;
+    // The right penguin at (rx, ry), the left one at (lx, ly).
+    void PlacePenguins(double rx, double ry, int lx, int ly) {
+        penguins().x = rx;
+        penguins().y = ry;
+        penguins().leftX = lx;
+        penguins().leftY = ly;
     }
-    int CountRocks() const {
-        int count = 0;
-        for (Brock* rock : scene->rocks) count += rock != nullptr ? 1 : 0;
-        return count;
-    }
+
+    int CountEnemies() const { return CountUnits(scene->enemies); }
+    int CountRocks() const { return CountUnits(scene->rocks); }
+    int CountEffects() const { return CountUnits(scene->effects); }
 
     // Every enemy on the field, in slot order, removed from it.
     std::vector<SeenEnemy> TakeEnemies(int frame) {
@@ -83,8 +100,7 @@ protected:
         for (Enemy*& enemy : scene->enemies) {
             if (enemy == nullptr) continue;
             seen.push_back({frame, enemy->typeIndex, enemy->side, enemy->x, enemy->y, enemy->heading});
-            delete enemy;
-            enemy = nullptr;
+            DeleteAndClear(enemy);
         }
         return seen;
     }
@@ -95,8 +111,7 @@ protected:
         for (Brock*& rock : scene->rocks) {
             if (rock == nullptr) continue;
             seen.emplace_back(rock->x, rock->y);
-            delete rock;
-            rock = nullptr;
+            DeleteAndClear(rock);
         }
         return seen;
     }

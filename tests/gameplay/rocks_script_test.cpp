@@ -185,8 +185,7 @@ TEST_F(RocksScriptTest, SpawnsRefuseWhatLiesOutsideTheirTables) {
     EXPECT_EQ(scene->enemies[UnitSlotCount - 1], lastEnemy);
 
     // The lowest free slot is taken.
-    delete scene->enemies[123];
-    scene->enemies[123] = nullptr;
+    DeleteAndClear(scene->enemies[123]);
     scene->SpawnEnemy(5, 2, SideRight, 0, 0);
     ASSERT_NE(scene->enemies[123], nullptr);
     EXPECT_EQ(scene->enemies[123]->typeIndex, 2);
@@ -195,10 +194,7 @@ TEST_F(RocksScriptTest, SpawnsRefuseWhatLiesOutsideTheirTables) {
 TEST_F(RocksScriptTest, SpawnEnemyCopiesItsTypeAndAimsAimedOnes) {
     MakeScene("");
     scene->pictures[4] = {21, 22};
-    penguins().x = 300.5;
-    penguins().y = 500.0;
-    penguins().leftX = 40;
-    penguins().leftY = 500;
+    PlacePenguins(300.5, 500.0, 40, 500);
     scene->SpawnEnemy(300, 5, SideRight, -100, 2.0);
     scene->SpawnEnemy(40, 5, SideLeft, 0, 2.0);
     scene->SpawnEnemy(40, 2, SideLeft, 0, 2.0);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +9,8 @@
 #include "menus/title_scene.h"
 #include "shell/game_scene.h"
 #include "shell/input.h"
+#include "tests/gameplay/play_fixture.h"
+#include "tests/support/input_snapshot.h"
 #include "tests/support/png_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wav_files.h"
@@ -20,6 +21,8 @@
 #include "units/player.h"
 
 namespace {
+
+using fixtures::Rgb;
 
 // An evolution table whose rows all read power 7, reach 50 x 60 and speed 3.
 std::string EvolutionTableText() {
@@ -66,12 +69,10 @@ class SceneFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(KitInit(), 0);
-        std::memset(KeyNow, 0, sizeof KeyNow);
-        std::memset(KeyPrev, 0, sizeof KeyPrev);
-        PadNow = PadPrev = 0;
+        ClearInput();
     }
     void TearDown() override {
-        std::memset(KeyNow, 0, sizeof KeyNow);
+        ClearInput();
         KitEnd();
     }
 
@@ -179,9 +180,7 @@ TEST_F(SceneFrameTest, DestructionReleasesEveryAssetUnitAndPicturePair) {
     const PicturePair pair = scene->pictures[4];
     ASSERT_GT(pair.first, 0);
     // A boss fight with effects on the screen: everything goes with the scene.
-    scene->rightBoss = new Boss(BossKindQueenFish, SideRight, BossPictures{});
-    scene->leftBoss = new Boss(BossKindQueenFish, SideLeft, BossPictures{});
-    scene->bossFight = true;
+    PutBosses(*scene, 128, 50, 200, 128, 50, 200);
     scene->effects[3] = new Effect(10, 10, SideRight, scene->attackEffectImage);
     scene->enemies[0] = new Enemy();
     scene->rocks[499] = new Brock(500, scene->rockImage);
@@ -211,8 +210,6 @@ protected:
                              return x < 10 && y < 10 ? LayoutMark : 0u;
                          }));
     }
-
-    static int Rgb(uint32_t rgba) { return static_cast<int>(rgba >> 8); }
 };
 
 TEST_F(FieldDrawTest, GroundFieldsStripScrollingIceAndFrame) {

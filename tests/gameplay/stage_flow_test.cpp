@@ -42,10 +42,7 @@ protected:
         scene->rightBoss->hp = 5;
         scene->leftBoss->hp = 5;
         // The bosses sway over x 28..228 at y 50: a rectangle from this spot always reaches them.
-        penguins().x = 176;
-        penguins().y = 200;
-        penguins().leftX = 176;
-        penguins().leftY = 200;
+        PlacePenguins(176, 200, 176, 200);
         penguins().attackCooldown = 0;
         ASSERT_EQ(Frame({'Z'}), scene.get());
         ASSERT_TRUE(scene->stageCleared);

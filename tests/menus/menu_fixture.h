@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "kit/kit.h"
 #include "shell/input.h"
+#include "tests/support/input_snapshot.h"
 #include "tests/support/screen_pixels.h"
 #include "tests/support/temp_folder.h"
 
@@ -17,25 +17,17 @@ protected:
     void SetUp() override {
         ASSERT_EQ(KitInit(), 0);
         ClearInput();
-        for (int& binding : PadBindings) binding = 0;
     }
     void TearDown() override {
         ClearInput();
-        for (int& binding : PadBindings) binding = 0;
         KitEnd();
-    }
-
-    static void ClearInput() {
-        std::memset(KeyNow, 0, sizeof KeyNow);
-        std::memset(KeyPrev, 0, sizeof KeyPrev);
-        PadNow = PadPrev = 0;
     }
 
     // One frame in which `pressed` are newly down, `held` were down already, and the pad went from padPrev
     // to padNow.
     static void Frame(const std::vector<int>& pressed, const std::vector<int>& held = {}, int padNow = 0,
                       int padPrev = 0) {
-        ClearInput();
+        ClearSnapshot();
         for (int key : pressed) KeyNow[key] = KeyDownBit;
         for (int key : held) KeyNow[key] = KeyPrev[key] = KeyDownBit;
         PadNow = padNow;

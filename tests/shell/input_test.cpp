@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "os/keyboard.h"
 #include "shell/input.h"
+#include "tests/support/input_snapshot.h"
 
 namespace {
 
 class InputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::memset(KeyNow, 0, sizeof KeyNow);
-        std::memset(KeyPrev, 0, sizeof KeyPrev);
-        PadNow = 0;
-        PadPrev = 0;
-    }
+    void SetUp() override { ClearInput(); }
     void TearDown() override { UseScriptedKeyboard(nullptr); }
 
     // One frame's snapshot with the given keys down.

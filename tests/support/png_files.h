@@ -107,4 +107,7 @@ inline std::string SolidPng(int width, int height, uint32_t rgba) {
     return MakePng(width, height, [rgba](int, int) { return rgba; });
 }
 
+// The kit's colour of an opaque 0xRRGGBBAA pixel of such a picture once it is drawn.
+inline int Rgb(uint32_t rgba) { return static_cast<int>(rgba >> 8); }
+
 }  // namespace fixtures

@@ -1,0 +1,21 @@
+#pragma once
+// Resetting the input snapshot, so that no key, pad bit or pad binding carries over from one test or one
+// staged frame to the next.
+
+#include <cstring>
+
+#include "shell/input.h"
+
+// Nothing down now or in the previous frame; the pad bindings stay.
+inline void ClearSnapshot() {
+    std::memset(KeyNow, 0, sizeof KeyNow);
+    std::memset(KeyPrev, 0, sizeof KeyPrev);
+    PadNow = 0;
+    PadPrev = 0;
+}
+
+// As ClearSnapshot, and no pad bit bound to any action either.
+inline void ClearInput() {
+    ClearSnapshot();
+    for (int& binding : PadBindings) binding = 0;
+}
