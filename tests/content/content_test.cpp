@@ -15,16 +15,19 @@
 
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
+#include "menus/key_con_scene.h"
+#include "shell/app.h"
 #include "shell/input.h"
 #include "shell/settings_files.h"
+#include "tests/support/mix_peak.h"
 #include "tests/support/temp_folder.h"
 #include "units/player.h"
+#include "units/unit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int FramesPerSecond = 60;
 constexpr int SampleFullScale = 32767;
 constexpr int EnemyPictureSize = 50;
 
@@ -179,12 +182,9 @@ const SoundCase Sounds[] = {
 
 // Plays the sound once from its start and returns the loudest sample of the mix.
 int PeakOfOnePlay(int sound, int frames) {
-    std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
     SndPlay(sound, SndPlayOnce, 1);
-    SndPullSamples(samples.data(), frames);
+    const int peak = fixtures::PullPeak(frames);
     SndStop(sound);
-    int peak = 0;
-    for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     return peak;
 }
 
@@ -385,15 +385,16 @@ TEST_F(ContentTest, StageScriptsReadWholeAndEndInOneBossFight) {
             }
             EXPECT_TRUE(row.side == 1 || row.side == 2) << at << ": side " << row.side;
             if (row.type == ScriptRockType) {
-                EXPECT_TRUE(row.x >= 0 && row.x <= 352) << at << ": rock x " << row.x;
+                EXPECT_TRUE(row.x >= 0 && row.x <= FieldWidth - UnitSize) << at << ": rock x " << row.x;
                 continue;
             }
             ExpectUsableType(*scene, row.type, at);
-            EXPECT_TRUE(row.x == ScriptRandomPlace || (row.x >= -32 && row.x <= 384)) << at << ": x " << row.x;
+            EXPECT_TRUE(row.x == ScriptRandomPlace || (row.x >= -UnitSize && row.x <= FieldWidth))
+                << at << ": x " << row.x;
         }
         ASSERT_EQ(bossRows, 1);
-        EXPECT_GE(bossTime, c.minSeconds * FramesPerSecond);
-        EXPECT_LE(bossTime, c.maxSeconds * FramesPerSecond);
+        EXPECT_GE(bossTime, c.minSeconds * FrameRate);
+        EXPECT_LE(bossTime, c.maxSeconds * FrameRate);
         int enemies = 0;
         for (int i = 0; i < rows; ++i)
             if (scene->script[i].type >= 1 && scene->script[i].time < bossTime) ++enemies;
@@ -423,16 +424,15 @@ TEST_F(ContentTest, EvolutionTableHoldsTenFormsEachStrongerThanTheOneBefore) {
         EXPECT_GT(row.attackPower + row.attackWidth + row.attackHeight + row.speed,
                   from.attackPower + from.attackWidth + from.attackHeight + from.speed);
         // The attack picture is stretched over the reach; it must stay inside a field.
-        EXPECT_LE(row.attackWidth, 384);
-        EXPECT_LE(row.attackHeight, 600);
+        EXPECT_LE(row.attackWidth, FieldWidth);
+        EXPECT_LE(row.attackHeight, FieldHeight);
     }
 }
 
 TEST_F(ContentTest, SettingsFilesHoldTheDefaults) {
     std::fill(std::begin(PadBindings), std::end(PadBindings), -1);
     ReadKeyConfig();
-    const int expected[PadBindingCount] = {8, 4, 1, 2, 16, 32, 256, 1024, 0, 0, 0, 0};
-    for (int slot = 0; slot < PadBindingCount; ++slot) EXPECT_EQ(PadBindings[slot], expected[slot]) << slot;
+    for (int slot = 0; slot < PadBindingCount; ++slot) EXPECT_EQ(PadBindings[slot], DefaultPadBindings[slot]) << slot;
     std::fill(std::begin(PadBindings), std::end(PadBindings), 0);
 
     ASSERT_TRUE(fs::exists(SoundVolumePath));

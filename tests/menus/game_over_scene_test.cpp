@@ -1,29 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "menus/game_over_scene.h"
 #include "menus/title_scene.h"
 #include "shell/settings_files.h"
 #include "tests/menus/menu_fixture.h"
+#include "tests/support/mix_peak.h"
 #include "tests/support/png_files.h"
 #include "tests/support/wav_files.h"
 
 namespace {
 
-class GameOverSceneTest : public MenuFixture {
-protected:
-    // The loudest sample of the next `frames` frames of the mix.
-    static int Peak(int frames) {
-        std::vector<int16_t> samples(2 * frames);
-        SndPullSamples(samples.data(), frames);
-        int peak = 0;
-        for (int16_t sample : samples) peak = std::max(peak, std::abs(static_cast<int>(sample)));
-        return peak;
-    }
-};
+class GameOverSceneTest : public MenuFixture {};
 
 TEST_F(GameOverSceneTest, OnlyANewConfirmLeadsToTheTitle) {
     struct Case {
@@ -84,12 +73,12 @@ TEST_F(GameOverSceneTest, MissSoundPlaysOnceAtTheEffectVolume) {
         SCOPED_TRACE(c.name);
         folder.WriteFile(SoundVolumePath, c.volumes);
         auto* gameOver = new GameOverScene();
-        EXPECT_EQ(Peak(480), 0);  // nothing loaded or playing before the first update
+        EXPECT_EQ(fixtures::PullPeak(480), 0);  // nothing loaded or playing before the first update
         Frame({});
         gameOver->update(nullptr);
         delete gameOver;
-        EXPECT_EQ(Peak(480) > 0, c.audible);
-        Peak(4800);
+        EXPECT_EQ(fixtures::PullPeak(480) > 0, c.audible);
+        fixtures::PullPeak(4800);
     }
 }
 
