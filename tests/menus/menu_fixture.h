@@ -34,7 +34,5 @@ protected:
         PadPrev = padPrev;
     }
 
-    static void ClearScreen(int colour) { GfxFillBox(0, 0, KitScreenWidth, KitScreenHeight, colour, 1); }
-
     TempFolder folder;
 };

@@ -144,19 +144,14 @@ TEST_F(TitleSceneTest, LeavingTheTitleReleasesItsPictureAndMusic) {
 TEST_F(TitleSceneTest, DrawShowsTheRowsWithTheSelectedOneBlack) {
     TitleScene title;
     title.cursor = TitleItemRank;
-    GfxFillBox(0, 0, 1000, 800, GfxColor(255, 255, 255), 1);
+    ClearScreen(GfxColor(255, 255, 255));
     title.draw();
     const int black = GfxColor(0, 0, 0);
     const int grey = GfxColor(128, 128, 128);
     for (int item = 0; item < TitleItemCount; ++item) {
-        int blacks = 0, greys = 0;
         const int top = 555 + 60 * item;
-        for (int y = top; y < top + 40; ++y) {
-            for (int x = 50; x < 200; ++x) {
-                blacks += GfxGetPixel(x, y) == black;
-                greys += GfxGetPixel(x, y) == grey;
-            }
-        }
+        const int blacks = CountPixels(50, top, 200, top + 40, black);
+        const int greys = CountPixels(50, top, 200, top + 40, grey);
         SCOPED_TRACE(testing::Message() << "item " << item);
         EXPECT_EQ(blacks > 0, item == TitleItemRank);
         EXPECT_EQ(greys > 0, item != TitleItemRank);
