@@ -135,6 +135,18 @@ TEST_F(FrameDrawingTest, OnlyUnblendedOpaqueDrawsHideWhatLiesBelow) {
          },
          true},
         {"transparent corner of a sprite", [this] { GfxDrawImage(5, 5, sprite_, 1); }, true},
+        {"two opaque fills together",
+         [] {
+             GfxFillBox(0, 0, 7, 20, GfxColor(0, 0, 255), 1);
+             GfxFillBox(7, 0, 20, 20, GfxColor(0, 0, 255), 1);
+         },
+         false},
+        {"two opaque fills around row 6",
+         [] {
+             GfxFillBox(0, 0, 20, 6, GfxColor(0, 0, 255), 1);
+             GfxFillBox(0, 7, 20, 20, GfxColor(0, 0, 255), 1);
+         },
+         true},
     };
     for (const Case& row : cases) {
         ClearScreen(Black);

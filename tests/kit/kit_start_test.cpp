@@ -1,6 +1,8 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "kit/kit.h"
+#include "os/sdl_window.h"
 #include "os/window.h"
 #include "tests/support/stderr_line.h"
 #include "tests/support/temp_folder.h"
@@ -56,6 +58,29 @@ TEST(KitStartTest, WindowedKitPresentsAndKeepsDrawingWhenTheWindowGoes) {
     GfxFillBox(0, 0, 1000, 800, GfxColor(1, 2, 3), 1);
     EXPECT_EQ(GfxGetPixel(700, 700), 0x010203) << "drawing goes on in the kit's own memory";
     EXPECT_EQ(KitEnd(), 0);
+}
+
+// SDL hands out a new window surface after the desktop has changed the window's size, and frees the old one:
+// a frame drawn before that must still be shown.
+TEST(KitStartTest, FrameReachesAWindowSurfaceReplacedBeforeThePresent) {
+    TempFolder folder;
+    WindowHandle window = MakeWindow();
+    ASSERT_NE(window, nullptr) << OsLastError();
+    ASSERT_EQ(KitUseWindow(window), 0);
+    ASSERT_EQ(KitInit(), 0);
+    EXPECT_EQ(GfxPresent(), 0);
+
+    GfxFillBox(0, 0, KitScreenWidth, KitScreenHeight, GfxColor(200, 0, 0), 1);
+    SDL_SetWindowSize(SdlWindowOf(window), KitScreenWidth - 1, KitScreenHeight);
+    SDL_SetWindowSize(SdlWindowOf(window), KitScreenWidth, KitScreenHeight);
+    EXPECT_EQ(GfxPresent(), 0);
+    EXPECT_EQ(GfxGetPixel(10, 10), 0xC80000);
+    const SDL_Surface* surface = SDL_GetWindowSurface(SdlWindowOf(window));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(static_cast<const uint32_t*>(surface->pixels)[10] & 0xFFFFFF, 0xC80000u) << "the window shows it";
+
+    EXPECT_EQ(KitEnd(), 0);
+    DestroyWindow(window);
 }
 
 TEST(KitStartTest, WindowWithoutVideoFailsTheStartWithOneLine) {

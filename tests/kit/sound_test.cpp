@@ -217,6 +217,25 @@ TEST_F(SoundTest, OggVorbisAndMp3DecodeWithTheirChannelsInPlace) {
     for (size_t i = 0; i < pulled.size(); i += 2) ASSERT_EQ(pulled[i], pulled[i + 1]) << "frame " << i / 2;
 }
 
+// A 5.1 stream keeps its front left and right. Vorbis orders its channels front left, centre, front right,
+// rear left, rear right, bass: the tone is on the front right only.
+TEST_F(SoundTest, SurroundOggKeepsItsFrontLeftAndRight) {
+    constexpr int Channels = 6;
+    constexpr int FrontRight = 2;
+    const std::vector<float> left = LeftSine(22050, 44100, 440.0);
+    std::vector<float> surround;
+    for (size_t frame = 0; frame < left.size() / 2; ++frame)
+        for (int channel = 0; channel < Channels; ++channel)
+            surround.push_back(channel == FrontRight ? left[frame * 2] : 0.0f);
+    const int sound = Load("sound/surround.ogg", EncodeOggVorbis(surround, Channels, 44100));
+    ASSERT_GE(sound, 1);
+    SndPlay(sound, SndPlayOnce, 1);
+    const std::vector<int16_t> pulled = Pull(24000);
+    const double halfScaleSineRms = 0.5 / std::sqrt(2.0) * 32768;
+    EXPECT_LT(Rms(pulled, 0), halfScaleSineRms * 0.02);
+    EXPECT_NEAR(Rms(pulled, 1), halfScaleSineRms, halfScaleSineRms * 0.1);
+}
+
 struct BrokenCase {
     const char* name;
     std::string file;

@@ -6,21 +6,16 @@
 #include "kit/kit.h"
 #include "os/clock.h"
 #include "os/keyboard.h"
-#include "os/message_box.h"
 #include "os/messages.h"
 #include "shell/app.h"
 #include "shell/input.h"
 #include "tests/shell/scene_doubles.h"
+#include "tests/support/message_box_recorder.h"
+#include "tests/support/os_state.h"
 
 namespace {
 
 using Log = std::vector<std::string>;
-
-std::vector<std::string> BoxesShown;
-
-void RecordBox(const char* text, const char* caption) {
-    BoxesShown.push_back(std::string(caption) + ": " + text);
-}
 
 // The loop's program-wide state set up as RunApp leaves it before its first pass, with a scripted clock,
 // an idle keyboard, an empty queue and a recorder in place of the present.
@@ -32,14 +27,10 @@ protected:
         UseScriptedClock(ClockStart);
         const uint8_t noKeys[KeyboardStateSize] = {};
         UseScriptedKeyboard(noKeys);
-        Message stale;
-        while (PeekMessage(&stale)) {
-        }
+        DrainQueue();
         FrameAccumulator = 0.0;
         LastTick = 0;
         PresentFrame = RecordPresent;
-        ObserveMessageBoxes(RecordBox);
-        BoxesShown.clear();
         CallLog().clear();
     }
 
@@ -47,10 +38,11 @@ protected:
         delete CurrentScene;
         CurrentScene = nullptr;
         PresentFrame = GfxPresent;
-        ObserveMessageBoxes(nullptr);
         UseScriptedKeyboard(nullptr);
         UseRealClock();
     }
+
+    MessageBoxRecorder boxes_;
 
     RecordingScene* StartWith(const std::string& name) {
         auto* scene = new RecordingScene(name);
@@ -171,7 +163,7 @@ TEST_F(FrameLoopTest, NullFromUpdateEndsTheLoopWithoutAFurtherSleep) {
 
 TEST_F(FrameLoopTest, NoSceneShowsTheBoxAndEndsTheLoop) {
     EXPECT_FALSE(RunFramePass());
-    EXPECT_EQ(BoxesShown, (std::vector<std::string>{"エラー報告: SceneがNULL"}));
+    EXPECT_EQ(boxes_.Shown(), (std::vector<std::string>{"エラー報告: SceneがNULL"}));
     EXPECT_TRUE(CallLog().empty());
 }
 
@@ -205,18 +197,14 @@ protected:
         MainWindow = CreateGameWindow("FloewardLoopTest", "Floeward", ScreenWidth, ScreenHeight);
         ASSERT_NE(MainWindow, nullptr) << OsLastError();
         SetWindowProc(MainWindow, LoopWindowProc);
-        Message stale;
-        while (PeekMessage(&stale)) {
-        }
+        DrainQueue();
         CallLog().clear();
     }
     void TearDown() override {
         if (MainWindow != nullptr) {
             SetWindowProc(MainWindow, PlainWindowProc);
             DestroyWindow(MainWindow);
-            Message stale;
-            while (PeekMessage(&stale)) {
-            }
+            DrainQueue();
             MainWindow = nullptr;
         }
         FrameLoopTest::TearDown();
