@@ -3,6 +3,7 @@
 
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
+#include "os/paths.h"
 #include "units/boss.h"
 #include "units/brock.h"
 #include "units/effect.h"
@@ -28,7 +29,7 @@ void SkipRestOfWord(FILE* file) {
 
 void GameActScene::LoadEnemyTypes() {
     std::memset(enemyTypes, 0, sizeof enemyTypes);
-    FILE* file = std::fopen(EnemyTypesPath, "r");
+    FILE* file = OpenGameFile(EnemyTypesPath, "r");
     if (file == nullptr) return;
     int number = 0;
     EnemyType type{};
@@ -43,7 +44,7 @@ void GameActScene::LoadEnemyTypes() {
 
 void GameActScene::LoadPictures() {
     for (PicturePair& pair : pictures) pair = PicturePair{NoPicture, NoPicture};
-    FILE* file = std::fopen(PicturesPath, "r");
+    FILE* file = OpenGameFile(PicturesPath, "r");
     if (file == nullptr) return;
     int number = 0;
     char baseName[PictureBaseNameLimit + 2];
@@ -103,7 +104,7 @@ void GameActScene::StartStage(int stage) {
     clearCounter = 0;
     std::memset(script, 0, sizeof script);
     // A stage without a file is an empty script: the end marker in row 0, rocks still fall, it never ends.
-    FILE* file = IsTableIndex(stage, StageCount) ? std::fopen(StageScriptPaths[stage], "r") : nullptr;
+    FILE* file = IsTableIndex(stage, StageCount) ? OpenGameFile(StageScriptPaths[stage], "r") : nullptr;
     if (file != nullptr) {
         LoadStageScript(file);
     } else {

@@ -14,6 +14,7 @@
 #include "kit/handle_table.h"
 #include "kit/kit.h"
 #include "kit/png_image.h"
+#include "os/paths.h"
 
 namespace {
 
@@ -343,7 +344,7 @@ int GfxLoadImage(const char* path, int /*flags*/) {
     }
     auto decoded = std::make_shared<PngImage>();
     std::string reason;
-    if (!path || !DecodePng(path, *decoded, reason)) {
+    if (!path || !DecodePng(GameFilePath(path).c_str(), *decoded, reason)) {
         std::fprintf(stderr, "kit: cannot load picture \"%s\": %s\n", shown, path ? reason.c_str() : "no path");
         return -1;
     }

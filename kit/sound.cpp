@@ -17,6 +17,7 @@
 #include "kit/mixer.h"
 #include "kit/sound_decoders.h"
 #include "kit/subsystems.h"
+#include "os/paths.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ int SndLoad(const char* path, int maxPlays, int) {
         std::fprintf(stderr, "sound: cannot load a sound without a file name\n");
         return -1;
     }
-    if (!LoadSoundFile(path, samples, why)) {
+    if (!LoadSoundFile(GameFilePath(path).c_str(), samples, why)) {
         std::fprintf(stderr, "sound: cannot load \"%s\": %s\n", path, why.c_str());
         return -1;
     }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "os/replace_file.h"
+#include "os/paths.h"
 #include "shell/app.h"
 
 namespace {
@@ -57,7 +57,7 @@ RankingRows EmptyRanking() {
 
 RankingRows ReadRankingFile() {
     RankingRows rows = EmptyRanking();
-    FILE* file = std::fopen(RankingPath, "r");
+    FILE* file = OpenUserFileForReading(RankingName);
     if (file == nullptr) return rows;
     for (int row = 0; row < RankingRowCount; ++row) {
         char name[RankingNameLength + 1] = {};
@@ -90,7 +90,7 @@ bool WriteRankingFile(const RankingRows& rows) {
         std::snprintf(line, sizeof line, "%s %d %d\n", rows.names[row], rows.times[row], rows.characterValues[row]);
         text += line;
     }
-    return ReplaceFile(RankingPath, text);
+    return WriteUserFile(RankingName, text);
 }
 
 std::string RankingTimeText(int frames) {

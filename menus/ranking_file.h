@@ -1,11 +1,11 @@
 #pragma once
 // The ranking: five rows of name, total time in frames and character value, best (smallest time) first, kept
-// in "data/rank.txt" as one line per row, "%s %d %d\n" (for example "ABC 3723 4").
+// in the per-user file "rank.txt" as one line per row, "%s %d %d\n" (for example "ABC 3723 4").
 
 #include <climits>
 #include <string>
 
-constexpr const char* RankingPath = "data/rank.txt";
+constexpr const char* RankingName = "rank.txt";
 constexpr int RankingRowCount = 5;
 constexpr int RankingNameLength = 3;
 // Character values of the ranking that have a picture; any other value shows none.

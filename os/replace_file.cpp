@@ -37,7 +37,9 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     ok = ::close(descriptor) == 0 && ok;
     if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
+        const int failure = errno;  // kept for the caller's report; remove() may change it
         std::remove(temporary.c_str());
+        errno = failure;
         return false;
     }
     const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -21,7 +21,7 @@ LResult PlainWindowProc(WindowHandle window, unsigned message, WParam wParam, LP
 
 Scenes* MakeTitleScene() { return new TitleScene(); }
 
-int InitApp(FirstSceneMaker makeFirstScene) {
+int InitApp(const Options& /*options*/, FirstSceneMaker makeFirstScene) {
     RndSeed(static_cast<uint32_t>(std::time(nullptr)));
     // A second start in the same process finds the class registered already; the class stays usable.
     RegisterWindowClass(WindowClassName, PlainWindowProc);
@@ -40,8 +40,8 @@ int InitApp(FirstSceneMaker makeFirstScene) {
     return 0;
 }
 
-void RunApp(FirstSceneMaker makeFirstScene) {
-    if (InitApp(makeFirstScene) < 0) return;
+void RunApp(const Options& options, FirstSceneMaker makeFirstScene) {
+    if (InitApp(options, makeFirstScene) < 0) return;
     SetWindowProc(MainWindow, LoopWindowProc);
     // LastTick is still 0 from InitApp, so the first idle pass takes the whole clock reading as elapsed time and
     // runs the first frame at once.

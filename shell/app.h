@@ -6,6 +6,7 @@
 
 #include "kit/kit.h"
 #include "os/window.h"
+#include "shell/options.h"
 
 class Scenes;
 
@@ -39,9 +40,9 @@ Scenes* MakeTitleScene();
 // Seeds chance, makes the window, hands it to the kit, starts the kit and makes the first scene.
 // 0 when all started; -1 when the window cannot be made or the kit cannot start (one line on stderr says why);
 // the first scene is then never made.
-int InitApp(FirstSceneMaker makeFirstScene = MakeTitleScene);
+int InitApp(const Options& options = {}, FirstSceneMaker makeFirstScene = MakeTitleScene);
 // InitApp, the frame loop until the window closes or a scene ends the program, then shut-down.
-void RunApp(FirstSceneMaker makeFirstScene = MakeTitleScene);
+void RunApp(const Options& options = {}, FirstSceneMaker makeFirstScene = MakeTitleScene);
 
 // The class's procedure, serving outside the loop: everything goes to DefWindowProc.
 LResult PlainWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kit/kit.h"
-#include "os/replace_file.h"
+#include "os/paths.h"
 #include "shell/input.h"
 
 namespace {
@@ -14,8 +14,8 @@ constexpr int VolumeCount = 2;  // music, then effects
 // Reads up to `count` comma-separated integers in the way the files' fixed patterns do: white space before a
 // number is skipped, a sign is allowed, and reading stops at the first place the text does not fit. Gives how
 // many were read; the values after that are left untouched.
-int ReadCommaSeparated(const char* path, int* values, int count) {
-    FILE* file = std::fopen(path, "r");
+int ReadCommaSeparated(const char* name, int* values, int count) {
+    FILE* file = OpenUserFileForReading(name);
     if (file == nullptr) return 0;
     int read = 0;
     while (read < count) {
@@ -40,19 +40,19 @@ std::string JoinWithCommas(const int* values, int count) {
 
 }  // namespace
 
-void ReadKeyConfig() { ReadCommaSeparated(KeyConfigPath, PadBindings, PadBindingCount); }
+void ReadKeyConfig() { ReadCommaSeparated(KeyConfigName, PadBindings, PadBindingCount); }
 
-bool WriteKeyConfig() { return ReplaceFile(KeyConfigPath, JoinWithCommas(PadBindings, PadBindingCount)); }
+bool WriteKeyConfig() { return WriteUserFile(KeyConfigName, JoinWithCommas(PadBindings, PadBindingCount)); }
 
 SoundVolumes ReadSoundVolumes() {
     int values[VolumeCount] = {DefaultVolumePercent, DefaultVolumePercent};
-    ReadCommaSeparated(SoundVolumePath, values, VolumeCount);
+    ReadCommaSeparated(SoundVolumeName, values, VolumeCount);
     return SoundVolumes{values[0], values[1]};
 }
 
 bool WriteSoundVolumes(const SoundVolumes& volumes) {
     const int values[VolumeCount] = {volumes.musicPercent, volumes.effectPercent};
-    return ReplaceFile(SoundVolumePath, JoinWithCommas(values, VolumeCount));
+    return WriteUserFile(SoundVolumeName, JoinWithCommas(values, VolumeCount));
 }
 
 int KitVolume(int percent) { return percent * SndFullVolume / MaxVolumePercent; }

@@ -1,17 +1,18 @@
 #pragma once
-// The two settings files: the pad bindings in "data/keycon.txt" and the volumes in "data/soundvol.txt".
-// Both are one line of comma-separated decimal integers without a line end.
+// The two settings files, per-user files: the pad bindings in "keycon.txt" and the volumes in "soundvol.txt".
+// Both are one line of comma-separated decimal integers without a line end. A player who never saved reads
+// the game's shipped defaults.
 //
 // Writing replaces a file atomically: the new text goes to a temporary file beside it, is flushed to disk and
 // renamed over the old one, so the file on disk always holds either the old text or the new, never a part.
 
-constexpr const char* KeyConfigPath = "data/keycon.txt";
-constexpr const char* SoundVolumePath = "data/soundvol.txt";
+constexpr const char* KeyConfigName = "keycon.txt";
+constexpr const char* SoundVolumeName = "soundvol.txt";
 
 // Volumes are percents of full volume, 0..100 as the sound settings set them.
 constexpr int MinVolumePercent = 0;
 constexpr int MaxVolumePercent = 100;
-// What a scene uses for a volume it cannot read from "data/soundvol.txt": full volume.
+// What a scene uses for a volume it cannot read from "soundvol.txt": full volume.
 constexpr int DefaultVolumePercent = MaxVolumePercent;
 
 // Reads the twelve bindings into PadBindings in slot order. A missing file changes nothing; reading stops at

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     if (argc == 2) {
         for (const Screen& screen : Screens) {
             if (std::strcmp(argv[1], screen.name) != 0) continue;
-            RunApp(screen.make);
+            RunApp(Options{}, screen.make);
             return 0;
         }
     }

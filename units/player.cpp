@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kit/kit.h"
+#include "os/paths.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void Player::update() {
 
 void Player::LoadEvolutionTable() {
     for (EvolutionRow& row : evolutionTable) row = {0, 0, 0, 0};
-    if (FILE* file = std::fopen(EvolutionTablePath, "r")) {
+    if (FILE* file = OpenGameFile(EvolutionTablePath, "r")) {
         // A value the pattern cannot read stays 0; the values index nothing, so any number is safe to keep.
         for (EvolutionRow& row : evolutionTable) {
             if (std::fscanf(file, "%d,%d,%d,%d", &row.attackPower, &row.attackWidth, &row.attackHeight,

@@ -435,7 +435,7 @@ TEST_F(ContentTest, SettingsFilesHoldTheDefaults) {
     for (int slot = 0; slot < PadBindingCount; ++slot) EXPECT_EQ(PadBindings[slot], DefaultPadBindings[slot]) << slot;
     std::fill(std::begin(PadBindings), std::end(PadBindings), 0);
 
-    ASSERT_TRUE(fs::exists(SoundVolumePath));
+    ASSERT_TRUE(fs::exists(std::string("data/") + SoundVolumeName));
     const SoundVolumes volumes = ReadSoundVolumes();
     EXPECT_TRUE(volumes.musicPercent >= 0 && volumes.musicPercent <= 100) << volumes.musicPercent;
     EXPECT_TRUE(volumes.effectPercent >= 0 && volumes.effectPercent <= 100) << volumes.effectPercent;

@@ -43,8 +43,8 @@ TEST_F(ConfigSceneTest, HeldArrowsStepTheVolumeUnderTheCursorAndClampIt) {
     PadBindings[ActionLeft] = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(SoundVolumePath);
-        if (c.file != nullptr) folder.WriteFile(SoundVolumePath, c.file);
+        fs::remove(UserFile(SoundVolumeName));
+        if (c.file != nullptr) folder.WriteFile(UserFile(SoundVolumeName), c.file);
         ConfigScene config;
         config.cursor = c.cursor;
         for (int frame = 0; frame < c.frames; ++frame) {
@@ -86,7 +86,7 @@ TEST_F(ConfigSceneTest, CursorWrapsAndConfirmActsOnTheRow) {
     PadBindings[ActionUp] = 8;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        folder.WriteFile(SoundVolumePath, " 40,90");
+        folder.WriteFile(UserFile(SoundVolumeName), " 40,90");
         ConfigScene config;
         config.cursor = c.cursor;
         Frame(c.pressed, c.held, c.padNow);
@@ -104,12 +104,12 @@ TEST_F(ConfigSceneTest, CursorWrapsAndConfirmActsOnTheRow) {
                 break;
         }
         if (next != &config) delete next;
-        EXPECT_EQ(folder.ReadFile(SoundVolumePath), c.fileAfter);
+        EXPECT_EQ(folder.ReadFile(UserFile(SoundVolumeName)), c.fileAfter);
     }
 }
 
 TEST_F(ConfigSceneTest, ConfirmOnAVolumeRowStillStepsTheHeldDirection) {
-    folder.WriteFile(SoundVolumePath, "40,90");
+    folder.WriteFile(UserFile(SoundVolumeName), "40,90");
     ConfigScene config;
     Frame({VK_RETURN}, {VK_RIGHT});
     EXPECT_EQ(config.update(nullptr), &config);
@@ -117,8 +117,8 @@ TEST_F(ConfigSceneTest, ConfirmOnAVolumeRowStillStepsTheHeldDirection) {
 }
 
 TEST_F(ConfigSceneTest, OkThatCannotWriteStillReturnsToTheTitle) {
-    folder.WriteFile(SoundVolumePath, "40,90");
-    fs::create_directories(std::string(SoundVolumePath) + ".new");  // the temporary file cannot be made
+    folder.WriteFile(UserFile(SoundVolumeName), "40,90");
+    fs::create_directories(UserFile(SoundVolumeName) + ".new");  // the temporary file cannot be made
     ConfigScene config;
     config.cursor = ConfigRowOk;
     Frame({}, {});
@@ -128,12 +128,12 @@ TEST_F(ConfigSceneTest, OkThatCannotWriteStillReturnsToTheTitle) {
     Scenes* next = config.update(nullptr);
     EXPECT_NE(dynamic_cast<TitleScene*>(next), nullptr);
     delete next;
-    EXPECT_EQ(folder.ReadFile(SoundVolumePath), "40,90");
+    EXPECT_EQ(folder.ReadFile(UserFile(SoundVolumeName)), "40,90");
 }
 
 // The percents are not drawn until the first update has read them: a host may draw the scene before that.
 TEST_F(ConfigSceneTest, PercentsAreDrawnOnlyOnceRead) {
-    folder.WriteFile(SoundVolumePath, "40,90");
+    folder.WriteFile(UserFile(SoundVolumeName), "40,90");
     ConfigScene config;
     const int black = GfxColor(0, 0, 0);
     const int grey = GfxColor(128, 128, 128);

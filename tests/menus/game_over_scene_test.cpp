@@ -71,7 +71,7 @@ TEST_F(GameOverSceneTest, MissSoundPlaysOnceAtTheEffectVolume) {
     folder.WriteFile("sound/miss.mp3", fixtures::MakeWav(4800));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        folder.WriteFile(SoundVolumePath, c.volumes);
+        folder.WriteFile(UserFile(SoundVolumeName), c.volumes);
         auto* gameOver = new GameOverScene();
         EXPECT_EQ(fixtures::PullPeak(480), 0);  // nothing loaded or playing before the first update
         Frame({});

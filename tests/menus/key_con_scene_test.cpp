@@ -102,9 +102,9 @@ TEST_F(KeyConSceneTest, DefaultsThenOkOrCancel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(KeyConfigPath);
+        fs::remove(UserFile(KeyConfigName));
         fs::create_directories("data");
-        if (c.fileExists) folder.WriteFile(KeyConfigPath, "1,2,4,8,64,128,512,2048,0,0,0,0");
+        if (c.fileExists) folder.WriteFile(UserFile(KeyConfigName), "1,2,4,8,64,128,512,2048,0,0,0,0");
         for (int i = 0; i < PadBindingCount; ++i) PadBindings[i] = saved[i];
         KeyConScene keyCon;
         keyCon.cursor = KeyConRowDefaults;
@@ -117,9 +117,9 @@ TEST_F(KeyConSceneTest, DefaultsThenOkOrCancel) {
         delete next;
         EXPECT_EQ(Bindings(), c.bindingsAfter);
         if (c.fileAfter == nullptr) {
-            EXPECT_FALSE(fs::exists(KeyConfigPath));
+            EXPECT_FALSE(fs::exists(UserFile(KeyConfigName)));
         } else {
-            EXPECT_EQ(folder.ReadFile(KeyConfigPath), c.fileAfter);
+            EXPECT_EQ(folder.ReadFile(UserFile(KeyConfigName)), c.fileAfter);
         }
     }
 }

@@ -19,7 +19,7 @@ class RankSceneTest : public MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        folder.WriteFile(RankingPath, StoredText);
+        folder.WriteFile(UserFile(RankingName), StoredText);
     }
 };
 
@@ -58,7 +58,7 @@ TEST_F(RankSceneTest, NameEntryStepsLettersAndCursorWithWrap) {
         EXPECT_EQ(Letters(rank), c.lettersAfter);
         EXPECT_EQ(rank.cursor, c.cursorAfter);
         EXPECT_TRUE(rank.InNameEntry());
-        EXPECT_EQ(folder.ReadFile(RankingPath), StoredText);
+        EXPECT_EQ(folder.ReadFile(UserFile(RankingName)), StoredText);
     }
 }
 
@@ -77,12 +77,12 @@ TEST_F(RankSceneTest, ZSavesTheNameWithThisFramesArrowAndShowsTheTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        folder.WriteFile(RankingPath, loose);
+        folder.WriteFile(UserFile(RankingName), loose);
         RankScene rank(c.time, 6);
         Frame({VK_UP, 'Z'});
         EXPECT_EQ(rank.update(nullptr), &rank);
         EXPECT_FALSE(rank.InNameEntry());
-        EXPECT_EQ(folder.ReadFile(RankingPath), c.file);
+        EXPECT_EQ(folder.ReadFile(UserFile(RankingName)), c.file);
         const RankingRows expected = ReadRankingFile();
         for (int row = 0; row < RankingRowCount; ++row) {
             EXPECT_STREQ(rank.rows.names[row], expected.names[row]);
@@ -92,11 +92,11 @@ TEST_F(RankSceneTest, ZSavesTheNameWithThisFramesArrowAndShowsTheTable) {
 }
 
 TEST_F(RankSceneTest, ANameIsSavedEvenWithoutAFileAndTheRestStayEmpty) {
-    fs::remove(RankingPath);
+    fs::remove(UserFile(RankingName));
     RankScene rank(4000, 2);
     Frame({'Z'});
     rank.update(nullptr);
-    EXPECT_EQ(folder.ReadFile(RankingPath),
+    EXPECT_EQ(folder.ReadFile(UserFile(RankingName)),
               "AAA 4000 2\n--- 2147483647 -1\n--- 2147483647 -1\n--- 2147483647 -1\n--- 2147483647 -1\n");
 }
 
@@ -137,7 +137,7 @@ TEST_F(RankSceneTest, TheTableFromTheTitleTakesNoName) {
         Frame(c.pressed, {}, c.padNow);
         Scenes* next = rank.update(nullptr);
         EXPECT_EQ(Letters(rank), "AAA");
-        EXPECT_EQ(folder.ReadFile(RankingPath), StoredText);
+        EXPECT_EQ(folder.ReadFile(UserFile(RankingName)), StoredText);
         if (c.leaves) {
             EXPECT_NE(dynamic_cast<TitleScene*>(next), nullptr);
             delete next;
@@ -175,7 +175,7 @@ TEST_F(RankSceneTest, TheTableShowsAPictureOnlyForACharacterValueThatHasOne) {
         folder.WriteFile("img/penguin" + std::to_string(character + 1) + ".png",
                          fixtures::SolidPng(32, 32, 0x00800000u | (static_cast<uint32_t>(character + 1) << 8) | 0xFF));
     }
-    folder.WriteFile(RankingPath, "AAA 100 0\nBBB 200 11\nCCC 300 12\nDDD 400 -1\n");
+    folder.WriteFile(UserFile(RankingName), "AAA 100 0\nBBB 200 11\nCCC 300 12\nDDD 400 -1\n");
     RankScene rank;
     ClearScreen(GfxColor(0, 0, 0));
     rank.draw();

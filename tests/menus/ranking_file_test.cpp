@@ -100,28 +100,28 @@ TEST(RankingFile, ReadingIsBoundedAndFillsWhatItCannotReadWithEmptyRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        if (c.text != nullptr) folder.WriteFile(RankingPath, c.text);
+        if (c.text != nullptr) folder.WriteFile(UserFile(RankingName), c.text);
         EXPECT_EQ(Rows(ReadRankingFile()), c.rows);
     }
 }
 
 TEST(RankingFile, WriteThenReadGivesTheRowsBackInTheFileFormat) {
     TempFolder folder;
-    folder.WriteFile(RankingPath, "old");
+    folder.WriteFile(UserFile(RankingName), "old");
     const RankingRows rows = Make({{"AAA", 100, 0}, {"ZZZ", 3723, 9}, {"ABC", 3723, -1}, Empty, Empty});
     ASSERT_TRUE(WriteRankingFile(rows));
-    EXPECT_EQ(folder.ReadFile(RankingPath),
+    EXPECT_EQ(folder.ReadFile(UserFile(RankingName)),
               "AAA 100 0\nZZZ 3723 9\nABC 3723 -1\n--- 2147483647 -1\n--- 2147483647 -1\n");
     EXPECT_EQ(Rows(ReadRankingFile()), Rows(rows));
-    EXPECT_EQ(std::distance(fs::directory_iterator("data"), fs::directory_iterator()), 1);  // no temporary left
+    EXPECT_EQ(std::distance(fs::directory_iterator("user/floeward"), fs::directory_iterator()), 1);  // no temporary left
 }
 
 TEST(RankingFile, AWriteThatCannotFinishLeavesTheOldFile) {
     TempFolder folder;
-    folder.WriteFile(RankingPath, "AAA 100 0\n");
-    fs::create_directories(std::string(RankingPath) + ".new");
+    folder.WriteFile(UserFile(RankingName), "AAA 100 0\n");
+    fs::create_directories(UserFile(RankingName) + ".new");
     EXPECT_FALSE(WriteRankingFile(EmptyRanking()));
-    EXPECT_EQ(folder.ReadFile(RankingPath), "AAA 100 0\n");
+    EXPECT_EQ(folder.ReadFile(UserFile(RankingName)), "AAA 100 0\n");
 }
 
 TEST(RankingTimeText, IsSecondsWithTwoRoundedDecimalsAtLeastFiveWide) {

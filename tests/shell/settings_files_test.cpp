@@ -42,7 +42,7 @@ TEST(KeyConfigFile, ReadingFillsSlotsUpToTheFirstMismatch) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         fs::create_directories("data");
-        if (c.text != nullptr) folder.WriteFile(KeyConfigPath, c.text);
+        if (c.text != nullptr) folder.WriteFile(UserFile(KeyConfigName), c.text);
         SetBindings(Sevens);
         ReadKeyConfig();
         EXPECT_EQ(Bindings(), c.expected);
@@ -55,7 +55,7 @@ TEST(KeyConfigFile, WriteThenReadGivesTheSameValuesInTheFileFormat) {
     const std::vector<int> written = {8, 4, 1, 2, 16, 32, 256, 1024, 0, -1, 3, 65536};
     SetBindings(written);
     ASSERT_TRUE(WriteKeyConfig());
-    EXPECT_EQ(folder.ReadFile(KeyConfigPath), "8,4,1,2,16,32,256,1024,0,-1,3,65536");
+    EXPECT_EQ(folder.ReadFile(UserFile(KeyConfigName)), "8,4,1,2,16,32,256,1024,0,-1,3,65536");
     SetBindings(Sevens);
     ReadKeyConfig();
     EXPECT_EQ(Bindings(), written);
@@ -78,7 +78,7 @@ TEST(SoundVolumeFile, ReadingUsesFullVolumeForWhatCannotBeRead) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         fs::create_directories("data");
-        if (c.text != nullptr) folder.WriteFile(SoundVolumePath, c.text);
+        if (c.text != nullptr) folder.WriteFile(UserFile(SoundVolumeName), c.text);
         const SoundVolumes volumes = ReadSoundVolumes();
         EXPECT_EQ(volumes.musicPercent, c.music);
         EXPECT_EQ(volumes.effectPercent, c.effect);
@@ -87,11 +87,11 @@ TEST(SoundVolumeFile, ReadingUsesFullVolumeForWhatCannotBeRead) {
 
 TEST(SoundVolumeFile, WriteReplacesTheFileWithTheTwoPercents) {
     TempFolder folder;
-    folder.WriteFile(SoundVolumePath, "100,100");
+    folder.WriteFile(UserFile(SoundVolumeName), "100,100");
     ASSERT_TRUE(WriteSoundVolumes({30, 0}));
-    EXPECT_EQ(folder.ReadFile(SoundVolumePath), "30,0");
+    EXPECT_EQ(folder.ReadFile(UserFile(SoundVolumeName)), "30,0");
     EXPECT_EQ(ReadSoundVolumes().musicPercent, 30);
-    EXPECT_EQ(std::distance(fs::directory_iterator("data"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator("user/floeward"), fs::directory_iterator()), 1);
 }
 
 // A write that cannot finish leaves the old bytes and no temporary file.
@@ -104,32 +104,37 @@ TEST(SettingsFiles, FailedWriteLeavesTheOldFileAndNoTemporary) {
         // Renaming a file over a folder fails after everything was written.
         {"target is a folder",
          [](const TempFolder&) {
-             fs::remove(SoundVolumePath);
-             fs::create_directories(SoundVolumePath);
+             fs::remove(UserFile(SoundVolumeName));
+             fs::create_directories(UserFile(SoundVolumeName));
          }},
         // The temporary file cannot be opened.
         {"temporary name taken by a folder",
-         [](const TempFolder&) { fs::create_directories(std::string(SoundVolumePath) + ".new"); }},
-        {"data folder missing", [](const TempFolder&) { fs::remove_all("data"); }},
+         [](const TempFolder&) { fs::create_directories(UserFile(SoundVolumeName) + ".new"); }},
+        // The per-user folder cannot be made: a plain file stands where it would go.
+        {"user folder cannot be made",
+         [](const TempFolder& folder) {
+             fs::remove_all("user");
+             folder.WriteFile("user", "");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        folder.WriteFile(SoundVolumePath, "100,80");
+        folder.WriteFile(UserFile(SoundVolumeName), "100,80");
         c.breakIt(folder);
-        const bool hadFile = fs::is_regular_file(SoundVolumePath);
+        const bool hadFile = fs::is_regular_file(UserFile(SoundVolumeName));
         EXPECT_FALSE(WriteSoundVolumes({1, 2}));
         if (hadFile) {
-            EXPECT_EQ(folder.ReadFile(SoundVolumePath), "100,80");
+            EXPECT_EQ(folder.ReadFile(UserFile(SoundVolumeName)), "100,80");
         }
-        EXPECT_FALSE(fs::is_regular_file(std::string(SoundVolumePath) + ".new"));
+        EXPECT_FALSE(fs::is_regular_file(UserFile(SoundVolumeName) + ".new"));
     }
 }
 
 // A disk that fills up half way through: the write stops short, the old file must survive whole.
 TEST(SettingsFiles, ShortWriteLeavesTheOldFileWhole) {
     TempFolder folder;
-    folder.WriteFile(KeyConfigPath, "8,4,1,2,16,32,256,1024,0,0,0,0");
+    folder.WriteFile(UserFile(KeyConfigName), "8,4,1,2,16,32,256,1024,0,0,0,0");
     SetBindings({111111, 222222, 333333, 444444, 555555, 666666, 777777, 888888, 999999, 1, 2, 3});
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -141,8 +146,8 @@ TEST(SettingsFiles, ShortWriteLeavesTheOldFileWhole) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(written);
-    EXPECT_EQ(folder.ReadFile(KeyConfigPath), "8,4,1,2,16,32,256,1024,0,0,0,0");
-    EXPECT_FALSE(fs::exists(std::string(KeyConfigPath) + ".new"));
+    EXPECT_EQ(folder.ReadFile(UserFile(KeyConfigName)), "8,4,1,2,16,32,256,1024,0,0,0,0");
+    EXPECT_FALSE(fs::exists(UserFile(KeyConfigName) + ".new"));
 }
 
 TEST(VolumeRule, PercentToKitVolumeTruncates) {

@@ -12,13 +12,34 @@ TempFolder::TempFolder() : previous_(fs::current_path()) {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
     path_ = pattern;
     fs::current_path(path_);
+    const std::pair<const char*, const char*> environment[] = {
+        {"HOME", "home"},
+        {"XDG_DATA_HOME", "user"},
+        {"XDG_CONFIG_HOME", "config"},
+        {"XDG_CACHE_HOME", "cache"},
+        {"XDG_STATE_HOME", "state"},
+    };
+    for (const auto& [name, folder] : environment) {
+        const char* old = std::getenv(name);
+        previousEnvironment_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name, (path_ / folder).c_str(), 1);
+    }
 }
 
 TempFolder::~TempFolder() {
     std::error_code ignored;
+    for (const auto& [name, value] : previousEnvironment_) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
     fs::current_path(previous_, ignored);
     fs::remove_all(path_, ignored);
 }
+
+std::string UserFile(const std::string& name) { return "user/floeward/" + name; }
 
 void TempFolder::WriteFile(const std::string& relativePath, const std::string& text) const {
     const fs::path file = path_ / relativePath;

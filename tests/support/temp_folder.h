@@ -1,9 +1,13 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A fresh temporary folder that becomes the working folder for the lifetime of the object,
 // so that the game's relative paths ("data/...", "img/...") land in it and never in the repository.
+// HOME and the XDG folders point into it too, so per-user files go to "user/floeward/" below it.
 class TempFolder {
 public:
     TempFolder();
@@ -23,4 +27,8 @@ public:
 private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> previousEnvironment_;
 };
+
+// A per-user file's path relative to a TempFolder ("user/floeward/rank.txt" for "rank.txt").
+std::string UserFile(const std::string& name);

@@ -1,0 +1,123 @@
+#include "os/paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "os/replace_file.h"
+
+#ifndef FLOEWARD_INSTALLED_DATA_FROM_BIN
+#define FLOEWARD_INSTALLED_DATA_FROM_BIN "../share/floeward"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* GameName = "floeward";
+constexpr const char* ShippedDataFolder = "data/";
+constexpr mode_t UserFolderMode = 0700;
+
+std::string gameFilesFolder;
+bool userWriteFailureReported = false;
+
+bool HoldsGameFiles(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_directory(folder / "img", error) && fs::is_directory(folder / "sound", error) &&
+           fs::is_directory(folder / "data", error);
+}
+
+// share/floeward beside the executable's bin/ folder; empty when the executable cannot be found.
+fs::path InstalledGameFiles() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    return (executable.parent_path() / FLOEWARD_INSTALLED_DATA_FROM_BIN).lexically_normal();
+}
+
+const char* NonEmptyVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+// mkdir -p with the per-user mode for every folder it makes.
+bool MakeFolders(const fs::path& folder) {
+    std::error_code error;
+    if (fs::is_directory(folder, error)) return true;
+    if (folder.has_parent_path() && folder.parent_path() != folder && !MakeFolders(folder.parent_path())) return false;
+    return ::mkdir(folder.c_str(), UserFolderMode) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+bool FindGameFiles(const std::string& namedFolder) {
+    std::string named = namedFolder;
+    if (named.empty()) {
+        if (const char* variable = NonEmptyVariable("FLOEWARD_DATA_DIR")) named = variable;
+    }
+    std::string tried;
+    if (!named.empty()) {
+        if (HoldsGameFiles(named)) {
+            gameFilesFolder = named;
+            return true;
+        }
+        tried = named;
+    } else {
+        if (HoldsGameFiles(".")) {
+            gameFilesFolder.clear();
+            return true;
+        }
+        const fs::path installed = InstalledGameFiles();
+        if (!installed.empty() && HoldsGameFiles(installed)) {
+            gameFilesFolder = installed.string();
+            return true;
+        }
+        tried = fs::current_path().string() + ", " + (installed.empty() ? "(no executable path)" : installed.string());
+    }
+    std::fprintf(stderr, "Floeward: cannot find the game files (img/, sound/, data/) in: %s\n", tried.c_str());
+    return false;
+}
+
+const std::string& GameFilesFolder() { return gameFilesFolder; }
+
+void UseGameFilesFolder(const std::string& folder) { gameFilesFolder = folder; }
+
+std::string GameFilePath(const std::string& relativePath) {
+    if (gameFilesFolder.empty() || relativePath.empty() || relativePath[0] == '/') return relativePath;
+    return (fs::path(gameFilesFolder) / relativePath).string();
+}
+
+FILE* OpenGameFile(const std::string& relativePath, const char* mode) {
+    return std::fopen(GameFilePath(relativePath).c_str(), mode);
+}
+
+std::string UserFilesFolder() {
+    // The XDG rules ignore a relative XDG_DATA_HOME.
+    const char* dataHome = NonEmptyVariable("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') return (fs::path(dataHome) / GameName).string();
+    const char* home = NonEmptyVariable("HOME");
+    return (fs::path(home != nullptr ? home : ".") / ".local/share" / GameName).string();
+}
+
+std::string UserFilePath(const std::string& name) { return (fs::path(UserFilesFolder()) / name).string(); }
+
+FILE* OpenUserFileForReading(const std::string& name) {
+    if (FILE* own = std::fopen(UserFilePath(name).c_str(), "r")) return own;
+    return OpenGameFile(ShippedDataFolder + name, "r");
+}
+
+bool WriteUserFile(const std::string& name, const std::string& text) {
+    const fs::path path = UserFilePath(name);
+    if (MakeFolders(path.parent_path()) && ReplaceFile(path.string(), text)) return true;
+    if (!userWriteFailureReported) {
+        userWriteFailureReported = true;
+        std::fprintf(stderr, "Floeward: cannot save %s (%s); the game goes on without saving\n", path.c_str(),
+                     std::strerror(errno));
+    }
+    return false;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The command line: one parser, one usage text. Every option the game takes is a row of the table in
+// options.cpp; main hands the parsed options to RunApp.
+
+#include <cstdio>
+#include <string>
+
+struct Options {
+    // --data-dir DIR: the game files' folder; empty lets FindGameFiles look for it.
+    std::string dataDir;
+};
+
+// What ParseOptions leaves to main: run the game, or end at once with this exit code.
+constexpr int RunTheGame = -1;
+constexpr int ExitAfterHelp = 0;
+constexpr int ExitBadUsage = 2;
+
+// Reads argv[1..argc-1] into `options`. --help prints the usage to `out` and gives ExitAfterHelp; --version
+// prints "floeward <version>" to `out` and gives ExitAfterHelp; an unknown option, a missing value or a stray
+// word prints one line and the usage to `err` and gives ExitBadUsage. Otherwise RunTheGame.
+// "--name=value" and "--name value" are both accepted.
+int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out, FILE* err);
+
+// The game's version, as the build gives it.
+const char* GameVersion();
