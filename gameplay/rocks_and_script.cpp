@@ -35,7 +35,9 @@ constexpr int RandomYRange = FieldHeight;
 constexpr int FileLeftField = 1;
 constexpr int FileRightField = 2;
 
-constexpr double DegreesToRadians = GamePi / 180.0;
+// Degrees times pi first, then divided by 180: taking pi / 180 first rounds differently in the last bit for
+// many whole angles (45 among them), and recorded runs depend on every bit of a heading.
+double HeadingOfDegrees(int degrees) { return degrees * GamePi / 180; }
 
 // The file numbers the fields the other way round; any other value is passed on as it stands.
 int SideOfFileField(int field) {
@@ -87,7 +89,7 @@ void GameActScene::UpdateEnemies() {
     while (scriptCursor < ScriptCapacity && script[scriptCursor].time >= 0 &&
            frameCounter >= script[scriptCursor].time) {
         const ScriptRow& row = script[scriptCursor];
-        const double heading = row.angle * DegreesToRadians;
+        const double heading = HeadingOfDegrees(row.angle);
         int x = row.x;
         int y = row.y == 0 ? AboveFieldY : row.y;
         // x and y are drawn independently, x first: a row may place either at random on its own.

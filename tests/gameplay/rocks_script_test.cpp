@@ -51,14 +51,18 @@ TEST_F(RocksScriptTest, RowsPlaceTheirUnitsAsWritten) {
     const struct {
         int type, side;
         double x, y, heading;
-    } expected[] = {{3, SideLeft, 100, -32, 0.0}, {2, SideRight, 50, 200, 90 * GamePi / 180}, {4, 7, 60, 70, -45 * GamePi / 180}};
+    // Headings to the last bit: degrees times pi, then divided by 180 (90 and -45 both round differently
+    // when pi / 180 is taken first).
+    } expected[] = {{3, SideLeft, 100, -32, 0.0},
+                    {2, SideRight, 50, 200, 0x1.921fb54442eebp+0},
+                    {4, 7, 60, 70, -0x1.921fb54442eebp-1}};
     for (size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].type, expected[i].type);
         EXPECT_EQ(seen[i].side, expected[i].side);
         EXPECT_EQ(seen[i].x, expected[i].x);
         EXPECT_EQ(seen[i].y, expected[i].y);
-        EXPECT_DOUBLE_EQ(seen[i].heading, expected[i].heading);
+        EXPECT_EQ(seen[i].heading, expected[i].heading);
     }
     const auto rocks = TakeRocks();
     ASSERT_EQ(rocks.size(), 2u);
