@@ -2,6 +2,7 @@
 
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
+#include "os/language.h"
 #include "units/boss.h"
 #include "units/player.h"
 
@@ -130,11 +131,11 @@ void GameActScene::DrawHud() {
         GfxDrawImage(EvolvedOptionX + evolutionChoice * EvolvedOptionStride, OptionY, optionFrameImage, 1);
     }
 
-    if (bossFight) TxtDraw(BossLabelX, BossLabelY, "BOSS", Black(), 0);
+    if (bossFight) TxtDraw(BossLabelX, BossLabelY, Tr("BOSS"), Black(), 0);
 
     // The lives icon is the starting form's picture, whatever the penguin wears now.
     GfxDrawImage(LivesIconX, LivesIconY, penguinImages[0], 1);
-    TxtDrawFormat(LivesCountX, LivesCountY, Black(), "×%d", player->hp);
+    TxtDrawFormat(LivesCountX, LivesCountY, Black(), Tr("×%d"), player->hp);
 }
 
 // Every place rolls through random digits until clearCounter reaches its settle value, leading places

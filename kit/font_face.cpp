@@ -160,6 +160,7 @@ bool FontFace::SetSize(int size) {
 std::unique_ptr<FontFace::Glyph> FontFace::Render(char32_t codePoint) {
     auto glyph = std::make_unique<Glyph>();
     const FT_UInt index = FT_Get_Char_Index(face_, codePoint);
+    glyph->missing = index == 0;
     if (FT_Load_Glyph(face_, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0) return glyph;
     FT_GlyphSlot slot = face_->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -185,14 +186,27 @@ std::unique_ptr<FontFace::Glyph> FontFace::Render(char32_t codePoint) {
     auto* coverage = reinterpret_cast<uint8_t*>(pixman_image_get_data(glyph->mask));
     const int stride = pixman_image_get_stride(glyph->mask);
     const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
+    TxtGlyphBox ink{width, rows, 0, 0};
     for (int y = 0; y < rows; ++y) {
         const unsigned char* source = bitmap.buffer + static_cast<size_t>(y) * pitch;
         uint8_t* target = coverage + static_cast<size_t>(y) * stride;
-        for (int x = 0; x < width; ++x) target[x] = (source[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+        for (int x = 0; x < width; ++x) {
+            target[x] = (source[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+            if (target[x] == 0) continue;
+            ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                   std::max(ink.bottom, y + 1)};
+        }
+    }
+    // A bold space still has a bitmap, of no ink.
+    if (ink.right == 0) {
+        pixman_image_unref(glyph->mask);
+        glyph->mask = nullptr;
+        return glyph;
     }
     SettleImage(glyph->mask);
     glyph->left = slot->bitmap_left;
     glyph->top = slot->bitmap_top;
+    glyph->ink = ink;
     return glyph;
 }
 
@@ -202,7 +216,8 @@ const FontFace::Glyph& FontFace::GlyphFor(char32_t codePoint) {
     return *found->second;
 }
 
-void FontFace::Draw(int x, int y, std::string_view text, int colour) {
+void FontFace::Draw(int x, int y, std::string_view text, int colour, std::vector<TxtGlyphBox>* inked,
+                    int* missing) {
     int penX = x;
     int lineTop = y;
     for (size_t position = 0; position < text.size();) {
@@ -214,7 +229,16 @@ void FontFace::Draw(int x, int y, std::string_view text, int colour) {
         }
         if (codePoint == U'\r') continue;
         const Glyph& glyph = GlyphFor(codePoint);
-        if (glyph.mask) PaintThroughMask(glyph.mask, penX + glyph.left, lineTop + baseline_ - glyph.top, colour);
+        const int left = penX + glyph.left;
+        const int top = lineTop + baseline_ - glyph.top;
+        if (glyph.mask) {
+            PaintThroughMask(glyph.mask, left, top, colour);
+            if (inked) {
+                inked->push_back({left + glyph.ink.left, top + glyph.ink.top, left + glyph.ink.right,
+                                  top + glyph.ink.bottom});
+            }
+        }
+        if (missing && glyph.missing) ++*missing;
         penX += glyph.advance;
     }
 }

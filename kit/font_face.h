@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "kit/kit.h"
 
 struct FontStyle {
     bool bold = true;
@@ -49,8 +52,10 @@ public:
     bool SetSize(int size);
 
     // UTF-8 text with (x, y) the top-left of its first line; each line is the font's size in pixels high and
-    // "\n" starts the next one. Drawn under the clip area and the blend mode.
-    void Draw(int x, int y, std::string_view text, int colour);
+    // "\n" starts the next one. Drawn under the clip area and the blend mode. With `inked` given, the inked box of
+    // each glyph is added to it and the characters the face has no glyph for are counted into `missing`.
+    void Draw(int x, int y, std::string_view text, int colour, std::vector<TxtGlyphBox>* inked = nullptr,
+              int* missing = nullptr);
 
 private:
     struct Glyph {
@@ -58,6 +63,8 @@ private:
         int left = 0;  // from the pen position to the mask's left column
         int top = 0;   // from the baseline up to the mask's top row
         int advance = 0;
+        TxtGlyphBox ink{};  // the inked pixels' box inside the mask
+        bool missing = false;  // the face has no glyph for the character and drew its own empty box instead
         ~Glyph();
     };
 

@@ -65,6 +65,16 @@ int TxtDraw(int x, int y, const char* text, int colour, int edgeColour);
 // printf rules, into at most 2048 bytes.
 int TxtDrawFormat(int x, int y, int colour, const char* pattern, ...) __attribute__((format(printf, 4, 5)));
 
+// What a text draw put on the screen, for tests and tools: the text, the inked box of each glyph (spaces and
+// other glyphs without ink give none) and how many of its characters the font has no glyph for (drawn as the
+// font's empty box, or not at all). Boxes are in back-buffer pixels, before the clip area.
+struct TxtGlyphBox {
+    int left, top, right, bottom;
+};
+using TxtDrawObserver = void (*)(const char* text, const TxtGlyphBox* boxes, int boxCount, int missingGlyphs);
+// Every later text draw is reported to `observer` as it is drawn; null stops reporting.
+void TxtObserveDraws(TxtDrawObserver observer);
+
 constexpr int FontLimit = 40;  // fonts that may exist at once, the default font included
 // face is resolved through fontconfig; an unknown face gives a fixed-pitch substitute. The arguments after
 // size ask for the kit's defaults with -1 (italic: 0 = upright).

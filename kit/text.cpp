@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/font_face.h"
 #include "kit/handle_table.h"
@@ -28,6 +30,7 @@ struct TextState {
 
 TextState* text = nullptr;
 HandleTable<FontFace> fonts;
+TxtDrawObserver drawObserver = nullptr;
 
 // Opened on first use, so that a kit that never writes text never reads a font file.
 FontFace* DefaultFont() {
@@ -61,7 +64,14 @@ std::string_view FormatInto(char (&buffer)[FormatCapacity], const char* pattern,
 
 int DrawIn(FontFace* font, int x, int y, std::string_view string, int colour) {
     if (!font) return -1;
-    font->Draw(x, y, string, colour & 0xFFFFFF);
+    if (!drawObserver) {
+        font->Draw(x, y, string, colour & 0xFFFFFF);
+        return 0;
+    }
+    std::vector<TxtGlyphBox> inked;
+    int missing = 0;
+    font->Draw(x, y, string, colour & 0xFFFFFF, &inked, &missing);
+    drawObserver(std::string(string).c_str(), inked.data(), static_cast<int>(inked.size()), missing);
     return 0;
 }
 
@@ -89,6 +99,8 @@ void TextStop() {
     ReleaseFaceSearch();
     text = nullptr;
 }
+
+void TxtObserveDraws(TxtDrawObserver observer) { drawObserver = observer; }
 
 int TxtSetSize(int size) {
     if (!text || size < 1) return -1;

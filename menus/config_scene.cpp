@@ -4,6 +4,7 @@
 #include "menus/key_con_scene.h"
 #include "menus/menu_rows.h"
 #include "menus/title_scene.h"
+#include "os/language.h"
 #include "shell/input.h"
 #include "shell/settings_files.h"
 
@@ -14,7 +15,8 @@ constexpr int ValueX = 400;
 constexpr int FirstRowY = 100;
 constexpr int RowSpacing = 50;
 // The labels are spaced to line the colons up in the fixed-pitch font.
-constexpr const char* RowLabels[ConfigRowCount] = {"B G M:", " S E :", "キーコンフィグ", "決定", "キャンセル"};
+constexpr const char* RowLabels[ConfigRowCount] = {TrLater("B G M:"), TrLater(" S E :"), TrLater("キーコンフィグ"),
+                                                        TrLater("決定"), TrLater("キャンセル")};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
 #include "menus/title_scene.h"
+#include "os/language.h"
 #include "shell/input.h"
 #include "shell/settings_files.h"
 
@@ -22,12 +23,13 @@ constexpr int RowSpacing = 50;
 constexpr int InstructionLineY[] = {0, 40};
 // Full-width spaces and colons keep the labels one width in the fixed-pitch font.
 constexpr const char* RowLabels[KeyConRowCount] = {
-    "　　↑　　：", "　　→　　：", "　　↓　　：", "　　←　　：", "　攻　撃　：", "　進　化　：",
-    "進化選択←：", "進化選択→：", "初期値",     "決定",         "キャンセル",
+    TrLater("　　↑　　："), TrLater("　　→　　："), TrLater("　　↓　　："), TrLater("　　←　　："),
+    TrLater("　攻　撃　："), TrLater("　進　化　："), TrLater("進化選択←："), TrLater("進化選択→："),
+    TrLater("初期値"),       TrLater("決定"),         TrLater("キャンセル"),
 };
 constexpr const char* Instructions[] = {
-    "キーボードの十字キーとRETURNキーで操作し、",
-    "パッドで操作方法を決定してください",
+    TrLater("キーボードの十字キーとRETURNキーで操作し、"),
+    TrLater("パッドで操作方法を決定してください"),
 };
 
 }  // namespace
@@ -77,11 +79,11 @@ void KeyConScene::draw() {
     GfxFillBox(0, 0, width, height, GfxColor(255, 255, 255), 1);
     const int red = GfxColor(255, 0, 0);
     for (int line = 0; line < static_cast<int>(std::size(Instructions)); ++line) {
-        TxtDraw(0, InstructionLineY[line], Instructions[line], red, 0);
+        TxtDraw(0, InstructionLineY[line], Tr(Instructions[line]), red, 0);
     }
     DrawMenuRows(LabelX, FirstRowY, RowSpacing, RowLabels, KeyConRowCount, cursor);
     for (int row = 0; row < KeyConBindingRows; ++row) {
-        TxtDrawFormat(ButtonX, FirstRowY + RowSpacing * row, MenuRowColour(row == cursor), "ボタン%d",
+        TxtDrawFormat(ButtonX, FirstRowY + RowSpacing * row, MenuRowColour(row == cursor), Tr("ボタン%d"),
                       ButtonNumber(PadBindings[row]));
     }
 }

@@ -1,13 +1,14 @@
 #include "menus/menu_rows.h"
 
 #include "kit/kit.h"
+#include "os/language.h"
 #include "shell/input.h"
 
 int MenuRowColour(bool selected) { return selected ? GfxColor(0, 0, 0) : GfxColor(128, 128, 128); }
 
 void DrawMenuRows(int x, int top, int spacing, const char* const* labels, int count, int cursor) {
     for (int row = 0; row < count; ++row) {
-        TxtDraw(x, top + spacing * row, labels[row], MenuRowColour(row == cursor), 0);
+        TxtDraw(x, top + spacing * row, Tr(labels[row]), MenuRowColour(row == cursor), 0);
     }
 }
 

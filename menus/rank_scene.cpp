@@ -6,6 +6,7 @@
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
 #include "menus/title_scene.h"
+#include "os/language.h"
 #include "shell/input.h"
 
 namespace {
@@ -105,9 +106,9 @@ void RankScene::draw() {
 
 void RankScene::DrawTable() const {
     const int white = White();
-    FontDrawFormat(NameHeadingX, HeadingY, white, bigFont, "名前");
-    FontDrawFormat(CharacterHeadingX, HeadingY, white, bigFont, "キャラ");
-    FontDrawFormat(TimeX, HeadingY, white, bigFont, "タイム");
+    FontDrawFormat(NameHeadingX, HeadingY, white, bigFont, "%s", Tr("名前"));
+    FontDrawFormat(CharacterHeadingX, HeadingY, white, bigFont, "%s", Tr("キャラ"));
+    FontDrawFormat(TimeX, HeadingY, white, bigFont, "%s", Tr("タイム"));
     for (int row = 0; row < RankingRowCount; ++row) {
         const int y = FirstRowY + RowSpacing * row;
         FontDrawFormat(NameX, y, white, bigFont, "%s", rows.names[row]);
@@ -121,7 +122,7 @@ void RankScene::DrawTable() const {
 
 void RankScene::DrawNameEntry() {
     const int white = White();
-    FontDrawFormat(PendingTimeX, PendingTimeY, white, bigFont, "TIME:%s", RankingTimeText(pendingTime).c_str());
+    FontDrawFormat(PendingTimeX, PendingTimeY, white, bigFont, Tr("TIME:%s"), RankingTimeText(pendingTime).c_str());
     ++blinkCounter;
     const int blink = (blinkCounter / BlinkFrames) % 2 == 1 ? white : Grey();
     for (int letter = 0; letter < RankingNameLength; ++letter) {

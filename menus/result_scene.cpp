@@ -3,6 +3,7 @@
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
 #include "menus/rank_scene.h"
+#include "os/language.h"
 #include "shell/settings_files.h"
 
 namespace {
@@ -14,8 +15,9 @@ constexpr int LabelX = 200;
 constexpr int LargestDigit = 9;
 
 // The labels leave blanks where the digits fall, with the decimal point between seconds and hundredths.
-constexpr const char* StageLabels[ResultStageCount] = {"Stage1     .  s", "Stage2     .  s", "Stage3     .  s"};
-constexpr const char* TotalLabel = " Total     .  s";
+constexpr const char* StageLabels[ResultStageCount] = {TrLater("Stage1     .  s"), TrLater("Stage2     .  s"),
+                                                           TrLater("Stage3     .  s")};
+constexpr const char* TotalLabel = TrLater(" Total     .  s");
 constexpr int StageRowY[ResultStageCount] = {100, 250, 400};
 constexpr int TotalRowY = 600;
 constexpr int StageDigitX[StageDigitCount] = {550, 600, 650, 750, 800};
@@ -92,7 +94,7 @@ void ResultScene::draw() {
 void ResultScene::DrawRow(int y, const char* label, const int* digits, const int* xs, const int* settleCounts,
                           int count) const {
     const int white = GfxColor(255, 255, 255);
-    TxtDraw(LabelX, y, label, white, 0);
+    TxtDraw(LabelX, y, Tr(label), white, 0);
     for (int digit = 0; digit < count; ++digit) {
         if (rollCounter < settleCounts[digit]) {
             TxtDrawFormat(xs[digit], y, white, "%d", RndUpTo(LargestDigit));

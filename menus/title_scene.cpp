@@ -5,6 +5,7 @@
 #include "menus/config_scene.h"
 #include "menus/menu_rows.h"
 #include "menus/rank_scene.h"
+#include "os/language.h"
 #include "shell/game_scene.h"
 #include "shell/input.h"
 #include "shell/settings_files.h"
@@ -19,7 +20,8 @@ constexpr int MenuX = 50;
 // The first row stands this far above the bottom of the screen, the others RowSpacing apart below it.
 constexpr int MenuTopFromBottom = 245;
 constexpr int RowSpacing = 60;
-constexpr const char* ItemLabels[TitleItemCount] = {"Start", "Config", "Rank", "Exit"};
+constexpr const char* ItemLabels[TitleItemCount] = {TrLater("Start"), TrLater("Config"), TrLater("Rank"),
+                                                       TrLater("Exit")};
 
 }  // namespace
 

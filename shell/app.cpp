@@ -21,7 +21,8 @@ LResult PlainWindowProc(WindowHandle window, unsigned message, WParam wParam, LP
 
 Scenes* MakeTitleScene() { return new TitleScene(); }
 
-int InitApp(const Options& /*options*/, FirstSceneMaker makeFirstScene) {
+int InitApp(const Options& options, FirstSceneMaker makeFirstScene) {
+    UseLanguage(ChooseLanguage(options.language));
     RndSeed(static_cast<uint32_t>(std::time(nullptr)));
     // A second start in the same process finds the class registered already; the class stays usable.
     RegisterWindowClass(WindowClassName, PlainWindowProc);

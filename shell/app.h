@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kit/kit.h"
+#include "os/language.h"
 #include "os/window.h"
 #include "shell/options.h"
 
@@ -17,7 +18,7 @@ constexpr int ScreenHeight = KitScreenHeight;
 constexpr double FrameRate = 60.0;
 
 // Caption of the boxes that report the game's own errors.
-constexpr const char* ErrorBoxCaption = "エラー報告";
+constexpr const char* ErrorBoxCaption = TrLater("エラー報告");
 
 extern WindowHandle MainWindow;
 // Frames' worth of time gathered since the last frame ran; reset to 0 by every frame, surplus dropped.

@@ -1,5 +1,6 @@
 #include "kit/kit.h"
 #include "os/clock.h"
+#include "os/language.h"
 #include "os/message_box.h"
 #include "os/messages.h"
 #include "shell/app.h"
@@ -27,7 +28,7 @@ bool RunFrame() {
     // The surplus above one frame is dropped: after a stall the game slows down instead of catching up.
     FrameAccumulator = 0.0;
     if (CurrentScene == nullptr) {
-        MessageBoxA(nullptr, "SceneがNULL", ErrorBoxCaption, MB_OK);
+        MessageBoxA(nullptr, Tr("SceneがNULL"), Tr(ErrorBoxCaption), MB_OK);
         return false;
     }
     Scenes* next = CurrentScene->update(nullptr);

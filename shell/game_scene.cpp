@@ -1,5 +1,6 @@
 #include "shell/game_scene.h"
 
+#include "os/language.h"
 #include "gameplay/game_act_scene.h"
 #include "os/message_box.h"
 
@@ -9,7 +10,7 @@ GameScene::GameScene(Scenes* child) { childScene = child; }
 
 Scenes* GameScene::update(Scenes*) {
     if (childScene == nullptr) {
-        MessageBoxA(nullptr, "ChildSceneがNULL", ErrorBoxCaption, MB_OK);
+        MessageBoxA(nullptr, Tr("ChildSceneがNULL"), Tr(ErrorBoxCaption), MB_OK);
         return nullptr;
     }
     Scenes* next = childScene->update(this);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "os/language.h"
+
 #ifndef FLOEWARD_VERSION
 #define FLOEWARD_VERSION "0"
 #endif
@@ -27,6 +29,12 @@ const OptionRow OptionTable[] = {
      [](const char* value, Options& options) {
          options.dataDir = value;
          return value[0] != '\0';
+     }},
+    {"--lang", "ja|en", "show the texts in Japanese or English (default: the desktop's language)",
+     [](const char* value, Options& options) {
+         const char* language = KnownLanguage(value);
+         if (language != nullptr) options.language = language;
+         return language != nullptr;
      }},
     {Version, nullptr, "print the version and exit", nullptr},
     {Help, nullptr, "print this help and exit", nullptr},

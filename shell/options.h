@@ -8,6 +8,8 @@
 struct Options {
     // --data-dir DIR: the game files' folder; empty lets FindGameFiles look for it.
     std::string dataDir;
+    // --lang ja|en: the language of the game's texts; empty leaves it to the player's setting and the desktop.
+    std::string language;
 };
 
 // What ParseOptions leaves to main: run the game, or end at once with this exit code.

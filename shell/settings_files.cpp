@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/kit.h"
+#include "os/language.h"
 #include "os/paths.h"
 #include "shell/input.h"
 
@@ -53,6 +54,17 @@ SoundVolumes ReadSoundVolumes() {
 bool WriteSoundVolumes(const SoundVolumes& volumes) {
     const int values[VolumeCount] = {volumes.musicPercent, volumes.effectPercent};
     return WriteUserFile(SoundVolumeName, JoinWithCommas(values, VolumeCount));
+}
+
+const char* ChooseLanguage(const std::string& option) {
+    if (const char* chosen = KnownLanguage(option)) return chosen;
+    if (FILE* file = OpenUserFileForReading(LanguageSettingName)) {
+        char word[8] = {};
+        const bool read = std::fscanf(file, "%7s", word) == 1;
+        std::fclose(file);
+        if (const char* chosen = read ? KnownLanguage(word) : nullptr) return chosen;
+    }
+    return DesktopLanguage();
 }
 
 int KitVolume(int percent) { return percent * SndFullVolume / MaxVolumePercent; }

@@ -1,13 +1,17 @@
 #pragma once
-// The two settings files, per-user files: the pad bindings in "keycon.txt" and the volumes in "soundvol.txt".
-// Both are one line of comma-separated decimal integers without a line end. A player who never saved reads
-// the game's shipped defaults.
+// The settings files, per-user files: the pad bindings in "keycon.txt" and the volumes in "soundvol.txt", each
+// one line of comma-separated decimal integers without a line end, and the language in "language.txt". A
+// player who never saved reads the game's shipped defaults.
 //
 // Writing replaces a file atomically: the new text goes to a temporary file beside it, is flushed to disk and
 // renamed over the old one, so the file on disk always holds either the old text or the new, never a part.
 
+#include <string>
+
 constexpr const char* KeyConfigName = "keycon.txt";
 constexpr const char* SoundVolumeName = "soundvol.txt";
+// The player's language, one word ("ja" or "en"), written by hand: it stands above the desktop's language.
+constexpr const char* LanguageSettingName = "language.txt";
 
 // Volumes are percents of full volume, 0..100 as the sound settings set them.
 constexpr int MinVolumePercent = 0;
@@ -31,6 +35,9 @@ struct SoundVolumes {
 SoundVolumes ReadSoundVolumes();
 // true when the new file is in place. On failure the old file stays as it was.
 bool WriteSoundVolumes(const SoundVolumes& volumes);
+
+// The language of the game's texts: `option` (--lang) when given, else "language.txt", else the desktop's.
+const char* ChooseLanguage(const std::string& option);
 
 // The kit's volume for a percent: percent * 255 / 100, truncated (50 gives 127).
 int KitVolume(int percent);

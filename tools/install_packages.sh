@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libpng-dev libvorbis-dev libmpg123-dev libfreetype-dev libfontconfig-dev libpixman-1-dev
   fonts-ipafont-gothic
+  gettext  # msgfmt builds the texts' catalogues
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

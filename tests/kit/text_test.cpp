@@ -172,3 +172,49 @@ TEST_F(TextTest, CreatedFontsDrawAndUnknownFacesGetAFixedPitchSubstitute) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Observed {
+    std::string text;
+    std::vector<TxtGlyphBox> boxes;
+    int missing;
+};
+std::vector<Observed> observed;
+
+void Observe(const char* text, const TxtGlyphBox* boxes, int boxCount, int missing) {
+    observed.push_back({text, std::vector<TxtGlyphBox>(boxes, boxes + boxCount), missing});
+}
+
+TEST_F(TextTest, ObservedDrawsGiveEachInkedGlyphsBoxAndCountMissingGlyphs) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int boxes;
+        int missing;
+    } cases[] = {
+        {"a space has no ink", "A B", 2, 0},
+        {"Japanese has its glyphs", "決定", 2, 0},
+        {"a character the face lacks", "A\U0001F600", 2, 1},
+    };
+    TxtSetSize(32);
+    TxtObserveDraws(Observe);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        observed.clear();
+        TxtDrawFormat(100, 200, Ink, "%s", c.text);
+        ASSERT_EQ(observed.size(), 1u);
+        EXPECT_EQ(observed[0].text, c.text);
+        EXPECT_EQ(static_cast<int>(observed[0].boxes.size()), c.boxes);
+        EXPECT_EQ(observed[0].missing, c.missing);
+        // The first glyph's ink lies inside its 16-pixel cell of the 32-pixel line.
+        const TxtGlyphBox& first = observed[0].boxes[0];
+        EXPECT_TRUE(first.left >= 100 && first.right <= 100 + 32 && first.top >= 200 && first.bottom <= 232);
+    }
+    TxtObserveDraws(nullptr);
+    observed.clear();
+    TxtDraw(0, 0, "A", Ink, 0);
+    EXPECT_TRUE(observed.empty());
+}
+
+}  // namespace

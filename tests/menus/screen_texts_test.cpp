@@ -1,0 +1,132 @@
+// Every screen in both languages: its texts stay inside the screen, no text runs over another, every
+// character has a glyph, and the English screens carry no Japanese.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gameplay/game_act_scene.h"
+#include "menus/config_scene.h"
+#include "menus/key_con_scene.h"
+#include "menus/rank_scene.h"
+#include "menus/result_scene.h"
+#include "menus/title_scene.h"
+#include "os/language.h"
+#include "tests/menus/menu_fixture.h"
+#include "units/player.h"
+
+namespace {
+
+struct DrawnText {
+    std::string text;
+    std::vector<TxtGlyphBox> boxes;
+    int missingGlyphs;
+};
+
+std::vector<DrawnText> drawn;
+
+void Record(const char* text, const TxtGlyphBox* boxes, int boxCount, int missingGlyphs) {
+    drawn.push_back({text, std::vector<TxtGlyphBox>(boxes, boxes + boxCount), missingGlyphs});
+}
+
+bool Overlap(const TxtGlyphBox& a, const TxtGlyphBox& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Kana, kanji and the full-width forms.
+bool HasJapanese(const std::string& text) {
+    for (size_t at = 0; at + 2 < text.size(); ++at) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const auto second = static_cast<unsigned char>(text[at + 1]);
+        if (lead >= 0xE3 && lead <= 0xE9) return true;                   // U+3000..U+9FFF
+        if (lead == 0xEF && (second == 0xBC || second == 0xBD)) return true;  // U+FF00..U+FF7F
+    }
+    return false;
+}
+
+class ScreenTextsTest : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        // Ranking rows as wide as real ones get: the longest time the table lays out is 1000 s.
+        folder.WriteFile(UserFile(RankingName), "WWW 3723 9\nMMM 599 0\nQQQ 60000 11\nAAA 60000 2\nZZZ 60000 5\n");
+        for (int action = 0; action < PadBindingCount; ++action) PadBindings[action] = 1 << 27;
+        TxtObserveDraws(Record);
+    }
+    void TearDown() override {
+        TxtObserveDraws(nullptr);
+        UseLanguage(Japanese);
+        MenuFixture::TearDown();
+    }
+};
+
+struct Screen {
+    const char* name;
+    std::function<std::unique_ptr<Scenes>()> make;  // the scene as it stands on its most crowded frame
+    const char* japaneseText;                       // one text the screen shows in each language
+    const char* englishText;
+};
+
+TEST_F(ScreenTextsTest, EveryScreenFitsInBothLanguages) {
+    const Screen screens[] = {
+        {"title", [] { return std::make_unique<TitleScene>(); }, "Config", "Config"},
+        {"sound settings", [] { return std::make_unique<ConfigScene>(); }, "キーコンフィグ", "Key configuration"},
+        {"key configuration", [] { return std::make_unique<KeyConScene>(); }, "進化選択→：", " Choose right:"},
+        {"results, rolled out",
+         [] {
+             auto result = std::make_unique<ResultScene>(59999, 59999, 59999, 9);
+             result->state = ResultRolling;
+             result->rollCounter = 350;
+             return result;
+         },
+         " Total     .  s", " Total     .  s"},
+        {"ranking table", [] { return std::make_unique<RankScene>(); }, "キャラ", "Penguin"},
+        {"name entry", [] { return std::make_unique<RankScene>(60000, 3); }, "TIME:1000.00", "TIME:1000.00"},
+        {"boss fight",
+         [] {
+             auto play = std::make_unique<GameActScene>(1);
+             play->bossFight = true;
+             play->player->hp = 99;
+             return play;
+         },
+         "BOSS", "×99"},
+    };
+    for (const char* language : {Japanese, English}) {
+        ASSERT_TRUE(UseLanguage(language));
+        for (const Screen& screen : screens) {
+            SCOPED_TRACE(std::string(language) + ": " + screen.name);
+            std::unique_ptr<Scenes> scene = screen.make();
+            Frame({});
+            ASSERT_EQ(scene->update(nullptr), scene.get());
+            drawn.clear();
+            scene->draw();
+            GfxPresent();
+            bool shown = false;
+            for (size_t first = 0; first < drawn.size(); ++first) {
+                const DrawnText& text = drawn[first];
+                SCOPED_TRACE(text.text);
+                shown = shown || text.text == (language == Japanese ? screen.japaneseText : screen.englishText);
+                EXPECT_EQ(text.missingGlyphs, 0);
+                if (language == English) {
+                    EXPECT_FALSE(HasJapanese(text.text));
+                }
+                for (const TxtGlyphBox& box : text.boxes) {
+                    EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= KitScreenWidth &&
+                                box.bottom <= KitScreenHeight)
+                        << box.left << "," << box.top << " to " << box.right << "," << box.bottom;
+                    for (size_t other = first + 1; other < drawn.size(); ++other) {
+                        for (const TxtGlyphBox& otherBox : drawn[other].boxes) {
+                            EXPECT_FALSE(Overlap(box, otherBox)) << "runs over " << drawn[other].text;
+                        }
+                    }
+                }
+            }
+            EXPECT_TRUE(shown);
+        }
+    }
+}
+
+}  // namespace
