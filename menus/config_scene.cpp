@@ -45,7 +45,7 @@ Scenes* ConfigScene::Choose() {
             // Unsaved volume changes are dropped: the way back is through a new title and a new ConfigScene.
             return new KeyConScene();
         case ConfigRowOk:
-            // A file that cannot be written keeps its old volumes; the player is back on the title either way.
+            // A file that cannot be written still gives the new volumes for the rest of the run (os/paths keeps them).
             WriteSoundVolumes(SoundVolumes{musicPercent, effectPercent});
             return new TitleScene();
         case ConfigRowCancel:

@@ -1,5 +1,6 @@
 #include "os/paths.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "os/replace_file.h"
@@ -25,6 +27,9 @@ constexpr mode_t UserFolderMode = 0700;
 
 std::string gameFilesFolder;
 bool userWriteFailureReported = false;
+// Per-user files whose last write failed, by path: what the game meant to save, read back for the rest of the
+// run, so a changed setting or a new ranking row still holds while the game goes on.
+std::map<std::string, std::string> unsavedUserFiles;
 
 bool HoldsGameFiles(const fs::path& folder) {
     std::error_code error;
@@ -77,7 +82,10 @@ bool FindGameFiles(const std::string& namedFolder) {
             gameFilesFolder = installed.string();
             return true;
         }
-        tried = fs::current_path().string() + ", " + (installed.empty() ? "(no executable path)" : installed.string());
+        std::error_code error;
+        const fs::path current = fs::current_path(error);
+        tried = (error ? "(the current folder)" : current.string()) + ", " +
+                (installed.empty() ? "(no executable path)" : installed.string());
     }
     std::fprintf(stderr, "Floeward: cannot find the game files (img/, sound/, data/) in: %s\n", tried.c_str());
     return false;
@@ -101,23 +109,38 @@ std::string UserFilesFolder() {
     const char* dataHome = NonEmptyVariable("XDG_DATA_HOME");
     if (dataHome != nullptr && dataHome[0] == '/') return (fs::path(dataHome) / GameName).string();
     const char* home = NonEmptyVariable("HOME");
-    return (fs::path(home != nullptr ? home : ".") / ".local/share" / GameName).string();
+    if (home == nullptr) {
+        // Without HOME, the account's own home, never the current folder (which may be a checkout).
+        const passwd* account = ::getpwuid(::getuid());
+        home = account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "/";
+    }
+    return (fs::path(home) / ".local/share" / GameName).string();
 }
 
 std::string UserFilePath(const std::string& name) { return (fs::path(UserFilesFolder()) / name).string(); }
 
 FILE* OpenUserFileForReading(const std::string& name) {
-    if (FILE* own = std::fopen(UserFilePath(name).c_str(), "r")) return own;
+    const std::string path = UserFilePath(name);
+    if (const auto unsaved = unsavedUserFiles.find(path); unsaved != unsavedUserFiles.end()) {
+        // The text stays in the map, unchanged, while the caller reads it: nothing writes the file meanwhile.
+        return ::fmemopen(const_cast<char*>(unsaved->second.data()), unsaved->second.size(), "r");
+    }
+    if (FILE* own = std::fopen(path.c_str(), "r")) return own;
     return OpenGameFile(ShippedDataFolder + name, "r");
 }
 
 bool WriteUserFile(const std::string& name, const std::string& text) {
     const fs::path path = UserFilePath(name);
-    if (MakeFolders(path.parent_path()) && ReplaceFile(path.string(), text)) return true;
+    if (MakeFolders(path.parent_path()) && ReplaceFile(path.string(), text)) {
+        unsavedUserFiles.erase(path.string());
+        return true;
+    }
+    const int failure = errno;
+    unsavedUserFiles[path.string()] = text;
     if (!userWriteFailureReported) {
         userWriteFailureReported = true;
-        std::fprintf(stderr, "Floeward: cannot save %s (%s); the game goes on without saving\n", path.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "Floeward: cannot save %s (%s); changes last only until the game ends\n", path.c_str(),
+                     std::strerror(failure));
     }
     return false;
 }

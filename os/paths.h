@@ -29,10 +29,11 @@ FILE* OpenGameFile(const std::string& relativePath, const char* mode);
 std::string UserFilesFolder();
 // A per-user file's path, `name` being a bare file name ("rank.txt") or a path below the folder ("replays/x").
 std::string UserFilePath(const std::string& name);
-// Opens a per-user file for reading: the player's own when it exists, else the shipped default
-// data/<name> of the game files; null when neither is there.
+// Opens a per-user file for reading: what this run failed to save of it, else the player's own file when it
+// exists, else the shipped default data/<name> of the game files; null when none is there.
 FILE* OpenUserFileForReading(const std::string& name);
 // Replaces a per-user file atomically, making the folder (mode 0700) and any sub-folder on the way. The game
-// files are never touched. On failure the old file is left as it was and one line goes to stderr; later
-// failures stay quiet, so a read-only home does not flood the terminal. true when the new file is in place.
+// files are never touched. On failure the old file is left as it was, the text is kept in memory for the rest of
+// the run (see OpenUserFileForReading) and one line goes to stderr; later failures stay quiet, so a read-only
+// home does not flood the terminal. true when the new file is in place.
 bool WriteUserFile(const std::string& name, const std::string& text);
