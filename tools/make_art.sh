@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates every picture under img/ from the SVG drawings that tools/art/make_art.py writes.
+# Regenerates every picture under img/ from the SVG drawings that tools/art/make_art.py writes, and the game's
+# icon under dist/icons/ (a scalable SVG and PNGs for the desktop's icon sizes) from tools/art/art_icon.py.
 # Needs python3, rsvg-convert (librsvg2-bin) and ImageMagick's convert; the fonts are DejaVu Sans.
 # Running it twice gives the same files: nothing time-stamped is written into the PNGs.
 set -euo pipefail
@@ -19,3 +20,12 @@ for source in "$svg_dir"/*.svg; do
     -define png:exclude-chunks=date,time,tIME "PNG32:img/$name.png"
 done
 echo "pictures rendered into img/"
+
+mkdir -p dist/icons
+python3 tools/art/art_icon.py dist/icons/floeward.svg
+for size in 32 48 64 128 256; do
+  rsvg-convert -w "$size" -h "$size" dist/icons/floeward.svg -o "$svg_dir/icon.png"
+  convert "$svg_dir/icon.png" -strip -define png:compression-level=9 -define png:compression-filter=5 \
+    -define png:exclude-chunks=date,time,tIME "PNG32:dist/icons/floeward-$size.png"
+done
+echo "icon rendered into dist/icons/"

@@ -1,22 +1,38 @@
-# Sourced by the tools that run the game under a private X server (Xvfb): start_private_display <display>
-# starts one and exports DISPLAY; stop_private_display ends it. A display already in use makes the server
-# quit at once, which is reported, so the game never ends up on someone else's screen. Needs Xvfb and xdpyinfo.
-# A tool that starts the game in the background keeps its pid in game_pid; stop_game ends it.
+# Sourced by the tools that run the game under a private X server (Xvfb): start_private_display [display]
+# starts one and exports DISPLAY; stop_private_display ends it. Without a display the server takes the first
+# free one; a display already in use makes the server quit at once, which is reported, so the game never ends up
+# on someone else's screen. Needs Xvfb and xdpyinfo.
+# A tool that starts the game in the background keeps its pid in game_pid; wait_for_game_window finds and focuses
+# its window (xdotool); stop_game ends it.
 xvfb_pid=""
 game_pid=""
 # The game runs here to be looked at or measured, never heard: it plays on silently without a sound device.
 export SDL_AUDIODRIVER=dummy
 
 start_private_display() {
-  Xvfb "$1" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=$1
+  if [[ -n "${1:-}" ]]; then
+    Xvfb "$1" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=$1
+  else
+    # The server writes the number of the display it took, once it is ready, to the descriptor given.
+    local number_file
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      [[ -s "$number_file" ]] && break
+      sleep 0.1
+    done
+    export DISPLAY=":$(head -n 1 "$number_file")"
+    rm -f "$number_file"
+  fi
   for _ in $(seq 50); do
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
   done
   if ! kill -0 "$xvfb_pid" 2>/dev/null || ! xdpyinfo >/dev/null 2>&1; then
-    echo "cannot start Xvfb on $1 (in use?)" >&2
+    echo "cannot start Xvfb on ${1:-a free display}${1:+ (in use?)}" >&2
     xvfb_pid=""
     return 1
   fi
@@ -28,6 +44,15 @@ stop_private_display() {
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
   fi
+}
+
+# Waits up to <seconds> for the window of the game started as game_pid, focuses it and prints its id.
+wait_for_game_window() {
+  local found
+  found=$(timeout "$1" xdotool search --sync --pid "$game_pid" --name '^Floeward$' | head -n 1) || return 1
+  [[ -n "$found" ]] || return 1
+  xdotool windowfocus --sync "$found"
+  echo "$found"
 }
 
 stop_game() {

@@ -44,9 +44,8 @@ start_private_display "$display" || { echo "$0: set SHOTS_DISPLAY to a free disp
 start() {
   "$preview" "$1" >/dev/null &
   game_pid=$!
-  window=$(timeout "$window_wait_seconds" xdotool search --sync --pid "$game_pid" --name '^Floeward$' | head -1) ||
+  window=$(wait_for_game_window "$window_wait_seconds") ||
     { echo "$0: no Floeward window from \"$preview $1\" within $window_wait_seconds s" >&2; exit 1; }
-  xdotool windowfocus --sync "$window"
 }
 shot() {
   import -window "$window" "$out/$1.png"

@@ -10,7 +10,7 @@ cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-sanitize -G Ninja -DFLOEWARD_SANITIZE=ON -DFLOEWARD_BENCH=OFF \
+cmake -S . -B build-sanitize -G Ninja -DFLOEWARD_SANITIZE=ON -DFLOEWARD_BENCH=OFF -DFLOEWARD_INSTALL_TESTS=OFF \
   -DFLOEWARD_TEST_SUITES="units;gameplay" >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

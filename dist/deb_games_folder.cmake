@@ -1,0 +1,6 @@
+# Run by CPack between the staging install and the Debian package: Debian keeps the programs of the games
+# section in /usr/games. The game still finds its files, share/floeward seen from there being the same place.
+set(staged "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+file(MAKE_DIRECTORY "${staged}/games")
+file(RENAME "${staged}/bin/floeward" "${staged}/games/floeward")
+file(REMOVE_RECURSE "${staged}/bin")
