@@ -8,6 +8,13 @@ packages=(
   fonts-ipafont-gothic
   gettext  # msgfmt builds the texts' catalogues
   libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils  # desktop-file-validate checks the menu entry
+  appstream           # appstreamcli validates the AppStream metadata
+  dpkg-dev            # dpkg-shlibdeps gives the package's Depends
+  lintian             # checks the Debian package
+  xvfb                # a private X server for playing the installed game in a test
+  xdotool             # presses its keys
+  x11-utils           # xdpyinfo: waits for the X server
 )
 
 missing=()

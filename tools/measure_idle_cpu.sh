@@ -23,7 +23,7 @@ stop_all() {
 }
 trap stop_all EXIT
 
-work=$(make_game_folder "$repo")
+make_game_folder "$repo"
 cd "$work"
 start_private_display "$display" || { echo "$0: set IDLE_DISPLAY to a free display" >&2; exit 1; }
 "$build/floeward_preview" "$screen" >/dev/null 2>&1 &

@@ -63,12 +63,11 @@ stop_game() {
   fi
 }
 
-# A scratch working folder for the game: the pictures and sounds linked, data/ copied, so that nothing the game
-# writes lands in the repository. Prints its path.
+# A scratch working folder for the game, kept in work: the pictures and sounds linked, data/ copied, and the
+# player's own files (XDG_DATA_HOME) inside it, so that the game neither reads nor writes the real home's.
 make_game_folder() {
-  local folder
-  folder=$(mktemp -d)
-  ln -s "$1/img" "$1/sound" "$folder/"
-  cp -r "$1/data" "$folder/data"
-  echo "$folder"
+  work=$(mktemp -d)
+  ln -s "$1/img" "$1/sound" "$work/"
+  cp -r "$1/data" "$work/data"
+  export XDG_DATA_HOME=$work/user
 }

@@ -34,7 +34,7 @@ stop_all() {
 }
 trap stop_all EXIT
 
-work=$(make_game_folder "$repo")
+make_game_folder "$repo"
 # Best first: name, total frames, character value (the form's picture).
 printf '%s\n' "ICE 13520 9" "PEN 14790 4" "FLO 15840 6" "SKY 16305 2" "ORC 18011 0" > "$work/data/rank.txt"
 cd "$work"
