@@ -33,6 +33,8 @@ share/icons/hicolor/32x32/apps/floeward.png
 share/icons/hicolor/48x48/apps/floeward.png
 share/icons/hicolor/64x64/apps/floeward.png
 share/icons/hicolor/scalable/apps/floeward.svg
+share/locale/en/LC_MESSAGES/floeward.mo
+share/locale/ja/LC_MESSAGES/floeward.mo
 share/man/man6/floeward.6.gz
 share/metainfo/floeward.metainfo.xml"
 installed=$(cd "$scratch/prefix" && find . ! -type d ! -path './share/floeward/*' | sed 's|^\./||' | LC_ALL=C sort)

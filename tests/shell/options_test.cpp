@@ -92,14 +92,14 @@ TEST(Options, BadUsageIsOneLineAndTheUsageOnStderr) {
         const char* line;
     };
     const Case cases[] = {
-        {"unknown option", {"--fullscreen"}, "floeward: unknown option '--fullscreen'\n"},
+        {"unknown option", {"--no-such-option"}, "floeward: unknown option '--no-such-option'\n"},
         {"unknown before help", {"--bogus", "--help"}, "floeward: unknown option '--bogus'\n"},
         {"single dash", {"-h"}, "floeward: unknown option '-h'\n"},
         {"stray word", {"play"}, "floeward: unknown option 'play'\n"},
         {"missing value", {"--data-dir"}, "floeward: option '--data-dir' needs a value (DIR)\n"},
         {"empty value", {"--data-dir="}, "floeward: bad value '' for option '--data-dir'\n"},
         {"value for a flag", {"--help=yes"}, "floeward: option '--help' takes no value\n"},
-        {"unknown with a value", {"--speed=2"}, "floeward: unknown option '--speed=2'\n"},
+        {"unknown with a value", {"--no-such=2"}, "floeward: unknown option '--no-such=2'\n"},
     };
     const std::string usage = Usage();
     for (const Case& c : cases) {
