@@ -64,23 +64,23 @@ start_private_display || fail "no private X display"
 "$game" 2>"$scratch/stderr" &
 game_pid=$!
 wait_for_game_window 10 >/dev/null || fail "no window from the installed game: $(cat "$scratch/stderr")"
-# A press must span a frame or two to be seen.
+# A press must span a few frames to be seen, also on a busy machine; a longer one still counts once.
 tap() {
   for key in "$@"; do
     xdotool keydown "$key"
-    sleep 0.1
+    sleep 0.2
     xdotool keyup "$key"
-    sleep 0.15
+    sleep 0.2
   done
 }
-sleep 1
+sleep 2  # the title loads its picture and music on its first frame
 tap Down z  # "Config" on the title
-sleep 0.5
+sleep 1
 xdotool keydown Left  # music volume down by one a frame
 sleep 0.5
 xdotool keyup Left
 tap Down Down Down z  # OK: save, back to the title
-sleep 0.5
+sleep 1
 tap Up z  # "Exit"
 for _ in $(seq 50); do
   kill -0 "$game_pid" 2>/dev/null || break
