@@ -22,14 +22,14 @@ constexpr int BossDefeatFlashFrames = 60;
 // A form f of 0..3 evolves into f * FormLevelStep + option + 1.
 constexpr int FormLevelStep = 10;
 
-bool AttackHeld() { return KeyHeld('Z') || PadHeld(PadBindings[ActionAttack]); }
+bool AttackHeld() { return ActionHeld(ActionAttack); }
 
 // Pressed anew on the keyboard, but held on the pad: a pad button kept down evolves at once once the gauge
 // fills.
-bool EvolveInput() { return KeyPressed('C') || PadHeld(PadBindings[ActionEvolve]); }
+bool EvolveInput() { return KeyPressed(KeyBindings[ActionEvolve]) || PadHeld(PadBindings[ActionEvolve]); }
 
-bool SelectLeftPressed() { return KeyPressed('A') || PadPressed(PadBindings[ActionSelectLeft]); }
-bool SelectRightPressed() { return KeyPressed('S') || PadPressed(PadBindings[ActionSelectRight]); }
+bool SelectLeftPressed() { return ActionPressed(ActionSelectLeft); }
+bool SelectRightPressed() { return ActionPressed(ActionSelectRight); }
 
 // The options the form offers: three from the starting form, two from a first-level form, none after.
 int OptionCount(int form) {

@@ -24,8 +24,6 @@ constexpr int MissInvincibleFrames = 180;
 // table from overflowing the int positions.
 constexpr double LongestStep = FieldHeight;
 
-bool DirectionHeld(int key, int action) { return KeyHeld(key) || PadHeld(PadBindings[action]); }
-
 // Whole pixels, truncated toward zero: a speed of 4.9 steps 4, a NaN speed 0.
 int StepLength(double speed) { return TruncToInt(std::clamp(speed, -LongestStep, LongestStep)); }
 
@@ -49,15 +47,15 @@ int PenguinUnderRock(const Player& player, const Brock& rock) {
 void GameActScene::UpdatePenguins() {
     const int step = StepLength(player->speed);
     int dy = 0;
-    if (DirectionHeld(VK_UP, ActionUp)) {
+    if (ActionHeld(ActionUp)) {
         dy = -step;
-    } else if (DirectionHeld(VK_DOWN, ActionDown)) {
+    } else if (ActionHeld(ActionDown)) {
         dy = step;
     }
     int dx = 0;
-    if (DirectionHeld(VK_RIGHT, ActionRight)) {
+    if (ActionHeld(ActionRight)) {
         dx = step;
-    } else if (DirectionHeld(VK_LEFT, ActionLeft)) {
+    } else if (ActionHeld(ActionLeft)) {
         dx = -step;
     }
 

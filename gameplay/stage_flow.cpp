@@ -18,7 +18,7 @@ constexpr int ClearJingleFrame = 60;
 constexpr int ClearConfirmAfter = 180;
 constexpr int FinalStage = RecordedStageCount;
 
-bool ConfirmPressed() { return KeyPressed('Z') || PadPressed(PadBindings[ActionAttack]); }
+bool ConfirmPressed() { return ActionPressed(ActionAttack); }
 
 // The evolution-table row of the final form, which picks the penguin's picture in the results and the
 // ranking; NoCharacter for a form outside the evolution tree.

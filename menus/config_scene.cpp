@@ -29,8 +29,8 @@ Scenes* ConfigScene::update(Scenes*) {
         musicPercent = volumes.musicPercent;
         effectPercent = volumes.effectPercent;
     }
-    if (KeyPressed(VK_UP) || PadPressed(PadBindings[ActionUp])) --cursor;
-    if (KeyPressed(VK_DOWN) || PadPressed(PadBindings[ActionDown])) ++cursor;
+    if (ActionPressed(ActionUp)) --cursor;
+    if (ActionPressed(ActionDown)) ++cursor;
     cursor = WrapCursor(cursor, ConfigRowCount);
     if (MenuConfirmPressed()) {
         if (Scenes* next = Choose()) return next;
@@ -60,11 +60,11 @@ void ConfigScene::AdjustVolume() {
     if (percent == nullptr) return;
     // Right before left: with both held the value stays, except at 100, where it drops to 99. Each clamp acts
     // only on its own direction, so 150 read from the file becomes 100 on a step right and 149 on a step left.
-    if (KeyHeld(VK_RIGHT) || PadHeld(PadBindings[ActionRight])) {
+    if (ActionHeld(ActionRight)) {
         ++*percent;
         if (*percent > MaxVolumePercent) *percent = MaxVolumePercent;
     }
-    if (KeyHeld(VK_LEFT) || PadHeld(PadBindings[ActionLeft])) {
+    if (ActionHeld(ActionLeft)) {
         --*percent;
         if (*percent < MinVolumePercent) *percent = MinVolumePercent;
     }

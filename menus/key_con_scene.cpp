@@ -41,11 +41,26 @@ int ButtonNumber(int binding) {
 
 KeyConScene::KeyConScene() { TxtSetSize(MenuFontSize); }
 
+// The pad works the screen too, through its up, down and attack bindings, so that a player with a pad alone
+// can leave it: attack on a binding row waits for the next button for that row, attack on the other rows
+// chooses them. Any other single button binds at once, as it always has. While a row waits, every button
+// (those three too) is only a button to bind.
 Scenes* KeyConScene::update(Scenes*) {
-    if (KeyPressed(VK_UP)) --cursor;
-    if (KeyPressed(VK_DOWN)) ++cursor;
+    const int freshPad = PadNow & ~PadPrev;
+    const bool padWorksMenu = waitingRow < 0;
+    const auto padPressed = [&](int action) { return padWorksMenu && (freshPad & PadBindings[action]) != 0; };
+    const int before = cursor;
+    if (KeyPressed(VK_UP) || padPressed(ActionUp)) --cursor;
+    if (KeyPressed(VK_DOWN) || padPressed(ActionDown)) ++cursor;
     cursor = WrapCursor(cursor, KeyConRowCount);
-    if (KeyPressed(VK_RETURN)) {
+    if (cursor != before) waitingRow = NoWaitingRow;
+    const bool padAttack = padPressed(ActionAttack);
+    if (padAttack && cursor < KeyConBindingRows) {
+        waitingRow = cursor;
+        return this;
+    }
+    const bool padNavigated = padPressed(ActionUp) || padPressed(ActionDown) || padAttack;
+    if (KeyPressed(VK_RETURN) || padAttack) {
         switch (cursor) {
             case KeyConRowDefaults:
                 // In force at once, but lasting only once OK is chosen.
@@ -63,16 +78,18 @@ Scenes* KeyConScene::update(Scenes*) {
                 break;
         }
     }
-    CapturePadButton();
+    if (!padNavigated) CapturePadButton();
     return this;
 }
 
 // Capture looks at the whole pad state, not at one button's edge: one button pressed alone binds it, a second
 // button pressed while one is held binds nothing (two bits), and releasing one of two binds the one still held.
 void KeyConScene::CapturePadButton() {
-    if (PadNow == 0 || PadNow == PadPrev || cursor >= KeyConBindingRows) return;
+    const int row = waitingRow >= 0 ? waitingRow : cursor;
+    if (PadNow == 0 || PadNow == PadPrev || row >= KeyConBindingRows) return;
     if (std::popcount(static_cast<uint32_t>(PadNow)) != 1) return;
-    PadBindings[cursor] = PadNow;
+    PadBindings[row] = PadNow;
+    waitingRow = NoWaitingRow;
 }
 
 void KeyConScene::draw() {
@@ -83,7 +100,11 @@ void KeyConScene::draw() {
     }
     DrawMenuRows(LabelX, FirstRowY, RowSpacing, RowLabels, KeyConRowCount, cursor);
     for (int row = 0; row < KeyConBindingRows; ++row) {
-        TxtDrawFormat(ButtonX, FirstRowY + RowSpacing * row, MenuRowColour(row == cursor), Tr("ボタン%d"),
-                      ButtonNumber(PadBindings[row]));
+        const int y = FirstRowY + RowSpacing * row;
+        if (row == waitingRow) {
+            TxtDraw(ButtonX, y, Tr("ボタンを押してください"), red, 0);
+        } else {
+            TxtDrawFormat(ButtonX, y, MenuRowColour(row == cursor), Tr("ボタン%d"), ButtonNumber(PadBindings[row]));
+        }
     }
 }

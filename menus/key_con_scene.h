@@ -1,6 +1,6 @@
 #pragma once
 // The pad key configuration: a pad button for each of the eight game actions. The screen is worked with the
-// arrow keys and Return alone; the pad only names the button for the row under the cursor. Edits go straight
+// arrow keys and Return, or with the pad's up, down and attack; a pad button pressed on a binding row binds it. Edits go straight
 // into PadBindings, so they are in force everywhere at once; OK makes them lasting in "data/keycon.txt",
 // cancel puts back what that file holds.
 
@@ -12,6 +12,7 @@ constexpr int KeyConRowDefaults = 8;
 constexpr int KeyConRowOk = 9;
 constexpr int KeyConRowCancel = 10;
 constexpr int KeyConRowCount = 11;
+constexpr int NoWaitingRow = -1;
 
 // PadBindings as the defaults row sets them: pad up, right, down, left, buttons 1, 2, 5 and 7, the reserved
 // slots cleared.
@@ -26,11 +27,14 @@ public:
     // Sets the default font to the menu size the draw relies on.
     KeyConScene();
 
-    // Gives a new TitleScene for OK and cancel, this scene otherwise. Z and the pad do not confirm here.
+    // Gives a new TitleScene for OK and cancel, this scene otherwise. Return or the pad's attack confirms; Z does
+    // not.
     Scenes* update(Scenes* host) override;
     void draw() override;
 
     int cursor = 0;
+    // The binding row waiting for a pad button after the pad's attack chose it; NoWaitingRow when none.
+    int waitingRow = NoWaitingRow;
 
 private:
     void CapturePadButton();

@@ -19,5 +19,5 @@ int WrapCursor(int cursor, int count) {
 }
 
 bool MenuConfirmPressed() {
-    return KeyPressed(VK_RETURN) || KeyPressed('Z') || PadPressed(PadBindings[ActionAttack]);
+    return KeyPressed(VK_RETURN) || ActionPressed(ActionAttack);
 }

@@ -83,13 +83,14 @@ Scenes* RankScene::update(Scenes*) {
 }
 
 // Each step on its own press, in this order, so an arrow and Z in one frame save the name with the arrow's
-// change. The pad and Return do nothing here, and there is no way out without saving.
+// change. The pad's directions and attack do what the arrows and Z do; Return does nothing here, and there is
+// no way out without saving.
 void RankScene::UpdateNameEntry() {
-    if (KeyPressed(VK_UP)) letters[cursor] = StepLetter(letters[cursor], -1);
-    if (KeyPressed(VK_DOWN)) letters[cursor] = StepLetter(letters[cursor], +1);
-    if (KeyPressed(VK_RIGHT)) cursor = WrapCursor(cursor + 1, RankingNameLength);
-    if (KeyPressed(VK_LEFT)) cursor = WrapCursor(cursor - 1, RankingNameLength);
-    if (KeyPressed('Z')) {
+    if (ActionPressed(ActionUp)) letters[cursor] = StepLetter(letters[cursor], -1);
+    if (ActionPressed(ActionDown)) letters[cursor] = StepLetter(letters[cursor], +1);
+    if (ActionPressed(ActionRight)) cursor = WrapCursor(cursor + 1, RankingNameLength);
+    if (ActionPressed(ActionLeft)) cursor = WrapCursor(cursor - 1, RankingNameLength);
+    if (ActionPressed(ActionAttack)) {
         InsertRanking();
         pendingTime = RankTableMode;
     }

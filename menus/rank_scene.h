@@ -1,8 +1,8 @@
 #pragma once
 // The ranking: the five best total times, each with a three-letter name and the picture of the penguin's final
 // form. From the title it opens as the table; after the results it opens in name entry, where the player picks
-// three letters with the arrow keys and Z saves them into the ranking and turns the same scene into the table.
-// A confirm on the table leads to a new title.
+// three letters with the arrow keys or the pad, and Z or the pad's attack saves them into the ranking and turns
+// the same scene into the table. A confirm on the table leads to a new title.
 
 #include "menus/ranking_file.h"
 #include "shell/scenes.h"
@@ -25,7 +25,7 @@ public:
     // font, so that repeated visits never use up the kit's fonts.
     ~RankScene() override;
 
-    // Name entry answers the keyboard alone (arrows, Z) and always gives this scene; the table gives a new
+    // Name entry answers the arrows and Z, and the pad's directions and attack, and always gives this scene; the table gives a new
     // TitleScene on a newly pressed confirm.
     Scenes* update(Scenes* host) override;
     void draw() override;

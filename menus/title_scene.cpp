@@ -47,8 +47,8 @@ void TitleScene::Load() {
 Scenes* TitleScene::update(Scenes*) {
     if (!loaded) Load();
     // Up and down in the same frame cancel out.
-    if (KeyPressed(VK_UP) || PadPressed(PadBindings[ActionUp])) --cursor;
-    if (KeyPressed(VK_DOWN) || PadPressed(PadBindings[ActionDown])) ++cursor;
+    if (ActionPressed(ActionUp)) --cursor;
+    if (ActionPressed(ActionDown)) ++cursor;
     cursor = WrapCursor(cursor, TitleItemCount);
     // A move and a confirm in one frame choose the row moved to.
     if (!MenuConfirmPressed()) return this;

@@ -9,6 +9,7 @@ uint8_t KeyPrev[KeyboardStateSize] = {};
 int PadNow = 0;
 int PadPrev = 0;
 int PadBindings[PadBindingCount] = {};
+KeyBindingTable KeyBindings = DefaultKeyBindings;
 
 namespace {
 
@@ -33,3 +34,11 @@ bool KeyHeld(int key) { return IsKeyCode(key) && (KeyNow[key] & KeyDownBit) != 0
 bool PadPressed(int binding) { return (PadNow & binding & ~PadPrev) != 0; }
 
 bool PadHeld(int binding) { return (PadNow & binding) != 0; }
+
+bool ActionPressed(int action) {
+    return KeyPressed(KeyBindings[action]) || (action < PadActionCount && PadPressed(PadBindings[action]));
+}
+
+bool ActionHeld(int action) {
+    return KeyHeld(KeyBindings[action]) || (action < PadActionCount && PadHeld(PadBindings[action]));
+}

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "menus/key_con_scene.h"
@@ -59,30 +60,59 @@ TEST_F(KeyConSceneTest, PadPressesOnTheLastThreeRowsChangeNothing) {
     }
 }
 
-TEST_F(KeyConSceneTest, OnlyTheArrowKeysAndReturnWorkTheScreen) {
+TEST_F(KeyConSceneTest, ArrowsAndReturnOrThePadsUpDownAndAttackWorkTheScreen) {
+    constexpr int Up = 8, Down = 1, Attack = 16, Button3 = 64;
     struct Case {
         const char* name;
         int cursor;
+        int waitingRow;
         std::vector<int> pressed;
-        int padNow;  // up bound to 8, attack to 16
+        int padNow;
         int cursorAfter;
+        int waitingRowAfter;
+        bool leaves;
+        int boundRow;  // the row whose binding changed to padNow, or -1
     };
     const Case cases[] = {
-        {"up on the first row selects cancel", 0, {VK_UP}, 0, KeyConRowCancel},
-        {"down on cancel selects the first row", KeyConRowCancel, {VK_DOWN}, 0, 0},
-        {"the pad does not move the cursor", KeyConRowOk, {}, 8, KeyConRowOk},
-        {"Z does not confirm", KeyConRowOk, {'Z'}, 0, KeyConRowOk},
-        {"the pad does not confirm", KeyConRowCancel, {}, 16, KeyConRowCancel},
+        {"up on the first row selects cancel", 0, NoWaitingRow, {VK_UP}, 0, KeyConRowCancel, NoWaitingRow, false, -1},
+        {"down on cancel selects the first row", KeyConRowCancel, NoWaitingRow, {VK_DOWN}, 0, 0, NoWaitingRow, false,
+         -1},
+        {"Z does not confirm", KeyConRowOk, NoWaitingRow, {'Z'}, 0, KeyConRowOk, NoWaitingRow, false, -1},
+        {"the pad's up moves the cursor and binds nothing", ActionDown, NoWaitingRow, {}, Up, ActionRight,
+         NoWaitingRow, false, -1},
+        {"the pad's down moves the cursor", KeyConRowOk, NoWaitingRow, {}, Down, KeyConRowCancel, NoWaitingRow, false,
+         -1},
+        {"the pad's attack confirms cancel", KeyConRowCancel, NoWaitingRow, {}, Attack, KeyConRowCancel, NoWaitingRow,
+         true, -1},
+        {"the pad's attack on a binding row waits for a button", ActionEvolve, NoWaitingRow, {}, Attack, ActionEvolve,
+         ActionEvolve, false, -1},
+        {"a waiting row takes the pad's up as its button", ActionUp, ActionUp, {}, Up, ActionUp, NoWaitingRow, false,
+         ActionUp},
+        {"a waiting row takes the attack too", ActionAttack, ActionAttack, {}, Attack, ActionAttack, NoWaitingRow,
+         false, ActionAttack},
+        {"another button binds the row under the cursor at once", ActionLeft, NoWaitingRow, {}, Button3, ActionLeft,
+         NoWaitingRow, false, ActionLeft},
+        {"an arrow moves on and the row stops waiting", ActionEvolve, ActionEvolve, {VK_DOWN}, 0, ActionSelectLeft,
+         NoWaitingRow, false, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PadBindings[ActionUp] = 8;
-        PadBindings[ActionAttack] = 16;
+        PadBindings[ActionUp] = Up;
+        PadBindings[ActionDown] = Down;
+        PadBindings[ActionAttack] = Attack;
+        const std::vector<int> before = Bindings();
         KeyConScene keyCon;
         keyCon.cursor = c.cursor;
+        keyCon.waitingRow = c.waitingRow;
         Frame(c.pressed, {}, c.padNow);
-        EXPECT_EQ(keyCon.update(nullptr), &keyCon);
+        std::unique_ptr<Scenes> next(keyCon.update(nullptr));
+        if (next.get() == &keyCon) next.release();
+        EXPECT_EQ(dynamic_cast<TitleScene*>(next.get()) != nullptr, c.leaves);
         EXPECT_EQ(keyCon.cursor, c.cursorAfter);
+        EXPECT_EQ(keyCon.waitingRow, c.waitingRowAfter);
+        std::vector<int> expected = before;
+        if (c.boundRow >= 0) expected[c.boundRow] = c.padNow;
+        EXPECT_EQ(Bindings(), expected);
     }
 }
 

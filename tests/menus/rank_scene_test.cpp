@@ -31,7 +31,7 @@ TEST_F(RankSceneTest, NameEntryStepsLettersAndCursorWithWrap) {
         const char* lettersBefore;
         int cursorBefore;
         std::vector<int> pressed;
-        int padNow;  // every action bound
+        int padNow;  // up 1, right 2, down 4, left 8, attack 16
         const char* lettersAfter;
         int cursorAfter;
     };
@@ -43,11 +43,14 @@ TEST_F(RankSceneTest, NameEntryStepsLettersAndCursorWithWrap) {
         {"left on the first selects the third", "AAA", 0, {VK_LEFT}, 0, "AAA", 2},
         {"right on the third selects the first", "AAA", 2, {VK_RIGHT}, 0, "AAA", 0},
         {"the letter changes before the cursor moves", "AAA", 0, {VK_DOWN, VK_RIGHT}, 0, "BAA", 1},
-        {"the pad does nothing", "AAA", 0, {}, 1 | 2 | 4 | 8 | 16, "AAA", 0},
+        {"the pad's up steps back", "AAA", 0, {}, 1, "ZAA", 0},
+        {"the pad's down steps forward", "AAA", 1, {}, 4, "ABA", 1},
+        {"the pad's right moves the cursor", "AAA", 2, {}, 2, "AAA", 0},
+        {"the pad's left moves the cursor", "AAA", 0, {}, 8, "AAA", 2},
+        {"the pad and the arrow for one step step once", "AAA", 0, {VK_UP}, 1, "ZAA", 0},
         {"Return does nothing", "AAA", 0, {VK_RETURN}, 0, "AAA", 0},
     };
     for (int action = 0; action < PadBindingCount; ++action) PadBindings[action] = 1 << action;
-    PadBindings[ActionAttack] = 16;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RankScene rank(1000, 3);
@@ -62,24 +65,28 @@ TEST_F(RankSceneTest, NameEntryStepsLettersAndCursorWithWrap) {
     }
 }
 
-TEST_F(RankSceneTest, ZSavesTheNameWithThisFramesArrowAndShowsTheTable) {
+TEST_F(RankSceneTest, ZOrThePadsAttackSavesTheNameWithThisFramesArrowAndShowsTheTable) {
     // Loosely spaced, so that any rewrite shows in the bytes.
     const char* const loose = "AAA  100 0\nBBB 200 1\nCCC 300 2\nDDD 400 3\nEEE 500 4";
     struct Case {
         const char* name;
         int time;
+        std::vector<int> pressed;
+        int padNow;  // attack bound to 16
         const char* file;
     };
     const Case cases[] = {
-        {"a new best", 150, "AAA 100 0\nZAA 150 6\nBBB 200 1\nCCC 300 2\nDDD 400 3\n"},
-        {"equal to a stored time goes above it", 300, "AAA 100 0\nBBB 200 1\nZAA 300 6\nCCC 300 2\nDDD 400 3\n"},
-        {"too slow: the table comes up unchanged and nothing is written", 501, loose},
+        {"a new best", 150, {VK_UP, 'Z'}, 0, "AAA 100 0\nZAA 150 6\nBBB 200 1\nCCC 300 2\nDDD 400 3\n"},
+        {"equal to a stored time goes above it, saved by the pad", 300, {VK_UP}, 16,
+         "AAA 100 0\nBBB 200 1\nZAA 300 6\nCCC 300 2\nDDD 400 3\n"},
+        {"too slow: the table comes up unchanged and nothing is written", 501, {'Z'}, 0, loose},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         folder.WriteFile(UserFile(RankingName), loose);
         RankScene rank(c.time, 6);
-        Frame({VK_UP, 'Z'});
+        PadBindings[ActionAttack] = 16;
+        Frame(c.pressed, {}, c.padNow);
         EXPECT_EQ(rank.update(nullptr), &rank);
         EXPECT_FALSE(rank.InNameEntry());
         EXPECT_EQ(folder.ReadFile(UserFile(RankingName)), c.file);

@@ -14,8 +14,9 @@ inline void ClearSnapshot() {
     PadPrev = 0;
 }
 
-// As ClearSnapshot, and no pad bit bound to any action either.
+// As ClearSnapshot, no pad bit bound to any action either, and the keyboard keys back to the defaults.
 inline void ClearInput() {
     ClearSnapshot();
     for (int& binding : PadBindings) binding = 0;
+    KeyBindings = DefaultKeyBindings;
 }
