@@ -8,6 +8,7 @@
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
 #include "menus/title_scene.h"
+#include "os/keyboard.h"
 #include "os/language.h"
 #include "shell/input.h"
 #include "shell/settings_files.h"
@@ -20,17 +21,33 @@ constexpr int LabelX = 100;
 constexpr int ButtonX = 600;
 constexpr int FirstRowY = 100;
 constexpr int RowSpacing = 50;
+constexpr int RefusalY = 750;
 constexpr int InstructionLineY[] = {0, 40};
 // Full-width spaces and colons keep the labels one width in the fixed-pitch font.
-constexpr const char* RowLabels[KeyConRowCount] = {
-    TrLater("　　↑　　："), TrLater("　　→　　："), TrLater("　　↓　　："), TrLater("　　←　　："),
+constexpr const char* ActionLabels[] = {
+    TrLater("　　↑　　："), TrLater("　　→　　："), TrLater("　　↓　　："),  TrLater("　　←　　："),
     TrLater("　攻　撃　："), TrLater("　進　化　："), TrLater("進化選択←："), TrLater("進化選択→："),
-    TrLater("初期値"),       TrLater("決定"),         TrLater("キャンセル"),
 };
-constexpr const char* Instructions[] = {
-    TrLater("キーボードの十字キーとRETURNキーで操作し、"),
-    TrLater("パッドで操作方法を決定してください"),
+static_assert(std::size(ActionLabels) >= KeyConBindingRows && std::size(ActionLabels) >= KeyBindingCount);
+// The four rows after the bindings, by page: the way to the other page, defaults, OK, cancel.
+constexpr const char* ClosingLabels[2][4] = {
+    {TrLater("キーボード設定"), TrLater("初期値"), TrLater("決定"), TrLater("キャンセル")},
+    {TrLater("パッド設定"), TrLater("初期値"), TrLater("決定"), TrLater("キャンセル")},
 };
+constexpr int OtherPageRow = 0, DefaultsRow = 1, OkRow = 2, CancelRow = 3;
+constexpr const char* Instructions[2][2] = {
+    {TrLater("キーボードの十字キーとRETURNキーで操作し、"), TrLater("パッドで操作方法を決定してください")},
+    {TrLater("十字キーで選んでRETURNキーを押し、"), TrLater("割り当てるキーを押してください")},
+};
+
+// The key newly down in this frame that a binding can take; 0 when none. Of a left or right Shift, Ctrl or
+// Alt the code both sides share is taken, so either side works the action.
+int FreshKey() {
+    for (int key = 1; key < KeyboardStateSize; ++key) {
+        if (KeyPressed(key) && !IsOneSideOfAKey(key)) return key;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -41,45 +58,73 @@ int ButtonNumber(int binding) {
 
 KeyConScene::KeyConScene() { TxtSetSize(MenuFontSize); }
 
+int KeyConScene::BindingRows() const { return page == KeyConPadPage ? KeyConBindingRows : KeyBindingCount; }
+
 // The pad works the screen too, through its up, down and attack bindings, so that a player with a pad alone
-// can leave it: attack on a binding row waits for the next button for that row, attack on the other rows
-// chooses them. Any other single button binds at once, as it always has. While a row waits, every button
-// (those three too) is only a button to bind.
+// can leave it: attack on a binding row waits for the next button (or key) for that row, attack on the other
+// rows chooses them. On the pad page any other single button binds at once, as it always has. While a row
+// waits, every button (those three too) or key is only a button or key to bind.
 Scenes* KeyConScene::update(Scenes*) {
+    if (waitingRow >= 0 && page == KeyConKeyboardPage) {
+        // A pad press gives up waiting, so that a player with a pad alone is never held here.
+        if ((PadNow & ~PadPrev) != 0) {
+            waitingRow = NoWaitingRow;
+        } else {
+            CaptureKey();
+        }
+        return this;
+    }
     const int freshPad = PadNow & ~PadPrev;
     const bool padWorksMenu = waitingRow < 0;
     const auto padPressed = [&](int action) { return padWorksMenu && (freshPad & PadBindings[action]) != 0; };
     const int before = cursor;
     if (KeyPressed(VK_UP) || padPressed(ActionUp)) --cursor;
     if (KeyPressed(VK_DOWN) || padPressed(ActionDown)) ++cursor;
-    cursor = WrapCursor(cursor, KeyConRowCount);
+    cursor = WrapCursor(cursor, RowCount());
     if (cursor != before) waitingRow = NoWaitingRow;
     const bool padAttack = padPressed(ActionAttack);
-    if (padAttack && cursor < KeyConBindingRows) {
+    const bool confirm = KeyPressed(VK_RETURN) || padAttack;
+    if (confirm && cursor < BindingRows() && (padAttack || page == KeyConKeyboardPage)) {
         waitingRow = cursor;
+        refusal = nullptr;
         return this;
     }
-    const bool padNavigated = padPressed(ActionUp) || padPressed(ActionDown) || padAttack;
-    if (KeyPressed(VK_RETURN) || padAttack) {
-        switch (cursor) {
-            case KeyConRowDefaults:
-                // In force at once, but lasting only once OK is chosen.
-                std::copy(std::begin(DefaultPadBindings), std::end(DefaultPadBindings), PadBindings);
-                break;
-            case KeyConRowOk:
-                // A file that cannot be written leaves the edited bindings in force for this run.
-                WriteKeyConfig();
-                return new TitleScene();
-            case KeyConRowCancel:
-                // Without a saved file the edited bindings stay in force.
-                ReadKeyConfig();
-                return new TitleScene();
-            default:
-                break;
-        }
+    if (confirm) {
+        if (Scenes* next = Choose()) return next;
     }
-    if (!padNavigated) CapturePadButton();
+    const bool padNavigated = padPressed(ActionUp) || padPressed(ActionDown) || padAttack;
+    if (page == KeyConPadPage && !padNavigated) CapturePadButton();
     return this;
+}
+
+Scenes* KeyConScene::Choose() {
+    switch (cursor - BindingRows()) {
+        case OtherPageRow:
+            page = page == KeyConPadPage ? KeyConKeyboardPage : KeyConPadPage;
+            cursor = BindingRows();
+            refusal = nullptr;
+            return nullptr;
+        case DefaultsRow:
+            // In force at once, but lasting only once OK is chosen.
+            if (page == KeyConPadPage) {
+                std::copy(std::begin(DefaultPadBindings), std::end(DefaultPadBindings), PadBindings);
+            } else {
+                KeyBindings = DefaultKeyBindings;
+            }
+            return nullptr;
+        case OkRow:
+            // A file that cannot be written leaves the edited bindings in force for this run.
+            WriteKeyConfig();
+            WriteKeyboardConfig();
+            return new TitleScene();
+        case CancelRow:
+            // Without a saved file the edited bindings stay in force.
+            ReadKeyConfig();
+            ReadKeyboardConfig();
+            return new TitleScene();
+        default:
+            return nullptr;
+    }
 }
 
 // Capture looks at the whole pad state, not at one button's edge: one button pressed alone binds it, a second
@@ -92,19 +137,48 @@ void KeyConScene::CapturePadButton() {
     waitingRow = NoWaitingRow;
 }
 
+// Escape gives up waiting. A fixed key, or a key another action has (which would leave that action without
+// one), is refused with its reason on screen; the row stops waiting either way.
+void KeyConScene::CaptureKey() {
+    const int key = FreshKey();
+    if (key == 0) return;
+    waitingRow = key == VK_ESCAPE ? NoWaitingRow : waitingRow;
+    if (waitingRow < 0) return;
+    KeyBindingTable edited = KeyBindings;
+    edited[waitingRow] = key;
+    if (IsFixedKey(key)) {
+        refusal = TrLater("このキーは変更できません");
+    } else if (!KeyBindingsUsable(edited)) {
+        refusal = TrLater("このキーは他の操作に使われています");
+    } else {
+        KeyBindings = edited;
+        refusal = nullptr;
+    }
+    waitingRow = NoWaitingRow;
+}
+
 void KeyConScene::draw() {
     GfxFillBox(0, 0, width, height, GfxColor(255, 255, 255), 1);
     const int red = GfxColor(255, 0, 0);
-    for (int line = 0; line < static_cast<int>(std::size(Instructions)); ++line) {
-        TxtDraw(0, InstructionLineY[line], Tr(Instructions[line]), red, 0);
+    for (int line = 0; line < static_cast<int>(std::size(InstructionLineY)); ++line) {
+        TxtDraw(0, InstructionLineY[line], Tr(Instructions[page][line]), red, 0);
     }
-    DrawMenuRows(LabelX, FirstRowY, RowSpacing, RowLabels, KeyConRowCount, cursor);
-    for (int row = 0; row < KeyConBindingRows; ++row) {
+    const int bindingRows = BindingRows();
+    const char* labels[KeyConRowCount] = {};
+    std::copy(std::begin(ActionLabels), std::begin(ActionLabels) + bindingRows, labels);
+    std::copy(std::begin(ClosingLabels[page]), std::end(ClosingLabels[page]), labels + bindingRows);
+    DrawMenuRows(LabelX, FirstRowY, RowSpacing, labels, RowCount(), cursor);
+    for (int row = 0; row < bindingRows; ++row) {
         const int y = FirstRowY + RowSpacing * row;
+        const int colour = MenuRowColour(row == cursor);
         if (row == waitingRow) {
-            TxtDraw(ButtonX, y, Tr("ボタンを押してください"), red, 0);
+            TxtDraw(ButtonX, y, page == KeyConPadPage ? Tr("ボタンを押してください") : Tr("キーを押してください"),
+                    red, 0);
+        } else if (page == KeyConPadPage) {
+            TxtDrawFormat(ButtonX, y, colour, Tr("ボタン%d"), ButtonNumber(PadBindings[row]));
         } else {
-            TxtDrawFormat(ButtonX, y, MenuRowColour(row == cursor), Tr("ボタン%d"), ButtonNumber(PadBindings[row]));
+            TxtDraw(ButtonX, y, KeyName(KeyBindings[row]).c_str(), colour, 0);
         }
     }
+    if (refusal != nullptr) TxtDraw(LabelX, RefusalY, Tr(refusal), red, 0);
 }

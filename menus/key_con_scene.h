@@ -1,17 +1,25 @@
 #pragma once
-// The pad key configuration: a pad button for each of the eight game actions. The screen is worked with the
-// arrow keys and Return, or with the pad's up, down and attack; a pad button pressed on a binding row binds it. Edits go straight
-// into PadBindings, so they are in force everywhere at once; OK makes them lasting in "data/keycon.txt",
-// cancel puts back what that file holds.
+// The key configuration, on two pages in one style. The pad page binds a pad button to each of the eight game
+// actions; the keyboard page a keyboard key. The screen is worked with the arrow keys and Return, or with the
+// pad's up, down and attack. Edits go straight into PadBindings and KeyBindings, so they are in force
+// everywhere at once; OK makes both lasting ("keycon.txt", "keyboard.txt"), cancel puts back what the files
+// hold.
+
+#include <string>
 
 #include "shell/scenes.h"
 
-// Rows 0 to 7 are the action slots of PadBindings in slot order; then these.
+// Pad page rows: 0 to 7 are the action slots of PadBindings in slot order; then these.
 constexpr int KeyConBindingRows = 8;
-constexpr int KeyConRowDefaults = 8;
-constexpr int KeyConRowOk = 9;
-constexpr int KeyConRowCancel = 10;
-constexpr int KeyConRowCount = 11;
+constexpr int KeyConRowKeyboardPage = 8;
+constexpr int KeyConRowDefaults = 9;
+constexpr int KeyConRowOk = 10;
+constexpr int KeyConRowCancel = 11;
+constexpr int KeyConRowCount = 12;
+// The keyboard page has as many binding rows as KeyBindings has keys, then the same four rows: to the other
+// page, defaults, OK, cancel.
+constexpr int KeyConPadPage = 0;
+constexpr int KeyConKeyboardPage = 1;
 constexpr int NoWaitingRow = -1;
 
 // PadBindings as the defaults row sets them: pad up, right, down, left, buttons 1, 2, 5 and 7, the reserved
@@ -32,10 +40,19 @@ public:
     Scenes* update(Scenes* host) override;
     void draw() override;
 
+    int page = KeyConPadPage;
     int cursor = 0;
-    // The binding row waiting for a pad button after the pad's attack chose it; NoWaitingRow when none.
+    // The binding row waiting for a pad button (pad page) or a key (keyboard page) after it was chosen;
+    // NoWaitingRow when none.
     int waitingRow = NoWaitingRow;
+    // Why the last key was refused, shown under the rows until the next one is bound; null when none.
+    const char* refusal = nullptr;
+
+    int BindingRows() const;
+    int RowCount() const { return BindingRows() + 4; }
 
 private:
+    Scenes* Choose();
     void CapturePadButton();
+    void CaptureKey();
 };

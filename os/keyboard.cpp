@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "os/os_local.h"
 
@@ -119,6 +121,25 @@ bool GetKeyboardState(uint8_t* state) {
     }
     return true;
 }
+
+std::string KeyName(int key) {
+    static const std::pair<int, const char*> NamedCodes[] = {
+        {VK_RETURN, "Return"}, {VK_ESCAPE, "Esc"},    {VK_BACK, "Backspace"}, {VK_TAB, "Tab"},
+        {VK_SPACE, "Space"},   {VK_SHIFT, "Shift"},   {VK_CONTROL, "Ctrl"},   {VK_MENU, "Alt"},
+        {VK_UP, "↑"},          {VK_RIGHT, "→"},       {VK_DOWN, "↓"},         {VK_LEFT, "←"},
+        {VK_PRIOR, "PageUp"},  {VK_NEXT, "PageDown"}, {VK_END, "End"},        {VK_HOME, "Home"},
+        {VK_INSERT, "Insert"}, {VK_DELETE, "Delete"}, {VK_PAUSE, "Pause"},
+    };
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
+    if (key >= VK_NUMPAD0 && key < VK_NUMPAD0 + DigitCount) return "Num" + std::to_string(key - VK_NUMPAD0);
+    if (key >= VK_F1 && key < VK_F1 + FunctionKeyCount) return "F" + std::to_string(key - VK_F1 + 1);
+    for (const auto& [code, name] : NamedCodes) {
+        if (code == key) return name;
+    }
+    return "#" + std::to_string(key);
+}
+
+bool IsOneSideOfAKey(int key) { return GenericVirtualKeyOf(key) != 0; }
 
 void UseScriptedKeyboard(const uint8_t* state) {
     Scripted = state != nullptr;

@@ -47,6 +47,7 @@ void RunApp(const Options& options, FirstSceneMaker makeFirstScene) {
     // LastTick is still 0 from InitApp, so the first idle pass takes the whole clock reading as elapsed time and
     // runs the first frame at once.
     ReadKeyConfig();
+    ReadKeyboardConfig();
     while (RunFramePass()) {
     }
     SetWindowProc(MainWindow, PlainWindowProc);

@@ -1,5 +1,6 @@
 #include "shell/input.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "kit/kit.h"
@@ -34,6 +35,17 @@ bool KeyHeld(int key) { return IsKeyCode(key) && (KeyNow[key] & KeyDownBit) != 0
 bool PadPressed(int binding) { return (PadNow & binding & ~PadPrev) != 0; }
 
 bool PadHeld(int binding) { return (PadNow & binding) != 0; }
+
+bool IsFixedKey(int key) { return key == VK_ESCAPE || key == VK_RETURN || key == VK_F11; }
+
+bool KeyBindingsUsable(const KeyBindingTable& bindings) {
+    for (size_t action = 0; action < bindings.size(); ++action) {
+        const int key = bindings[action];
+        if (!IsKeyCode(key) || key == 0 || IsFixedKey(key)) return false;
+        if (std::find(bindings.begin(), bindings.begin() + action, key) != bindings.begin() + action) return false;
+    }
+    return true;
+}
 
 bool ActionPressed(int action) {
     return KeyPressed(KeyBindings[action]) || (action < PadActionCount && PadPressed(PadBindings[action]));

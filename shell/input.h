@@ -18,10 +18,9 @@ constexpr int ActionEvolve = 5;
 constexpr int ActionSelectLeft = 6;
 constexpr int ActionSelectRight = 7;
 constexpr int PadBindingCount = 12;
-// The actions up to here have a pad binding and a keyboard key; pause has a key only (the pad's Start pauses).
+// The actions up to here have a pad binding and a keyboard key.
 constexpr int PadActionCount = 8;
-constexpr int ActionPause = 8;
-constexpr int KeyBindingCount = 9;
+constexpr int KeyBindingCount = 8;
 
 // Keyboard state by virtual-key code, bit KeyDownBit = down.
 extern uint8_t KeyNow[KeyboardStateSize];
@@ -32,12 +31,12 @@ extern int PadPrev;
 // For each action slot the pad bit that triggers it; 0 binds nothing, so until "data/keycon.txt" is read
 // only the keyboard works.
 extern int PadBindings[PadBindingCount];
-// For each action up to ActionPause the virtual-key code of its keyboard key. Escape, Return and the window
+// For each action the virtual-key code of its keyboard key. Escape, Return and the window
 // keys are fixed and never among them.
 using KeyBindingTable = std::array<int, KeyBindingCount>;
 extern KeyBindingTable KeyBindings;
-// The keys of the game as it was first made: the arrows, Z attack, C evolve, A and S the choice, P pause.
-constexpr KeyBindingTable DefaultKeyBindings = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT, 'Z', 'C', 'A', 'S', 'P'};
+// The keys of the game as it was first made: the arrows, Z attack, C evolve, A and S the choice.
+constexpr KeyBindingTable DefaultKeyBindings = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT, 'Z', 'C', 'A', 'S'};
 
 // KeyPrev <- KeyNow, keyboard into KeyNow, PadPrev <- PadNow, pad 1 into PadNow. Only the frame loop calls it.
 void TakeInputSnapshot();
@@ -49,6 +48,11 @@ bool KeyHeld(int key);
 // The bound bit went from clear to set, whatever the other bits do. A binding of 0 never fires.
 bool PadPressed(int binding);
 bool PadHeld(int binding);
+
+// Escape, Return and F11 (with Alt+Enter) keep their meaning whatever the bindings: they are never bound.
+bool IsFixedKey(int key);
+// Every action has a key of its own: each a keyboard code, none fixed, no two the same.
+bool KeyBindingsUsable(const KeyBindingTable& bindings);
 
 // The action's key or its pad binding pressed (held); either or both count as one.
 bool ActionPressed(int action);

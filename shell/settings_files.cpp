@@ -45,6 +45,16 @@ void ReadKeyConfig() { ReadCommaSeparated(KeyConfigName, PadBindings, PadBinding
 
 bool WriteKeyConfig() { return WriteUserFile(KeyConfigName, JoinWithCommas(PadBindings, PadBindingCount)); }
 
+void ReadKeyboardConfig() {
+    KeyBindingTable read{};
+    if (ReadCommaSeparated(KeyboardConfigName, read.data(), KeyBindingCount) != KeyBindingCount) return;
+    if (KeyBindingsUsable(read)) KeyBindings = read;
+}
+
+bool WriteKeyboardConfig() {
+    return WriteUserFile(KeyboardConfigName, JoinWithCommas(KeyBindings.data(), KeyBindingCount));
+}
+
 SoundVolumes ReadSoundVolumes() {
     int values[VolumeCount] = {DefaultVolumePercent, DefaultVolumePercent};
     ReadCommaSeparated(SoundVolumeName, values, VolumeCount);

@@ -1,7 +1,7 @@
 #pragma once
-// The settings files, per-user files: the pad bindings in "keycon.txt" and the volumes in "soundvol.txt", each
-// one line of comma-separated decimal integers without a line end, and the language in "language.txt". A
-// player who never saved reads the game's shipped defaults.
+// The settings files, per-user files: the pad bindings in "keycon.txt", the keyboard keys in "keyboard.txt" and
+// the volumes in "soundvol.txt", each one line of comma-separated decimal integers without a line end, and the
+// language in "language.txt". A player who never saved reads the game's shipped defaults.
 //
 // Writing replaces a file atomically: the new text goes to a temporary file beside it, is flushed to disk and
 // renamed over the old one, so the file on disk always holds either the old text or the new, never a part.
@@ -9,6 +9,7 @@
 #include <string>
 
 constexpr const char* KeyConfigName = "keycon.txt";
+constexpr const char* KeyboardConfigName = "keyboard.txt";
 constexpr const char* SoundVolumeName = "soundvol.txt";
 // The player's language, one word ("ja" or "en"), written by hand: it stands above the desktop's language.
 constexpr const char* LanguageSettingName = "language.txt";
@@ -24,6 +25,13 @@ constexpr int DefaultVolumePercent = MaxVolumePercent;
 void ReadKeyConfig();
 // Writes PadBindings; true when the new file is in place. On failure the old file stays as it was.
 bool WriteKeyConfig();
+
+// Reads the keys of the actions, virtual-key codes in slot order from ActionUp, into KeyBindings.
+// A missing file changes nothing; a file that would leave an action without a key of its own (too few codes, a
+// code twice, a fixed key, a code out of range) is passed over whole and the keys stay as they were.
+void ReadKeyboardConfig();
+// Writes KeyBindings; true when the new file is in place.
+bool WriteKeyboardConfig();
 
 struct SoundVolumes {
     int musicPercent = DefaultVolumePercent;

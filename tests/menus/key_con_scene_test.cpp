@@ -173,3 +173,81 @@ TEST(ButtonNumber, IsTheBitLengthOfTheBinding) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> Keys() { return std::vector<int>(KeyBindings.begin(), KeyBindings.end()); }
+const std::vector<int> DefaultKeys = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT, 'Z', 'C', 'A', 'S'};
+
+TEST_F(KeyConSceneTest, TheKeyboardPageBindsTheNextKeyAndRefusesOneThatWouldLeaveAnActionWithout) {
+    constexpr int LeftShift = 0xA0;
+    struct Case {
+        const char* name;
+        std::vector<int> pressed;  // in the frame after Return chose the attack row
+        int padNow;
+        int attackKey;  // after
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Space", {VK_SPACE}, 0, VK_SPACE, false},
+        {"the down arrow is taken", {VK_DOWN}, 0, 'Z', true},
+        {"the evolve key is taken", {'C'}, 0, 'Z', true},
+        {"Return stays fixed", {VK_RETURN}, 0, 'Z', true},
+        {"F11 stays fixed", {VK_F11}, 0, 'Z', true},
+        {"its own key again", {'Z'}, 0, 'Z', false},
+        {"either Shift binds Shift", {LeftShift, VK_SHIFT}, 0, VK_SHIFT, false},
+        {"Escape gives up", {VK_ESCAPE}, 0, 'Z', false},
+        {"a pad press gives up", {'X'}, 16, 'Z', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyBindings = DefaultKeyBindings;
+        KeyConScene keyCon;
+        keyCon.page = KeyConKeyboardPage;
+        keyCon.cursor = ActionAttack;
+        Frame({VK_RETURN});
+        EXPECT_EQ(keyCon.update(nullptr), &keyCon);
+        EXPECT_EQ(keyCon.waitingRow, ActionAttack);
+        Frame(c.pressed, {}, c.padNow);
+        EXPECT_EQ(keyCon.update(nullptr), &keyCon);
+        EXPECT_EQ(keyCon.waitingRow, NoWaitingRow);
+        std::vector<int> expected = DefaultKeys;
+        expected[ActionAttack] = c.attackKey;
+        EXPECT_EQ(Keys(), expected);
+        EXPECT_EQ(keyCon.refusal != nullptr, c.refused);
+        EXPECT_EQ(keyCon.cursor, ActionAttack);
+    }
+}
+
+TEST_F(KeyConSceneTest, PagesShareDefaultsOkAndCancelAndOkKeepsBothFiles) {
+    KeyConScene keyCon;
+    keyCon.cursor = KeyConRowKeyboardPage;
+    Frame({VK_RETURN});
+    keyCon.update(nullptr);
+    ASSERT_EQ(keyCon.page, KeyConKeyboardPage);
+    EXPECT_EQ(keyCon.cursor, KeyBindingCount);  // on the row that leads back
+    // The defaults of this page are the keys'; the pad's stay.
+    PadBindings[ActionAttack] = 64;
+    KeyBindings[ActionAttack] = VK_SPACE;
+    keyCon.cursor = KeyBindingCount + 1;
+    keyCon.update(nullptr);
+    EXPECT_EQ(Keys(), DefaultKeys);
+    EXPECT_EQ(PadBindings[ActionAttack], 64);
+
+    KeyBindings[ActionEvolve] = 'X';
+    keyCon.cursor = KeyBindingCount + 2;  // OK
+    std::unique_ptr<Scenes> title(keyCon.update(nullptr));
+    EXPECT_NE(dynamic_cast<TitleScene*>(title.get()), nullptr);
+    EXPECT_EQ(folder.ReadFile(UserFile(KeyboardConfigName)), "38,39,40,37,90,88,65,83");
+    EXPECT_EQ(folder.ReadFile(UserFile(KeyConfigName)), "0,0,0,0,64,0,0,0,0,0,0,0");
+
+    KeyBindings[ActionEvolve] = 'Q';
+    KeyConScene again;
+    again.page = KeyConKeyboardPage;
+    again.cursor = KeyBindingCount + 3;  // cancel
+    title.reset(again.update(nullptr));
+    EXPECT_NE(dynamic_cast<TitleScene*>(title.get()), nullptr);
+    EXPECT_EQ(KeyBindings[ActionEvolve], 'X');
+}
+
+}  // namespace

@@ -52,7 +52,8 @@ TEST_F(PadWalkTest, FromTheTitleToEachScreenAndBackWithThePadAlone) {
         {"key configuration, left by cancel",
          {PadDown, PadAttack, PadDown, PadDown, PadAttack},
          typeid(KeyConScene),
-         {PadDown, PadDown, PadDown, PadDown, PadDown, PadDown, PadDown, PadDown, PadDown, PadDown, PadAttack}},
+         {PadDown, PadDown, PadDown, PadDown, PadDown, PadDown, PadDown, PadDown, PadDown, PadDown, PadDown,
+          PadAttack}},
         {"ranking", {PadDown, PadDown, PadAttack}, typeid(RankScene), {PadAttack}},
     };
     for (const Walk& walk : walks) {

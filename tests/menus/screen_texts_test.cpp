@@ -74,7 +74,23 @@ TEST_F(ScreenTextsTest, EveryScreenFitsInBothLanguages) {
     const Screen screens[] = {
         {"title", [] { return std::make_unique<TitleScene>(); }, "Config", "Config"},
         {"sound settings", [] { return std::make_unique<ConfigScene>(); }, "キーコンフィグ", "Key configuration"},
-        {"key configuration", [] { return std::make_unique<KeyConScene>(); }, "進化選択→：", " Choose right:"},
+        {"key configuration, a row waiting for a button",
+         [] {
+             auto keyCon = std::make_unique<KeyConScene>();
+             keyCon->waitingRow = ActionSelectRight;
+             return keyCon;
+         },
+         "ボタンを押してください", "Press a button"},
+        {"keyboard keys, a row waiting and a key refused",
+         [] {
+             auto keyCon = std::make_unique<KeyConScene>();
+             keyCon->page = KeyConKeyboardPage;
+             keyCon->waitingRow = ActionUp;
+             keyCon->cursor = KeyBindingCount + 3;
+             keyCon->refusal = "このキーは他の操作に使われています";
+             return keyCon;
+         },
+         "キーを押してください", "That key is taken by another action"},
         {"results, rolled out",
          [] {
              auto result = std::make_unique<ResultScene>(59999, 59999, 59999, 9);

@@ -11,7 +11,10 @@ namespace {
 class InputTest : public ::testing::Test {
 protected:
     void SetUp() override { ClearInput(); }
-    void TearDown() override { UseScriptedKeyboard(nullptr); }
+    void TearDown() override {
+        UseScriptedKeyboard(nullptr);
+        ClearInput();
+    }
 
     // One frame's snapshot with the given keys down.
     static void SnapshotWith(std::vector<int> keysDown) {
@@ -75,6 +78,38 @@ TEST_F(InputTest, SnapshotMovesThePadToPrevious) {
     TakeInputSnapshot();
     EXPECT_EQ(PadPrev, 0x30);
     EXPECT_EQ(PadNow, 0);  // no pad attached: the kit reports 0
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputTest, AnActionAnswersItsBoundKeyAndItsPadBindingAsOne) {
+    struct Case {
+        const char* name;
+        std::vector<int> down;
+        int padNow;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"the bound key", {VK_SPACE}, 0, true},
+        {"the key it had before no more", {'Z'}, 0, false},
+        {"the pad binding", {}, 16, true},
+        {"both at once", {VK_SPACE}, 16, true},
+        {"another action's key", {'C'}, 0, false},
+    };
+    KeyBindings[ActionAttack] = VK_SPACE;
+    PadBindings[ActionAttack] = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnapshotWith({});
+        PadPrev = PadNow = 0;
+        SnapshotWith(c.down);
+        PadPrev = 0;
+        PadNow = c.padNow;
+        EXPECT_EQ(ActionPressed(ActionAttack), c.pressed);
+        EXPECT_EQ(ActionHeld(ActionAttack), c.pressed);
+    }
 }
 
 }  // namespace

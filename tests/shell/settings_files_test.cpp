@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -157,6 +158,36 @@ TEST(VolumeRule, PercentToKitVolumeTruncates) {
     for (const Case c : {Case{100, 255}, Case{50, 127}, Case{1, 2}, Case{0, 0}, Case{99, 252}}) {
         EXPECT_EQ(KitVolume(c.percent), c.volume) << c.percent << "%";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyboardConfigTest, AFileThatWouldLeaveAnActionWithoutAKeyIsPassedOverWhole) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::array<int, KeyBindingCount> expected;
+    };
+    const KeyBindingTable defaults = DefaultKeyBindings;
+    const Case cases[] = {
+        {"eight keys of their own", "87,68,83,65,32,16,81,69", {87, 68, 83, 65, 32, 16, 81, 69}},
+        {"too few", "87,68,83,65,32,16,81", defaults},
+        {"a key twice", "87,68,83,65,32,16,81,87", defaults},
+        {"a fixed key", "87,68,83,65,13,16,81,69", defaults},
+        {"out of range", "87,68,83,65,32,16,81,300", defaults},
+        {"not numbers", "W,D,S,A", defaults},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        KeyBindings = DefaultKeyBindings;
+        folder.WriteFile(UserFile(KeyboardConfigName), c.text);
+        ReadKeyboardConfig();
+        EXPECT_EQ(KeyBindings, c.expected);
+    }
+    KeyBindings = DefaultKeyBindings;
 }
 
 }  // namespace
