@@ -3,7 +3,8 @@
 # xdotool. Usage: tools/take_screenshots.sh <output folder> [preview program]
 # The preview program defaults to build/floeward_preview. It runs in a scratch folder that links the pictures
 # and sounds and holds a copy of data/ with a sample ranking, so nothing is written into the repository; its
-# window is captured at its 1000 x 800 client area. Takes about three minutes.
+# window is captured at its 1000 x 800 client area. Takes about three minutes. The texts follow the desktop's
+# language as the game does: LANG=en_US.UTF-8 or LANG=ja_JP.UTF-8 chooses.
 # Needs Xvfb, xdotool and ImageMagick's import.
 set -euo pipefail
 
@@ -71,6 +72,17 @@ hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 start title
 sleep 2
 shot title
+# Config, then its key configuration (the third row, three steps up from the first), then its keyboard page
+# (the row after the eight pad rows).
+press Down Return
+sleep 1
+shot config
+press Up Up Up Return
+sleep 1
+shot key_config
+press Down Down Down Down Down Down Down Down Return
+sleep 1
+shot key_config_keyboard
 stop_game
 
 # Stage 1 for about 20 s: the penguins attack throughout, step up now and then (rocks push them down, and off
