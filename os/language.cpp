@@ -2,9 +2,10 @@
 
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "os/paths.h"
 
 #ifndef FLOEWARD_INSTALLED_LOCALE_FROM_BIN
 #define FLOEWARD_INSTALLED_LOCALE_FROM_BIN "../share/locale"
@@ -22,22 +23,11 @@ constexpr const char* MessagesLocales[] = {"C.UTF-8", "C.utf8"};
 std::string namedLocaleFolder;
 const char* currentLanguage = Japanese;
 
-const char* NonEmptyVariable(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] != '\0' ? value : nullptr;
-}
-
 bool IsPlainLocale(std::string_view locale) { return locale == "C" || locale == "POSIX" || locale.starts_with("C."); }
 
 bool HoldsCatalogue(const fs::path& folder, const char* language) {
     std::error_code error;
     return fs::is_regular_file(folder / language / "LC_MESSAGES" / (std::string(TextDomain) + ".mo"), error);
-}
-
-fs::path ExecutableFolder() {
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : executable.parent_path();
 }
 
 }  // namespace

@@ -39,15 +39,9 @@ bool HoldsGameFiles(const fs::path& folder) {
 
 // share/floeward beside the executable's bin/ folder; empty when the executable cannot be found.
 fs::path InstalledGameFiles() {
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    return (executable.parent_path() / FLOEWARD_INSTALLED_DATA_FROM_BIN).lexically_normal();
-}
-
-const char* NonEmptyVariable(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] != '\0' ? value : nullptr;
+    const std::string executableFolder = ExecutableFolder();
+    if (executableFolder.empty()) return {};
+    return (fs::path(executableFolder) / FLOEWARD_INSTALLED_DATA_FROM_BIN).lexically_normal();
 }
 
 // mkdir -p with the per-user mode for every folder it makes.
@@ -89,6 +83,17 @@ bool FindGameFiles(const std::string& namedFolder) {
     }
     std::fprintf(stderr, "Floeward: cannot find the game files (img/, sound/, data/) in: %s\n", tried.c_str());
     return false;
+}
+
+std::string ExecutableFolder() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : executable.parent_path().string();
+}
+
+const char* NonEmptyVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
 
 const std::string& GameFilesFolder() { return gameFilesFolder; }

@@ -16,6 +16,11 @@
 //  - the install's share/floeward, found from the executable's own place, so a moved prefix still works.
 // false when none holds them; one stderr line then names the places tried.
 bool FindGameFiles(const std::string& namedFolder);
+// The folder of the running program; "" when it cannot be found.
+std::string ExecutableFolder();
+// An environment variable's value; null when it is unset or empty.
+const char* NonEmptyVariable(const char* name);
+
 // The chosen folder; "" (the current folder, paths stay relative) until FindGameFiles chooses another.
 const std::string& GameFilesFolder();
 // Makes `folder` the game-files folder without looking at it; "" is the current folder. For tests and tools.

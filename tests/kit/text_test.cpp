@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/kit.h"
 #include "tests/support/headless_kit.h"
+#include "tests/support/text_draws.h"
 
 namespace {
 
@@ -175,17 +177,6 @@ TEST_F(TextTest, CreatedFontsDrawAndUnknownFacesGetAFixedPitchSubstitute) {
 
 namespace {
 
-struct Observed {
-    std::string text;
-    std::vector<TxtGlyphBox> boxes;
-    int missing;
-};
-std::vector<Observed> observed;
-
-void Observe(const char* text, const TxtGlyphBox* boxes, int boxCount, int missing) {
-    observed.push_back({text, std::vector<TxtGlyphBox>(boxes, boxes + boxCount), missing});
-}
-
 TEST_F(TextTest, ObservedDrawsGiveEachInkedGlyphsBoxAndCountMissingGlyphs) {
     struct Case {
         const char* name;
@@ -198,7 +189,8 @@ TEST_F(TextTest, ObservedDrawsGiveEachInkedGlyphsBoxAndCountMissingGlyphs) {
         {"a character the face lacks", "A\U0001F600", 2, 1},
     };
     TxtSetSize(32);
-    TxtObserveDraws(Observe);
+    std::vector<DrawnText>& observed = TextDrawRecorder::Drawn();
+    auto recorder = std::make_unique<TextDrawRecorder>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         observed.clear();
@@ -206,12 +198,12 @@ TEST_F(TextTest, ObservedDrawsGiveEachInkedGlyphsBoxAndCountMissingGlyphs) {
         ASSERT_EQ(observed.size(), 1u);
         EXPECT_EQ(observed[0].text, c.text);
         EXPECT_EQ(static_cast<int>(observed[0].boxes.size()), c.boxes);
-        EXPECT_EQ(observed[0].missing, c.missing);
+        EXPECT_EQ(observed[0].missingGlyphs, c.missing);
         // The first glyph's ink lies inside its 16-pixel cell of the 32-pixel line.
         const TxtGlyphBox& first = observed[0].boxes[0];
         EXPECT_TRUE(first.left >= 100 && first.right <= 100 + 32 && first.top >= 200 && first.bottom <= 232);
     }
-    TxtObserveDraws(nullptr);
+    recorder.reset();
     observed.clear();
     TxtDraw(0, 0, "A", Ink, 0);
     EXPECT_TRUE(observed.empty());

@@ -16,21 +16,10 @@
 #include "menus/title_scene.h"
 #include "os/language.h"
 #include "tests/menus/menu_fixture.h"
+#include "tests/support/text_draws.h"
 #include "units/player.h"
 
 namespace {
-
-struct DrawnText {
-    std::string text;
-    std::vector<TxtGlyphBox> boxes;
-    int missingGlyphs;
-};
-
-std::vector<DrawnText> drawn;
-
-void Record(const char* text, const TxtGlyphBox* boxes, int boxCount, int missingGlyphs) {
-    drawn.push_back({text, std::vector<TxtGlyphBox>(boxes, boxes + boxCount), missingGlyphs});
-}
 
 bool Overlap(const TxtGlyphBox& a, const TxtGlyphBox& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -54,13 +43,14 @@ protected:
         // Ranking rows as wide as real ones get: the longest time the table lays out is 1000 s.
         folder.WriteFile(UserFile(RankingName), "WWW 3723 9\nMMM 599 0\nQQQ 60000 11\nAAA 60000 2\nZZZ 60000 5\n");
         for (int action = 0; action < PadBindingCount; ++action) PadBindings[action] = 1 << 27;
-        TxtObserveDraws(Record);
     }
     void TearDown() override {
-        TxtObserveDraws(nullptr);
         UseLanguage(Japanese);
         MenuFixture::TearDown();
     }
+
+    TextDrawRecorder recorder;
+    std::vector<DrawnText>& drawn = TextDrawRecorder::Drawn();
 };
 
 struct Screen {
