@@ -68,7 +68,7 @@ void GameActScene::AttackPhase() {
     for (Enemy*& enemy : enemies) {
         if (enemy == nullptr || !inReach(enemy->side, enemy->x, enemy->y, UnitSize, UnitSize)) continue;
         SpawnHitEffect(TruncToInt(enemy->x), TruncToInt(enemy->y), enemy->side);
-        enemy->hp -= player->attackPower;
+        enemy->hp = SaturatingSub(enemy->hp, player->attackPower);
         hit = true;
         if (enemy->hp > 0) continue;
         DeleteAndClear(enemy);
@@ -82,7 +82,7 @@ void GameActScene::AttackPhase() {
         // A beaten boss still takes hits and goes further below 0: only the sum of the two ends the fight.
         for (Boss* boss : {rightBoss, leftBoss}) {
             if (boss == nullptr || !inReach(boss->side, boss->x, boss->y, BossWidth, BossHeight)) continue;
-            boss->hp -= player->attackPower;
+            boss->hp = SaturatingSub(boss->hp, player->attackPower);
             boss->flashTimer = BossHitFlashFrames;
             hit = true;
         }

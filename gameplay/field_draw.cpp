@@ -99,14 +99,17 @@ void GameActScene::DrawAttackPicture() {
     const int before = attackShowTimer;
     --attackShowTimer;
     if (before <= 0) return;
+    // Corners saturate: a reach from an edited evolution.txt may put them anywhere in int's range.
+    auto drawRect = [this](int fieldScreenX, int attackX, int attackY) {
+        const int left = SaturatingAdd(attackX, fieldScreenX);
+        const int top = SaturatingAdd(attackY, FieldScreenY);
+        GfxDrawImageStretched(left, top, SaturatingAdd(left, attackRectWidth), SaturatingAdd(top, attackRectHeight),
+                              attackImage, 1);
+    };
     GfxSetClipArea(RightFieldScreenX, FieldScreenY, FieldsRight, FieldsBottom);
-    GfxDrawImageStretched(rightAttackX + RightFieldScreenX, rightAttackY + FieldScreenY,
-                          rightAttackX + attackRectWidth + RightFieldScreenX,
-                          rightAttackY + attackRectHeight + FieldScreenY, attackImage, 1);
+    drawRect(RightFieldScreenX, rightAttackX, rightAttackY);
     GfxSetClipArea(LeftFieldScreenX, FieldScreenY, StripLeft, FieldsBottom);
-    GfxDrawImageStretched(leftAttackX + LeftFieldScreenX, leftAttackY + FieldScreenY,
-                          leftAttackX + attackRectWidth + LeftFieldScreenX,
-                          leftAttackY + attackRectHeight + FieldScreenY, attackImage, 1);
+    drawRect(LeftFieldScreenX, leftAttackX, leftAttackY);
     ClipToWholeScreen(width, height);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
+
+#include <cstdio>
+#include <string>
+
 // Records of the stage data files: the stage scripts "data/stage0.txt" to "data/stage3.txt", the enemy types
-// of "data/enemy.txt" and the enemy pictures of "data/pictures.txt". The readers (stage_setup.cpp) trust
-// none of them: a number that does not fit its table is skipped, never used as an index.
+// of "data/enemy.txt" and the enemy pictures of "data/pictures.txt". The readers trust none of them: a number that does not fit its table is skipped, never used as an index.
 
 // One line of a stage script: what enters which field at which frame.
 struct ScriptRow {
@@ -60,6 +63,18 @@ constexpr int RecordedStageCount = 3;
 int StageTimeHundredths(int frames);
 constexpr const char* StageScriptPaths[StageCount] = {
     "data/stage0.txt", "data/stage1.txt", "data/stage2.txt", "data/stage3.txt"};
+
+// The readers (stage_files.cpp) take an open file and leave it open. Each reads until the first line that
+// does not fit its pattern.
+// Fills the entries of `types` that lines name; a line with a number outside a table or a speed or turn rate
+// that is not a finite number is skipped. Other entries keep their values.
+void ReadEnemyTypes(FILE* file, EnemyType (&types)[EnemyTypeCount]);
+// The base name of each picture pair by number ("" where no line names one); a name too long for a path
+// skips its line.
+using PictureNames = std::string[PicturePairCount];
+void ReadPictureNames(FILE* file, PictureNames& names);
+// Up to ScriptRowLimit rows, then the end marker.
+void ReadStageScript(FILE* file, ScriptRow (&script)[ScriptCapacity]);
 
 // Whether a number read from a data file may index a table of `count` entries.
 inline bool IsTableIndex(int value, int count) { return value >= 0 && value < count; }

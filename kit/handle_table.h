@@ -21,6 +21,14 @@ public:
     }
 
     bool Remove(int handle) { return objects_.erase(handle) > 0; }
+    // Hands the object over and forgets the handle; null for an unknown handle.
+    std::unique_ptr<Object> Take(int handle) {
+        const auto it = objects_.find(handle);
+        if (it == objects_.end()) return nullptr;
+        std::unique_ptr<Object> object = std::move(it->second);
+        objects_.erase(it);
+        return object;
+    }
     void Clear() { objects_.clear(); }
     int Count() const { return static_cast<int>(objects_.size()); }
 

@@ -90,6 +90,10 @@ constexpr int SndPlayLoop = 3;
 // Decodes a whole MP3, Ogg Vorbis or WAV file into memory at the mixer's rate.
 // maxPlays: plays of this sound that may sound at once (the game passes 3). reserved: -1.
 int SndLoad(const char* path, int maxPlays, int reserved);
+// flags 0 stops every play and frees the sound at once. SndFreeAfterPlaying lets its plays that play once
+// sound to their end and frees it afterwards (looping plays stop now), for a sound meant to be heard past the
+// screen that started it. Either way the handle is gone at once.
+constexpr int SndFreeAfterPlaying = 1;
 int SndFree(int sound, int flags);
 // mode SndPlayLoop loops until stopped; any other mode plays once. Nothing blocks: every play is in the
 // background. fromStart 1 plays from the beginning; 0 resumes where SndStop last cut the sound (the beginning

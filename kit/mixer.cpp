@@ -55,6 +55,7 @@ int32_t GainOfVolume(int volume) {
 }
 
 int Mixer::Add(std::vector<int16_t> samples, int maxPlays) {
+    ReleasePlayedOut();
     auto sound = std::make_unique<MixedSound>();
     sound->frames = static_cast<int64_t>(samples.size() / 2);
     sound->samples = std::move(samples);
@@ -63,7 +64,26 @@ int Mixer::Add(std::vector<int16_t> samples, int maxPlays) {
     return sounds_.Add(std::move(sound));
 }
 
-bool Mixer::Free(int sound) { return sounds_.Remove(sound); }
+bool Mixer::Free(int handle, bool afterPlaying) {
+    ReleasePlayedOut();
+    if (!afterPlaying) return sounds_.Remove(handle);
+    std::unique_ptr<MixedSound> sound = sounds_.Take(handle);
+    if (!sound) return false;
+    bool sounding = false;
+    for (MixedSound::Play& play : sound->plays) {
+        if (play.loop) play.active = false;
+        sounding = sounding || play.active;
+    }
+    if (sounding) playingOut_.push_back(std::move(sound));
+    return true;
+}
+
+void Mixer::ReleasePlayedOut() {
+    std::erase_if(playingOut_, [](const std::unique_ptr<MixedSound>& sound) {
+        return std::none_of(sound->plays.begin(), sound->plays.end(),
+                            [](const MixedSound::Play& play) { return play.active; });
+    });
+}
 
 bool Mixer::Play(int handle, bool loop, bool fromStart) {
     MixedSound* sound = sounds_.Find(handle);
@@ -112,18 +132,23 @@ int Mixer::Length(int handle) const {
     return sound ? static_cast<int>(sound->frames) : -1;
 }
 
-void Mixer::Clear() { sounds_.Clear(); }
+void Mixer::Clear() {
+    sounds_.Clear();
+    playingOut_.clear();
+}
 
 void Mixer::Mix(int16_t* out, int frames) {
     int32_t accumulator[ChunkFrames * 2];
     for (int done = 0; done < frames; done += ChunkFrames) {
         const int count = std::min(ChunkFrames, frames - done);
         std::fill(accumulator, accumulator + count * 2, 0);
-        sounds_.ForEach([&](int, MixedSound& sound) {
+        auto mixSound = [&](MixedSound& sound) {
             for (MixedSound::Play& play : sound.plays) {
                 if (play.active) MixPlay(sound, play, accumulator, count);
             }
-        });
+        };
+        sounds_.ForEach([&](int, MixedSound& sound) { mixSound(sound); });
+        for (const std::unique_ptr<MixedSound>& sound : playingOut_) mixSound(*sound);
         int16_t* chunk = out + done * 2;
         for (int i = 0; i < count * 2; ++i) chunk[i] = Saturate(accumulator[i]);
     }

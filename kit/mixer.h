@@ -37,7 +37,9 @@ public:
     // `samples` holds at least one stereo frame at SndMixRate. maxPlays is clamped to 1..MixerMaxPlays.
     int Add(std::vector<int16_t> samples, int maxPlays);
     // The operations give false for an unknown handle and then change nothing.
-    bool Free(int sound);
+    // afterPlaying: the handle goes now, the sound's once-plays go on to their end (its loops stop), and its
+    // samples are released by a later Add or Free once they have: never on the audio thread.
+    bool Free(int sound, bool afterPlaying);
     bool Play(int sound, bool loop, bool fromStart);
     bool Stop(int sound);
     bool SetVolume(int sound, int volume);
@@ -50,5 +52,8 @@ public:
     void Mix(int16_t* out, int frames);
 
 private:
+    void ReleasePlayedOut();
+
     HandleTable<MixedSound> sounds_;
+    std::vector<std::unique_ptr<MixedSound>> playingOut_;  // freed with SndFreeAfterPlaying, still sounding
 };

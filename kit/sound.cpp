@@ -104,9 +104,9 @@ int SndLoad(const char* path, int maxPlays, int) {
     return SoundMixer().Add(std::move(samples), maxPlays);
 }
 
-int SndFree(int sound, int) {
+int SndFree(int sound, int flags) {
     const MixerLock lock;
-    return Result(SoundMixer().Free(sound));
+    return Result(SoundMixer().Free(sound, (flags & SndFreeAfterPlaying) != 0));
 }
 
 // Any mode other than SndPlayLoop plays once; nothing ever blocks the game thread until a sound ends.

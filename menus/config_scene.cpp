@@ -1,5 +1,7 @@
 #include "menus/config_scene.h"
 
+#include <algorithm>
+
 #include "kit/kit.h"
 #include "menus/key_con_scene.h"
 #include "menus/menu_rows.h"
@@ -60,13 +62,12 @@ void ConfigScene::AdjustVolume() {
     if (percent == nullptr) return;
     // Right before left: with both held the value stays, except at 100, where it drops to 99. Each clamp acts
     // only on its own direction, so 150 read from the file becomes 100 on a step right and 149 on a step left.
+    // The clamp comes before the step, so no int read from the file can overflow.
     if (ActionHeld(ActionRight)) {
-        ++*percent;
-        if (*percent > MaxVolumePercent) *percent = MaxVolumePercent;
+        *percent = std::min(*percent, MaxVolumePercent - 1) + 1;
     }
     if (ActionHeld(ActionLeft)) {
-        --*percent;
-        if (*percent < MinVolumePercent) *percent = MinVolumePercent;
+        *percent = std::max(*percent, MinVolumePercent + 1) - 1;
     }
 }
 

@@ -12,9 +12,11 @@ constexpr const char* MissSoundPath = "sound/miss.mp3";
 
 }  // namespace
 
-// The sound is not freed: freeing stops it, and it is meant to be heard over the title. It stays with the kit,
-// one short sound per lost game.
-GameOverScene::~GameOverScene() { GfxFreeImage(picture, 0); }
+// The miss sound is meant to be heard over the title: the kit frees it once it has played.
+GameOverScene::~GameOverScene() {
+    GfxFreeImage(picture, 0);
+    SndFree(sound, SndFreeAfterPlaying);
+}
 
 void GameOverScene::Load() {
     loaded = true;

@@ -8,7 +8,7 @@ class GameOverScene : public Scenes {
 public:
     // Touches nothing of the kit: the picture, the sound and the volumes come with the first update.
     GameOverScene() = default;
-    // Releases the picture. The miss sound is left to play to its end over the title.
+    // Releases the picture and the miss sound, which still plays to its end over the title.
     ~GameOverScene() override;
 
     // Loads and starts the miss sound on the first call; a confirm newly pressed, in that call too, gives a new

@@ -1,5 +1,6 @@
 #include "menus/ranking_file.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -39,12 +40,37 @@ void SortByTime(RankingRows& rows) {
     }
 }
 
+enum class RowRead { Row, Malformed, End };
+
+// Skips white space; true when a line break was among it.
+bool SkipBlanks(FILE* file) {
+    bool lineBreak = false;
+    int c = std::fgetc(file);
+    for (; c != EOF && std::isspace(c); c = std::fgetc(file)) lineBreak = lineBreak || c == '\n';
+    if (c != EOF) std::ungetc(c, file);
+    return lineBreak;
+}
+
+void SkipRestOfLine(FILE* file) {
+    int c = std::fgetc(file);
+    while (c != EOF && c != '\n') c = std::fgetc(file);
+}
+
 // One row: the name word with a width limit that never passes the four-byte name, the rest of a longer word
-// skipped, then the two integers.
-bool ReadRow(FILE* file, char (&name)[RankingNameLength + 1], int& time, int& characterValue) {
-    if (std::fscanf(file, " %3s", name) != 1) return false;
+// skipped, then the two integers. A row that does not fit ends with the rest of the line it failed in, unless
+// the text that failed begins a new line: that is the next row's.
+RowRead ReadRow(FILE* file, char (&name)[RankingNameLength + 1], int& time, int& characterValue) {
+    SkipBlanks(file);
+    if (std::fscanf(file, "%3s", name) != 1) return RowRead::End;
     std::fscanf(file, "%*[^ \t\n\v\f\r]");
-    return std::fscanf(file, "%d%d", &time, &characterValue) == 2;
+    for (int* value : {&time, &characterValue}) {
+        const bool onANewLine = SkipBlanks(file);
+        if (std::fscanf(file, "%d", value) != 1) {
+            if (!onANewLine) SkipRestOfLine(file);
+            return RowRead::Malformed;
+        }
+    }
+    return RowRead::Row;
 }
 
 }  // namespace
@@ -55,19 +81,25 @@ RankingRows EmptyRanking() {
     return rows;
 }
 
-RankingRows ReadRankingFile() {
+RankingRows ReadRanking(FILE* file) {
     RankingRows rows = EmptyRanking();
-    FILE* file = OpenUserFileForReading(RankingName);
-    if (file == nullptr) return rows;
     for (int row = 0; row < RankingRowCount; ++row) {
         char name[RankingNameLength + 1] = {};
         int time = 0;
         int characterValue = 0;
-        if (!ReadRow(file, name, time, characterValue)) break;
-        SetRow(rows, row, name, time, characterValue);
+        const RowRead read = ReadRow(file, name, time, characterValue);
+        if (read == RowRead::End) break;
+        if (read == RowRead::Row) SetRow(rows, row, name, time, characterValue);
     }
-    std::fclose(file);
     SortByTime(rows);
+    return rows;
+}
+
+RankingRows ReadRankingFile() {
+    FILE* file = OpenUserFileForReading(RankingName);
+    if (file == nullptr) return EmptyRanking();
+    const RankingRows rows = ReadRanking(file);
+    std::fclose(file);
     return rows;
 }
 

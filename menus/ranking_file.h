@@ -3,6 +3,7 @@
 // in the per-user file "rank.txt" as one line per row, "%s %d %d\n" (for example "ABC 3723 4").
 
 #include <climits>
+#include <cstdio>
 #include <string>
 
 constexpr const char* RankingName = "rank.txt";
@@ -28,10 +29,13 @@ struct RankingRows {
 // Five empty rows.
 RankingRows EmptyRanking();
 
-// Reads up to five rows from the file, each a blank-delimited word and two integers (line breaks count as
-// blanks). A name is the word's first three characters, never more. Reading stops at the first row that does
-// not fit; that row and the ones after it stay empty. Rows are then put in time order, since the insertion rule
-// relies on it and a hand-edited file may not be.
+// Reads up to five rows from an open file (left open), each a blank-delimited word and two integers (line
+// breaks count as blanks). A name is the word's first three characters, never more. A row that does not fit
+// stays empty and costs only itself: reading goes on after the line it failed in, so one bad row never loses
+// the good ones after it (and the next name entered never rewrites the file without them). Rows are then put
+// in time order, since the insertion rule relies on it and a hand-edited file may not be.
+RankingRows ReadRanking(FILE* file);
+// The per-user ranking file through ReadRanking; five empty rows when there is none.
 RankingRows ReadRankingFile();
 
 // Puts an entry into the five rows: counting up from the bottom past every row whose time is at least `time`,

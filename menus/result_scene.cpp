@@ -57,9 +57,11 @@ ResultScene::ResultScene(int stage1Frames, int stage2Frames, int stage3Frames, i
     SndSetVolume(KitVolume(effectPercent), drumRoll);
 }
 
+// The drum roll may still sound on the name entry: the kit frees it once it has played.
 ResultScene::~ResultScene() {
     GfxFreeImage(resultPicture, 0);
     GfxFreeImage(rollPicture, 0);
+    SndFree(drumRoll, SndFreeAfterPlaying);
 }
 
 Scenes* ResultScene::update(Scenes*) {

@@ -24,7 +24,7 @@ public:
     // Loads both pictures and the drum roll and reads the effect volume at once. characterValue 0..9 names the
     // final form's picture in the ranking, -1 none.
     ResultScene(int stage1Frames, int stage2Frames, int stage3Frames, int characterValue);
-    // Releases the two pictures. The drum roll is left to play to its end.
+    // Releases the two pictures and the drum roll, which still plays to its end.
     ~ResultScene() override;
 
     // Never null: this scene, or a new RankScene in name-entry mode.

@@ -1,5 +1,7 @@
 #include "shell/settings_files.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -12,20 +14,10 @@ namespace {
 
 constexpr int VolumeCount = 2;  // music, then effects
 
-// Reads up to `count` comma-separated integers in the way the files' fixed patterns do: white space before a
-// number is skipped, a sign is allowed, and reading stops at the first place the text does not fit. Gives how
-// many were read; the values after that are left untouched.
-int ReadCommaSeparated(const char* name, int* values, int count) {
+int ReadCommaSeparatedFile(const char* name, int* values, int count) {
     FILE* file = OpenUserFileForReading(name);
     if (file == nullptr) return 0;
-    int read = 0;
-    while (read < count) {
-        if (read > 0 && std::fgetc(file) != ',') break;
-        int value = 0;
-        if (std::fscanf(file, "%d", &value) != 1) break;
-        values[read] = value;
-        ++read;
-    }
+    const int read = ReadCommaSeparated(file, values, count);
     std::fclose(file);
     return read;
 }
@@ -41,7 +33,19 @@ std::string JoinWithCommas(const int* values, int count) {
 
 }  // namespace
 
-void ReadKeyConfig() { ReadCommaSeparated(KeyConfigName, PadBindings, PadBindingCount); }
+int ReadCommaSeparated(FILE* file, int* values, int count) {
+    int read = 0;
+    while (read < count) {
+        if (read > 0 && std::fgetc(file) != ',') break;
+        int value = 0;
+        if (std::fscanf(file, "%d", &value) != 1) break;
+        values[read] = value;
+        ++read;
+    }
+    return read;
+}
+
+void ReadKeyConfig() { ReadCommaSeparatedFile(KeyConfigName, PadBindings, PadBindingCount); }
 
 bool WriteKeyConfig() { return WriteUserFile(KeyConfigName, JoinWithCommas(PadBindings, PadBindingCount)); }
 
@@ -57,7 +61,7 @@ bool WriteKeyboardConfig() {
 
 SoundVolumes ReadSoundVolumes() {
     int values[VolumeCount] = {DefaultVolumePercent, DefaultVolumePercent};
-    ReadCommaSeparated(SoundVolumeName, values, VolumeCount);
+    ReadCommaSeparatedFile(SoundVolumeName, values, VolumeCount);
     return SoundVolumes{values[0], values[1]};
 }
 
@@ -77,4 +81,8 @@ const char* ChooseLanguage(const std::string& option) {
     return DesktopLanguage();
 }
 
-int KitVolume(int percent) { return percent * SndFullVolume / MaxVolumePercent; }
+int KitVolume(int percent) {
+    // In 64 bits: an edited file may hold any int, and percent * 255 need not fit one.
+    const int64_t volume = static_cast<int64_t>(percent) * SndFullVolume / MaxVolumePercent;
+    return static_cast<int>(std::clamp<int64_t>(volume, 0, SndFullVolume));
+}

@@ -6,6 +6,7 @@
 // Writing replaces a file atomically: the new text goes to a temporary file beside it, is flushed to disk and
 // renamed over the old one, so the file on disk always holds either the old text or the new, never a part.
 
+#include <cstdio>
 #include <string>
 
 constexpr const char* KeyConfigName = "keycon.txt";
@@ -19,6 +20,11 @@ constexpr int MinVolumePercent = 0;
 constexpr int MaxVolumePercent = 100;
 // What a scene uses for a volume it cannot read from "soundvol.txt": full volume.
 constexpr int DefaultVolumePercent = MaxVolumePercent;
+
+// Reads up to `count` comma-separated integers from an open file (left open) in the way the files' fixed
+// patterns do: white space before a number is skipped, a sign is allowed, and reading stops at the first
+// place the text does not fit. Gives how many were read; the values after that are left untouched.
+int ReadCommaSeparated(FILE* file, int* values, int count);
 
 // Reads the twelve bindings into PadBindings in slot order. A missing file changes nothing; reading stops at
 // the first place that does not fit the pattern and the slots from there on keep their values.
@@ -47,7 +53,8 @@ bool WriteSoundVolumes(const SoundVolumes& volumes);
 // The language of the game's texts: `option` (--lang) when given, else "language.txt", else the desktop's.
 const char* ChooseLanguage(const std::string& option);
 
-// The kit's volume for a percent: percent * 255 / 100, truncated (50 gives 127).
+// The kit's volume for a percent: percent * 255 / 100, truncated (50 gives 127), within the kit's 0..255 (an
+// edited file's 150 gives 255, -5 gives 0).
 int KitVolume(int percent);
 
 // Every sound a scene loads may sound this many times at once.

@@ -42,16 +42,19 @@ void Player::update() {
     LoadEvolutionTable();
 }
 
-void Player::LoadEvolutionTable() {
-    for (EvolutionRow& row : evolutionTable) row = {0, 0, 0, 0};
-    if (FILE* file = OpenGameFile(EvolutionTablePath, "r")) {
-        // A value the pattern cannot read stays 0; the values index nothing, so any number is safe to keep.
-        for (EvolutionRow& row : evolutionTable) {
-            if (std::fscanf(file, "%d,%d,%d,%d", &row.attackPower, &row.attackWidth, &row.attackHeight,
-                            &row.speed) == EOF) {
-                break;
-            }
+void ReadEvolutionTable(FILE* file, EvolutionRow (&table)[EvolutionRowCount]) {
+    for (EvolutionRow& row : table) row = {0, 0, 0, 0};
+    for (EvolutionRow& row : table) {
+        if (std::fscanf(file, "%d,%d,%d,%d", &row.attackPower, &row.attackWidth, &row.attackHeight, &row.speed) ==
+            EOF) {
+            break;
         }
+    }
+}
+
+void Player::LoadEvolutionTable() {
+    if (FILE* file = OpenGameFile(EvolutionTablePath, "r")) {
+        ReadEvolutionTable(file, evolutionTable);
         std::fclose(file);
     } else {
         for (EvolutionRow& row : evolutionTable) row = StartingEvolutionRow;

@@ -3,6 +3,8 @@
 // (leftX, leftY). The action scene moves them and attacks with them; the Player itself switches forms,
 // reads the evolution table and draws both penguins.
 
+#include <cstdio>
+
 #include "units/unit.h"
 
 // One form's attack values and speed; speed is a whole number in the file and becomes the double `speed`.
@@ -18,6 +20,10 @@ constexpr int EvolutionRowCount = 10;
 // still attacks and moves in every form.
 constexpr EvolutionRow StartingEvolutionRow = {10, 96, 128, 4};
 constexpr const char* EvolutionTablePath = "data/evolution.txt";
+
+// Reads the rows in order from an open file (left open), each "%d,%d,%d,%d". A value the pattern cannot
+// read stays 0; the values index nothing, so any number is safe to keep.
+void ReadEvolutionTable(FILE* file, EvolutionRow (&table)[EvolutionRowCount]);
 
 // Both penguins start, and return after a miss, on this spot, the square centred in the field.
 constexpr int PenguinStartX = (FieldWidth - UnitSize) / 2;

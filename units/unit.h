@@ -37,6 +37,14 @@ inline int TruncToInt(double value) {
     return static_cast<int>(value);
 }
 
+// Hit points and screen corners add and subtract values from the tables; wild ones (an attack power of
+// INT_MIN) stop at int's ends instead of wrapping.
+inline int ClampToInt(long long value) {
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+inline int SaturatingAdd(int a, int b) { return ClampToInt(static_cast<long long>(a) + b); }
+inline int SaturatingSub(int a, int b) { return ClampToInt(static_cast<long long>(a) - b); }
+
 // Units are created on the heap by the action scene, which owns them through one pointer each and deletes
 // them through the virtual destructor. No unit owns a picture: every handle belongs to the scene.
 class Unit {

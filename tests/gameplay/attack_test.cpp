@@ -1,3 +1,4 @@
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,41 @@ TEST_F(AttackTest, AnEnemyOfTwentyFiveTakesThreeAttacksEachWithEffectAndSound) {
         EXPECT_EQ(scene->enemies[0] == nullptr, attack == 3);
     }
     EXPECT_EQ(penguins().gauge, 1);
+}
+
+// Extreme powers and reaches come only from an edited evolution.txt or enemy.txt: hit points stop at int's
+// ends instead of wrapping (a negative power heals), and the rectangle is still drawn without overflow.
+TEST_F(AttackTest, ExtremePowersAndReachesSaturate) {
+    const struct {
+        const char* name;
+        int power, height, width;
+        int enemyHp, bossHp;
+        bool enemyKilled;
+        int enemyAfter, bossAfter;
+    } cases[] = {
+        {"the most negative power heals to the largest hp", INT_MIN, 128, 96, 10, 10, false, INT_MAX, INT_MAX},
+        {"a hit on the lowest hp stays there and kills", 10, 128, 96, INT_MIN + 5, INT_MIN + 5, true, 0, INT_MIN},
+        {"the most negative height and width", 10, INT_MIN, INT_MIN, 25, 25, false, 25, 25},
+        {"the largest height and width", 10, INT_MAX, INT_MAX, 25, 25, false, 15, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeScene("");
+        PlacePenguins(176, 500, 176, 500);
+        penguins().attackPower = c.power;
+        penguins().attackHeight = c.height;
+        penguins().attackWidth = c.width;
+        PutEnemy(0, SideRight, 176, 400, c.enemyHp);
+        PutBosses(*scene, 128, 400, c.bossHp, 128, -200, 1);
+        scene->bossFight = true;
+        Attack();
+        ASSERT_EQ(scene->enemies[0] == nullptr, c.enemyKilled);
+        if (!c.enemyKilled) {
+            EXPECT_EQ(scene->enemies[0]->hp, c.enemyAfter);
+        }
+        EXPECT_EQ(scene->rightBoss->hp, c.bossAfter);
+        scene->DrawAttackPicture();
+    }
 }
 
 TEST_F(AttackTest, TheHitSoundPlaysOnceHoweverManyUnitsAreHit) {

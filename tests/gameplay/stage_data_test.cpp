@@ -79,6 +79,9 @@ TEST_F(StageDataTest, EnemyTypesTakeOnlyLinesThatFitTheTables) {
         {"picture numbers outside 0..49 are skipped", "5,9,1,0,1,0,50\n6,9,1,0,1,0,-1\n7,9,1,0,1,0,49\n",
          {{7, 9, 49}}},
         {"reading stops at the first line that does not fit", "1,5,1,0,1,0,0\n2;5\n3,5,1,0,1,0,0\n", {{1, 5, 0}}},
+        {"a speed or turn rate that is not a finite number skips its line",
+         "1,5,nan,0,1,0,0\n2,5,1,inf,1,0,0\n3,5,-INF,0,1,0,0\n4,5,1,-nan,1,0,0\n5,5,1e999,0,1,0,0\n6,5,1,0,1,0,0\n",
+         {{6, 5, 0}}},
         {"missing file", nullptr, {}},
     };
     for (const Case& c : cases) {

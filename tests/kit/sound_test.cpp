@@ -427,6 +427,24 @@ TEST_F(SoundTest, StopAndFreeSilenceEveryPlayAndFreeingEndsTheHandle) {
     EXPECT_GT(Load("sound/hum.wav", StereoWav(Constant(10, 100))), other) << "handles are never reused";
 }
 
+TEST_F(SoundTest, FreeingAfterPlayingEndsTheHandleAtOnceButLetsOncePlaysFinish) {
+    const int once = Load("sound/ramp.wav", StereoWav(Ramp(100)));
+    const int loop = Load("sound/hum.wav", StereoWav(Constant(100, 1000)));
+    const int idle = Load("sound/idle.wav", StereoWav(Constant(100, 7)));
+    SndPlay(once, SndPlayOnce, 1);
+    SndPlay(loop, SndPlayLoop, 1);
+    EXPECT_EQ(LeftOf(Pull(40)).back(), 1040);
+    for (int sound : {once, loop, idle}) EXPECT_EQ(SndFree(sound, SndFreeAfterPlaying), 0);
+    for (int sound : {once, loop, idle}) EXPECT_EQ(SndGetLength(sound), -1);
+    EXPECT_EQ(SndFree(once, SndFreeAfterPlaying), -1);
+    const std::vector<int> rest = LeftOf(Pull(80));
+    EXPECT_EQ(rest.front(), 41) << "the once-play goes on, the loop stopped";
+    EXPECT_EQ(rest[59], 100);
+    EXPECT_EQ(rest[60], 0) << "and nothing sounds after its end";
+    EXPECT_GE(Load("sound/next.wav", StereoWav(Constant(10, 1))), 1);
+    EXPECT_EQ(Pull(10), std::vector<int16_t>(20, 0));
+}
+
 TEST_F(SoundTest, PlayWithoutFromStartResumesWhereStopCutIt) {
     const int sound = Load("sound/ramp.wav", StereoWav(Ramp(100)));
     SndPlay(sound, SndPlayOnce, 1);

@@ -35,6 +35,8 @@ TEST_F(ConfigSceneTest, HeldArrowsStepTheVolumeUnderTheCursorAndClampIt) {
         {"both held at 100 drop to 99", "100,50", ConfigRowMusic, {VK_RIGHT, VK_LEFT}, 0, 1, 99, 50},
         {"150 from the file comes down to 100 on right", "150,50", ConfigRowMusic, {VK_RIGHT}, 0, 1, 100, 50},
         {"150 from the file steps to 149 on left", "150,50", ConfigRowMusic, {VK_LEFT}, 0, 1, 149, 50},
+        {"the largest int steps down to 100 on right", "2147483647,50", ConfigRowMusic, {VK_RIGHT}, 0, 1, 100, 50},
+        {"the smallest int steps up to 0 on left", "50,-2147483648", ConfigRowEffect, {VK_LEFT}, 0, 1, 50, 0},
         {"pad left held", "50,50", ConfigRowEffect, {}, 2, 4, 50, 46},
         {"key and pad together step once", "50,50", ConfigRowMusic, {VK_RIGHT}, 4, 1, 51, 50},
         {"missing file starts at full volume", nullptr, ConfigRowMusic, {VK_LEFT}, 0, 1, 99, 100},

@@ -76,7 +76,12 @@ TEST_F(GameOverSceneTest, MissSoundPlaysOnceAtTheEffectVolume) {
         EXPECT_EQ(fixtures::PullPeak(480), 0);  // nothing loaded or playing before the first update
         Frame({});
         gameOver->update(nullptr);
+        const int sound = gameOver->sound;
+        ASSERT_GE(SndGetLength(sound), 4800);
         delete gameOver;
+        // Its handle is let go with the scene, so the kit frees it once it has played: a game over each game
+        // leaves no sound behind.
+        EXPECT_EQ(SndGetLength(sound), -1);
         EXPECT_EQ(fixtures::PullPeak(480) > 0, c.audible);
         fixtures::PullPeak(4800);
     }

@@ -5,6 +5,8 @@
 #include "menus/rank_scene.h"
 #include "menus/result_scene.h"
 #include "tests/menus/menu_fixture.h"
+#include "tests/support/mix_peak.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
@@ -99,6 +101,21 @@ TEST_F(ResultSceneTest, AConfirmLeavesOnceTheRollHasRun350Frames) {
             EXPECT_EQ(result.rollCounter, c.counterAfter);
         }
     }
+}
+
+// The drum roll starts with the roll and may still sound on the name entry; its handle goes with the scene,
+// so the kit frees it once it has played and a finished game leaves no sound behind.
+TEST_F(ResultSceneTest, TheDrumRollPlaysOnPastTheSceneAndIsLetGoWithIt) {
+    folder.WriteFile("sound/dramrole.wav", fixtures::MakeWav(4800));
+    auto* result = new ResultScene(100, 200, 300, 7);
+    const int drumRoll = result->drumRoll;
+    ASSERT_GE(SndGetLength(drumRoll), 4800);
+    EXPECT_EQ(fixtures::PullPeak(480), 0);
+    Frame({'Z'});
+    result->update(nullptr);
+    delete result;
+    EXPECT_EQ(SndGetLength(drumRoll), -1);
+    EXPECT_GT(fixtures::PullPeak(480), 0);
 }
 
 TEST_F(ResultSceneTest, ThePadAndReturnConfirmToo) {

@@ -151,11 +151,15 @@ TEST(SettingsFiles, ShortWriteLeavesTheOldFileWhole) {
     EXPECT_FALSE(fs::exists(UserFile(KeyConfigName) + ".new"));
 }
 
-TEST(VolumeRule, PercentToKitVolumeTruncates) {
+// Percents outside 0..100 come only from an edited file; they give the kit's ends, also where percent * 255
+// would not fit an int.
+TEST(VolumeRule, PercentToKitVolumeTruncatesWithinTheKitsRange) {
     struct Case {
         int percent, volume;
     };
-    for (const Case c : {Case{100, 255}, Case{50, 127}, Case{1, 2}, Case{0, 0}, Case{99, 252}}) {
+    for (const Case c : {Case{100, 255}, Case{50, 127}, Case{1, 2}, Case{0, 0}, Case{99, 252}, Case{150, 255},
+                         Case{8421505, 255}, Case{2147483647, 255}, Case{-1, 0}, Case{-8421505, 0},
+                         Case{-2147483647 - 1, 0}}) {
         EXPECT_EQ(KitVolume(c.percent), c.volume) << c.percent << "%";
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "tests/units/drawing_fixture.h"
 #include "units/enemy.h"
@@ -164,6 +165,32 @@ TEST(EnemyTest, PatternThreeHooksWithRadiusFortyEightTowardItsPenguin) {
         const double heading = enemy.heading;
         enemy.update();
         EXPECT_EQ(enemy.heading, heading);
+    }
+}
+
+// The two boundaries: pattern 2 turns only closer than 4 pixels, pattern 3 hooks from y 504 on. Each enemy
+// steps 1 pixel down a frame; turnMark tells the frame its turn or hook began (frameCount starts at 5).
+TEST(EnemyTest, TurnAndHookBeginExactlyAtTheirBoundaries) {
+    const struct {
+        const char* name;
+        int pattern;
+        double startY;
+        std::vector<int> turnMarks;  // after each update
+    } cases[] = {
+        {"pattern 2, 5 away: 4 away after the step, no turn", 2, 495.0, {0, 1}},
+        {"pattern 3 at 503 does not hook, reaching 504 it does", 3, 503.0, {0, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player player = PenguinsAt(300.0, 500.0, 0, 0);
+        Enemy enemy = MakeEnemy(player, c.pattern, 100.0, c.startY, 0.0, 1.0);
+        enemy.frameCount = 5;
+        std::vector<int> marks;
+        for (size_t frame = 0; frame < c.turnMarks.size(); ++frame) {
+            enemy.update();
+            marks.push_back(enemy.turnMark);
+        }
+        EXPECT_EQ(marks, c.turnMarks);
     }
 }
 
