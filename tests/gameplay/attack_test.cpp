@@ -134,9 +134,10 @@ TEST_F(AttackTest, AnEnemyIsHitOnlyInsideTheRectangleOfItsOwnField) {
         Attack();
         ASSERT_NE(scene->enemies[4], nullptr);
         EXPECT_EQ(scene->enemies[4]->hp, c.hit ? 15 : 25);
-        EXPECT_EQ(CountEffects(), c.hit ? 1 : 0);
         EXPECT_EQ(levels::Plays(levels::Heard(), levels::Hit), c.hit ? 1 : 0);
+        ASSERT_EQ(CountEffects(), c.hit ? 1 : 0);
         if (c.hit) {
+            ASSERT_NE(scene->effects[0], nullptr);
             const Effect& effect = *scene->effects[0];
             EXPECT_EQ(effect.x, static_cast<int>(c.x));
             EXPECT_EQ(effect.y, static_cast<int>(c.y));

@@ -138,7 +138,7 @@ TEST_F(RocksScriptTest, RowsOutsideTheTablesCreateNothingAndStillCount) {
         EXPECT_EQ(scene->bossFight, c.bosses);
         EXPECT_EQ(scene->rightBoss != nullptr, c.bosses);
         const auto rocks = TakeRocks();
-        EXPECT_EQ(static_cast<int>(rocks.size()), c.rocks);
+        ASSERT_EQ(static_cast<int>(rocks.size()), c.rocks);
         if (c.rocks == 2) {
             EXPECT_EQ(rocks[0].first, 10.0);
             EXPECT_EQ(rocks[1].first, 426.0);
@@ -202,6 +202,7 @@ TEST_F(RocksScriptTest, SpawnEnemyCopiesItsTypeAndAimsAimedOnes) {
     scene->SpawnEnemy(300, 5, SideRight, -100, 2.0);
     scene->SpawnEnemy(40, 5, SideLeft, 0, 2.0);
     scene->SpawnEnemy(40, 2, SideLeft, 0, 2.0);
+    for (int slot = 0; slot < 3; ++slot) ASSERT_NE(scene->enemies[slot], nullptr) << "slot " << slot;
     const Enemy& aimed = *scene->enemies[0];
     EXPECT_EQ(aimed.hp, 10);
     EXPECT_EQ(aimed.speed, 3.0);

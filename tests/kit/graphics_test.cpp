@@ -102,6 +102,23 @@ TEST_F(GraphicsTest, OutlineIsOnePixelWideAndEvenAtCornersWhenBlended) {
     EXPECT_EQ(GfxGetPixel(15, 12), 0) << "the inside stays untouched";
 }
 
+TEST_F(GraphicsTest, AnOutlineWithoutWidthOrHeightDrawsNothing) {
+    const struct {
+        const char* name;
+        int x1, y1, x2, y2;
+    } cases[] = {
+        {"zero width", 10, 10, 10, 15},
+        {"zero height", 10, 10, 20, 10},
+        {"inverted", 20, 15, 10, 10},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ClearScreen(0);
+        GfxFillBox(row.x1, row.y1, row.x2, row.y2, GfxColor(255, 255, 255), 0);
+        EXPECT_EQ(FindInk(Screen(), 0).count, 0);
+    }
+}
+
 TEST_F(GraphicsTest, ClipAreaLimitsEveryDrawAndIsCutToTheScreen) {
     const std::vector<uint32_t> red(50 * 50, 0xFFFF0000u);
     ASSERT_TRUE(fixtures::WriteArgbPng("red.png", 50, 50, red));
@@ -137,18 +154,23 @@ TEST_F(GraphicsTest, ClipAreaLimitsEveryDrawAndIsCutToTheScreen) {
 TEST_F(GraphicsTest, BlendModeMixesFillsByItsAlpha) {
     constexpr int Below = 0xC86400;
     constexpr int Above = 0x0032FF;
+    // pixel: the exact result, pinned, so a change of rounding shows even where it stays within one step.
     struct Case {
         const char* name;
         int mode, alpha, effectiveAlpha;
+        int pixel;
     } cases[] = {
-        {"none", 0, 0, 255},  {"zero", 1, 0, 0},          {"quarter", 1, 64, 64}, {"half", 1, 128, 128},
-        {"full", 1, 255, 255}, {"clamped high", 1, 300, 255}, {"clamped low", 1, -5, 0},
+        {"none", 0, 0, 255, 0x0032FF},         {"zero", 1, 0, 0, 0xC86400},
+        {"quarter", 1, 64, 64, 0x965840},      {"half", 1, 128, 128, 0x644B80},
+        {"full", 1, 255, 255, 0x0032FF},       {"clamped high", 1, 300, 255, 0x0032FF},
+        {"clamped low", 1, -5, 0, 0xC86400},
     };
     for (const Case& row : cases) {
         ClearScreen(Below);
         GfxSetBlendMode(row.mode, row.alpha);
         GfxFillBox(0, 0, 10, 10, Above, 1);
         ExpectBlend(GfxGetPixel(5, 5), Above, Below, row.effectiveAlpha, row.name);
+        EXPECT_EQ(GfxGetPixel(5, 5), row.pixel) << std::hex << row.name;
         EXPECT_EQ(GfxGetPixel(10, 10), Below) << row.name;
     }
     EXPECT_EQ(GfxSetBlendMode(2, 100), -1) << "only modes 0 and 1 exist";

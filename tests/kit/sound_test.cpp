@@ -326,7 +326,7 @@ TEST_F(SoundTest, EachPlayTakesTheNextSlotSoAFourthCutsOffTheOldest) {
 
 TEST_F(SoundTest, LoopsWrapSampleExactlyToTheLoopStart) {
     constexpr int FramesPerMs = SndMixRate / 1000;
-    const int sound = Load("sound/loop.wav", StereoWav(Ramp(100)));
+    const int sound = Load("sound/loop.wav", StereoWav(Ramp(2 * FramesPerMs)));  // 2 ms
     const struct {
         const char* name;
         int loopStartMs;
@@ -334,6 +334,7 @@ TEST_F(SoundTest, LoopsWrapSampleExactlyToTheLoopStart) {
     } cases[] = {
         {"no loop start set", -1, 1},
         {"loop start at 1 ms", 1, FramesPerMs + 1},
+        {"loop start exactly at the end starts over", 2, 1},
         {"loop start past the end starts over", 5, 1},
         {"negative loop start starts over", -20, 1},
     };
@@ -347,7 +348,7 @@ TEST_F(SoundTest, LoopsWrapSampleExactlyToTheLoopStart) {
         int frame = 1;
         while (expected.size() < left.size()) {
             expected.push_back(frame);
-            frame = frame == 100 ? row.firstAfterWrap : frame + 1;
+            frame = frame == 96 ? row.firstAfterWrap : frame + 1;
         }
         EXPECT_EQ(left, expected);
         SndStop(sound);
@@ -356,8 +357,8 @@ TEST_F(SoundTest, LoopsWrapSampleExactlyToTheLoopStart) {
     SndSetLoopStart(0, sound);
     SndPlay(sound, SndPlayOnce, 1);
     const std::vector<int> once = LeftOf(Pull(150));
-    EXPECT_EQ(once[99], 100);
-    EXPECT_EQ(once[100], 0) << "a play once does not loop";
+    EXPECT_EQ(once[95], 96);
+    EXPECT_EQ(once[96], 0) << "a play once does not loop";
 }
 
 TEST_F(SoundTest, VolumeIsDecibelsAppliedToCurrentAndLaterPlays) {

@@ -169,6 +169,27 @@ TEST_F(ResultSceneTest, SettledLeadingZerosOfTheTwoHighestDigitsAreHidden) {
     }
 }
 
+// A digit still rolling draws a random digit; one settles in the very frame the counter reaches its count.
+// Stage 1's digits settle at 10, 20, 30, 40 and 50, and only its row shows before 61.
+TEST_F(ResultSceneTest, EachDigitSettlesExactlyAtItsCount) {
+    const struct {
+        int counter;
+        int rollingDigits;
+    } rows[] = {{9, 5}, {10, 4}, {49, 1}, {50, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.counter);
+        ResultScene result(3723, 0, 0, 0);
+        result.state = ResultRolling;
+        result.rollCounter = row.counter;
+        RndSeed(5);
+        result.draw();
+        const int afterDraw = RndUpTo(1000000);
+        RndSeed(5);
+        for (int draw = 0; draw < row.rollingDigits; ++draw) RndUpTo(9);
+        EXPECT_EQ(afterDraw, RndUpTo(1000000));
+    }
+}
+
 TEST_F(ResultSceneTest, WaitingShowsTheStillPictureAndNoText) {
     ResultScene result(3723, 3723, 3723, 0);
     ClearScreen(GfxColor(0, 0, 0));

@@ -90,3 +90,26 @@ TEST(KeyboardState, ScriptedStateIsGivenBackUntilTheRealKeyboardReturns) {
     EXPECT_EQ(state, (std::array<uint8_t, KeyboardStateSize>{})) << "no display: no key is down";
     EXPECT_FALSE(GetKeyboardState(nullptr));
 }
+
+// SDL's key state as the message pump leaves it: a side key held sets its generic code too. The dummy video
+// driver has no keyboard, so the test writes into the array SDL hands out.
+TEST(KeyboardState, SideModifiersFromSdlAlsoSetTheirGenericKeys) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    int count = 0;
+    auto* down = const_cast<Uint8*>(SDL_GetKeyboardState(&count));
+    ASSERT_GT(count, SDL_SCANCODE_RALT);
+    down[SDL_SCANCODE_LSHIFT] = 1;
+    down[SDL_SCANCODE_RCTRL] = 1;
+    std::array<uint8_t, KeyboardStateSize> state{};
+    const bool read = GetKeyboardState(state.data());
+    down[SDL_SCANCODE_LSHIFT] = 0;
+    down[SDL_SCANCODE_RCTRL] = 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_TRUE(read);
+    const struct {
+        int key;
+        bool held;
+    } rows[] = {{VK_LSHIFT, true},  {VK_SHIFT, true},     {VK_RCONTROL, true}, {VK_CONTROL, true},
+                {VK_RSHIFT, false}, {VK_LCONTROL, false}, {VK_MENU, false}};
+    for (const auto& row : rows) EXPECT_EQ(state[row.key] == KeyDownBit, row.held) << "key " << row.key;
+}
