@@ -51,7 +51,7 @@ bool WriteKeyConfig() { return WriteUserFile(KeyConfigName, JoinWithCommas(PadBi
 
 void ReadKeyboardConfig() {
     KeyBindingTable read{};
-    if (ReadCommaSeparated(KeyboardConfigName, read.data(), KeyBindingCount) != KeyBindingCount) return;
+    if (ReadCommaSeparatedFile(KeyboardConfigName, read.data(), KeyBindingCount) != KeyBindingCount) return;
     if (KeyBindingsUsable(read)) KeyBindings = read;
 }
 
