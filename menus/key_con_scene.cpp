@@ -35,6 +35,7 @@ constexpr const char* ClosingLabels[2][4] = {
     {TrLater("パッド設定"), TrLater("初期値"), TrLater("決定"), TrLater("キャンセル")},
 };
 constexpr int OtherPageRow = 0, DefaultsRow = 1, OkRow = 2, CancelRow = 3;
+static_assert(std::size(ClosingLabels[0]) == 4, "RowCount counts four rows after the bindings");
 constexpr const char* Instructions[2][2] = {
     {TrLater("キーボードの十字キーとRETURNキーで操作し、"), TrLater("パッドで操作方法を決定してください")},
     {TrLater("十字キーで選んでRETURNキーを押し、"), TrLater("割り当てるキーを押してください")},
@@ -142,8 +143,10 @@ void KeyConScene::CapturePadButton() {
 void KeyConScene::CaptureKey() {
     const int key = FreshKey();
     if (key == 0) return;
-    waitingRow = key == VK_ESCAPE ? NoWaitingRow : waitingRow;
-    if (waitingRow < 0) return;
+    if (key == VK_ESCAPE) {
+        waitingRow = NoWaitingRow;
+        return;
+    }
     KeyBindingTable edited = KeyBindings;
     edited[waitingRow] = key;
     if (IsFixedKey(key)) {
@@ -164,7 +167,7 @@ void KeyConScene::draw() {
         TxtDraw(0, InstructionLineY[line], Tr(Instructions[page][line]), red, 0);
     }
     const int bindingRows = BindingRows();
-    const char* labels[KeyConRowCount] = {};
+    const char* labels[std::size(ActionLabels) + std::size(ClosingLabels[0])] = {};
     std::copy(std::begin(ActionLabels), std::begin(ActionLabels) + bindingRows, labels);
     std::copy(std::begin(ClosingLabels[page]), std::end(ClosingLabels[page]), labels + bindingRows);
     DrawMenuRows(LabelX, FirstRowY, RowSpacing, labels, RowCount(), cursor);

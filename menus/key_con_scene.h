@@ -5,8 +5,6 @@
 // everywhere at once; OK makes both lasting ("keycon.txt", "keyboard.txt"), cancel puts back what the files
 // hold.
 
-#include <string>
-
 #include "shell/scenes.h"
 
 // Pad page rows: 0 to 7 are the action slots of PadBindings in slot order; then these.
