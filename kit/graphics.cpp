@@ -284,6 +284,12 @@ void DrawRecordedFrame() {
     state->shownIntact = true;
 }
 
+int GfxDropFrame() {
+    if (!state) return -1;
+    state->pending.Clear();
+    return 0;
+}
+
 void PlaceBackBuffer(uint32_t* pixels, int pitch, bool keepDrawing) {
     if (!state) return;
     if (!pixels) {

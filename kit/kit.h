@@ -22,6 +22,10 @@ constexpr int KitScreenHeight = 800;
 int KitUseWindow(WindowHandle window);
 // 1 = windowed. The kit only ever runs windowed; 0 is accepted and ignored.
 int KitWindowed(int windowed);
+// 0 before KitInit: the kit opens no audio device, and the mixer advances only through SndPullSamples, as under
+// SDL's "dummy" driver. For checking a replay, which must be silent. 1 (the default) plays through a device.
+// The choice ends with the kit, like the window's.
+int KitUseSound(int on);
 // Starts graphics, sound, pad input and timing. 0, or -1 when the kit cannot start (it says why on stderr).
 // A missing audio device is not a failure: the game then runs silent.
 int KitInit();
@@ -32,6 +36,9 @@ constexpr int GfxBackBuffer = -2;
 int GfxDrawToBackBuffer(int screen);
 // Shows the back buffer in the window (nothing to show when headless).
 int GfxPresent();
+// Forgets the draws made since the last present without carrying them out; the back buffer keeps what it
+// had. A replay checked headless runs every draw (some draw random numbers) but needs none of its pixels.
+int GfxDropFrame();
 
 // Loads a PNG picture with its alpha channel. flags: 0.
 int GfxLoadImage(const char* path, int flags);
@@ -127,6 +134,18 @@ constexpr int FirstPad = 1;
 int PadState(int pad);
 
 int RndSeed(uint32_t seed);
+// The generator's whole state, as a replay keeps it: MT19937's 624 words and its place among them (0..624).
+constexpr int RndStateWordCount = 625;
+struct RndState {
+    uint32_t words[RndStateWordCount];
+};
+// 0, or -1 if the generator's state cannot be read this way.
+int RndGetState(RndState* state);
+// 0, or -1 (the generator unchanged) for a place past 624.
+int RndSetState(const RndState& state);
+// Words drawn since the program started, whatever seeded the generator: two runs that drew differently show
+// it here at once.
+uint64_t RndDrawCount();
 // Uniform integer 0..n, both ends included: the next MT19937 word r as (r * (n + 1)) >> 32. A negative n
 // gives 0 and draws nothing.
 int RndUpTo(int n);

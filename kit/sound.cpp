@@ -31,6 +31,7 @@ Mixer& SoundMixer() {
 
 SDL_AudioDeviceID Device = 0;
 bool AudioSubsystemStarted = false;
+bool WantsDevice = true;
 
 // Holds off the audio callback while the game thread changes what the mixer plays.
 class MixerLock {
@@ -53,7 +54,13 @@ int Result(bool found) { return found ? 0 : -1; }
 
 }  // namespace
 
+int KitUseSound(int on) {
+    WantsDevice = on != 0;
+    return 0;
+}
+
 void SoundStart() {
+    if (!WantsDevice) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "sound: no audio driver (%s); the game runs silent\n", SDL_GetError());
         return;
@@ -83,6 +90,7 @@ void SoundStop() {
         Device = 0;
     }
     SoundMixer().Clear();
+    WantsDevice = true;
     if (AudioSubsystemStarted) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         AudioSubsystemStarted = false;

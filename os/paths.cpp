@@ -30,6 +30,7 @@ bool userWriteFailureReported = false;
 // Per-user files whose last write failed, by path: what the game meant to save, read back for the rest of the
 // run, so a changed setting or a new ranking row still holds while the game goes on.
 std::map<std::string, std::string> unsavedUserFiles;
+bool userFilesKept = false;
 
 bool HoldsGameFiles(const fs::path& folder) {
     std::error_code error;
@@ -135,6 +136,7 @@ FILE* OpenUserFileForReading(const std::string& name) {
 }
 
 bool WriteUserFile(const std::string& name, const std::string& text) {
+    if (userFilesKept) return true;
     const fs::path path = UserFilePath(name);
     if (MakeFolders(path.parent_path()) && ReplaceFile(path.string(), text)) {
         unsavedUserFiles.erase(path.string());
@@ -149,3 +151,22 @@ bool WriteUserFile(const std::string& name, const std::string& text) {
     }
     return false;
 }
+
+std::vector<std::string> ListUserFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(UserFilePath(folder), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->is_regular_file(error)) names.push_back(entry->path().filename().string());
+    }
+    return names;
+}
+
+bool RemoveUserFile(const std::string& name) {
+    if (userFilesKept) return true;
+    std::error_code error;
+    fs::remove(UserFilePath(name), error);
+    return !error;
+}
+
+void KeepUserFilesUnchanged(bool keep) { userFilesKept = keep; }

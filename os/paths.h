@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Chooses the game-files folder, the first that holds img/, sound/ and data/ of:
 //  - `namedFolder` (from --data-dir), else $FLOEWARD_DATA_DIR: a folder named by the player is the only one
@@ -42,3 +43,11 @@ FILE* OpenUserFileForReading(const std::string& name);
 // the run (see OpenUserFileForReading) and one line goes to stderr; later failures stay quiet, so a read-only
 // home does not flood the terminal. true when the new file is in place.
 bool WriteUserFile(const std::string& name, const std::string& text);
+// The names of the plain files in a per-user sub-folder ("replays"), in no particular order; none when it does
+// not exist.
+std::vector<std::string> ListUserFolder(const std::string& folder);
+// Deletes a per-user file; true when it is gone.
+bool RemoveUserFile(const std::string& name);
+// While on, WriteUserFile and RemoveUserFile change nothing and report success: a replay being watched plays
+// through the name entry without touching the player's ranking.
+void KeepUserFilesUnchanged(bool keep);

@@ -1,10 +1,10 @@
 #include <cstdio>
-#include <ctime>
 
 #include "kit/kit.h"
 #include "menus/title_scene.h"
 #include "os/messages.h"
 #include "shell/app.h"
+#include "shell/replay_session.h"
 #include "shell/scenes.h"
 #include "shell/settings_files.h"
 
@@ -23,15 +23,19 @@ Scenes* MakeTitleScene() { return new TitleScene(); }
 
 int InitApp(const Options& options, FirstSceneMaker makeFirstScene) {
     UseLanguage(ChooseLanguage(options.language));
-    RndSeed(static_cast<uint32_t>(std::time(nullptr)));
-    // A second start in the same process finds the class registered already; the class stays usable.
-    RegisterWindowClass(WindowClassName, PlainWindowProc);
-    MainWindow = CreateGameWindow(WindowClassName, WindowTitle, ScreenWidth, ScreenHeight);
-    if (MainWindow == nullptr) {
-        std::fprintf(stderr, "Floeward: cannot open the window: %s\n", OsLastError());
-        return -1;
+    RndSeed(options.seed);
+    if (options.check) {
+        KitUseSound(0);
+    } else {
+        // A second start in the same process finds the class registered already; the class stays usable.
+        RegisterWindowClass(WindowClassName, PlainWindowProc);
+        MainWindow = CreateGameWindow(WindowClassName, WindowTitle, ScreenWidth, ScreenHeight);
+        if (MainWindow == nullptr) {
+            std::fprintf(stderr, "Floeward: cannot open the window: %s\n", OsLastError());
+            return -1;
+        }
+        KitUseWindow(MainWindow);
     }
-    KitUseWindow(MainWindow);
     FrameAccumulator = 0.0;
     LastTick = 0;
     KitWindowed(1);
@@ -43,19 +47,27 @@ int InitApp(const Options& options, FirstSceneMaker makeFirstScene) {
 
 void RunApp(const Options& options, FirstSceneMaker makeFirstScene) {
     if (InitApp(options, makeFirstScene) < 0) return;
-    SetWindowProc(MainWindow, LoopWindowProc);
-    // LastTick is still 0 from InitApp, so the first idle pass takes the whole clock reading as elapsed time and
-    // runs the first frame at once.
+    RecordGames(options.replayFile.empty());
     ReadKeyConfig();
     ReadKeyboardConfig();
-    while (RunFramePass()) {
+    if (MainWindow != nullptr) {
+        SetWindowProc(MainWindow, LoopWindowProc);
+        // LastTick is still 0 from InitApp, so the first idle pass takes the whole clock reading as elapsed time
+        // and runs the first frame at once.
+        while (RunFramePass()) {
+        }
+        SetWindowProc(MainWindow, PlainWindowProc);
+    } else {
+        while (RunFrame()) {
+        }
     }
-    SetWindowProc(MainWindow, PlainWindowProc);
-    // A scene still current when the window closed is released while the kit can still free its sounds.
+    // A scene still current when the window closed is released while the kit can still free its sounds (and a
+    // game still running is saved as a replay).
     delete CurrentScene;
     CurrentScene = nullptr;
+    RecordGames(false);
     KitEnd();
     // After Exit the window still stands; closing it already took it down (then this does nothing).
-    DestroyWindow(MainWindow);
+    if (MainWindow != nullptr) DestroyWindow(MainWindow);
     MainWindow = nullptr;
 }

@@ -38,11 +38,13 @@ using FirstSceneMaker = Scenes* (*)();
 // The game's own start: a new TitleScene.
 Scenes* MakeTitleScene();
 
-// Seeds chance, makes the window, hands it to the kit, starts the kit and makes the first scene.
+// Seeds chance, makes the window, hands it to the kit, starts the kit and makes the first scene. A replay being
+// checked (options.check) gets neither window nor sound.
 // 0 when all started; -1 when the window cannot be made or the kit cannot start (one line on stderr says why);
 // the first scene is then never made.
 int InitApp(const Options& options = {}, FirstSceneMaker makeFirstScene = MakeTitleScene);
-// InitApp, the frame loop until the window closes or a scene ends the program, then shut-down.
+// InitApp, the frame loop until the window closes or a scene ends the program, then shut-down. Games are
+// recorded unless a replay is played. Without a window the frames run back to back, as fast as they go.
 void RunApp(const Options& options = {}, FirstSceneMaker makeFirstScene = MakeTitleScene);
 
 // The class's procedure, serving outside the loop: everything goes to DefWindowProc.
@@ -53,5 +55,6 @@ LResult LoopWindowProc(WindowHandle window, unsigned message, WParam wParam, LPa
 // One pass of the loop: one waiting message, or else one idle pass that may run a frame and then sleeps 1 ms.
 // false when the loop is over (WM_QUIT taken, or a frame ended it).
 bool RunFramePass();
-// One frame: snapshot, update, draw, present, replace. false when it ended the loop.
+// One frame: snapshot, update, draw, present, replace. false when it ended the loop (a replay played to its
+// end ends it at the snapshot).
 bool RunFrame();

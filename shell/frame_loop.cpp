@@ -24,7 +24,7 @@ constexpr uint32_t ClockMillisMask = 0x7FFFFFFF;
 }  // namespace
 
 bool RunFrame() {
-    TakeInputSnapshot();
+    if (!TakeInputSnapshot()) return false;
     // The surplus above one frame is dropped: after a stall the game slows down instead of catching up.
     FrameAccumulator = 0.0;
     if (CurrentScene == nullptr) {

@@ -1,7 +1,8 @@
 #pragma once
 // The host of a game: it owns the action scene as its child and passes update and draw on to it. Whatever
 // the child hands over to (game over, results, ranking, the title after them) becomes its new child; it
-// gives up only when its child returns null, handing over to its own nextScene.
+// gives up only when its child returns null, handing over to its own nextScene. A game it makes from a stage is
+// recorded from its first frame until it hands over to a title (see replay_session.h).
 
 #include "shell/scenes.h"
 

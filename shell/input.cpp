@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kit/kit.h"
+#include "shell/replay_session.h"
 
 uint8_t KeyNow[KeyboardStateSize] = {};
 uint8_t KeyPrev[KeyboardStateSize] = {};
@@ -18,12 +19,13 @@ bool IsKeyCode(int key) { return key >= 0 && key < KeyboardStateSize; }
 
 }  // namespace
 
-void TakeInputSnapshot() {
+bool TakeInputSnapshot() {
     std::memcpy(KeyPrev, KeyNow, sizeof KeyNow);
     // A keyboard that cannot be read counts as no key down, rather than the last state held forever.
     if (!GetKeyboardState(KeyNow)) std::memset(KeyNow, 0, sizeof KeyNow);
     PadPrev = PadNow;
     PadNow = PadState(FirstPad);
+    return ReplaySnapshot();
 }
 
 bool KeyPressed(int key) {

@@ -39,7 +39,9 @@ extern KeyBindingTable KeyBindings;
 constexpr KeyBindingTable DefaultKeyBindings = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT, 'Z', 'C', 'A', 'S'};
 
 // KeyPrev <- KeyNow, keyboard into KeyNow, PadPrev <- PadNow, pad 1 into PadNow. Only the frame loop calls it.
-void TakeInputSnapshot();
+// A game being recorded keeps this input; a replay being played puts its own in place. false when a replay has
+// no more frames to play: the frame loop then ends.
+bool TakeInputSnapshot();
 
 // Down now and up in the previous frame.
 bool KeyPressed(int key);

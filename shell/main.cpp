@@ -1,16 +1,21 @@
 #include <cstdio>
+#include <ctime>
 
 #include "os/paths.h"
 #include "shell/app.h"
 #include "shell/options.h"
+#include "shell/replay_playback.h"
 
 // Every way out of the game itself, a failed start included, is a normal end of the program; only a bad
-// command line (2) and game files that cannot be found (1) end it otherwise.
+// command line (2) and game files that cannot be found (1) end it otherwise. A replay ends it with its own
+// code (see replay_playback.h).
 int main(int argc, char** argv) {
     Options options;
+    options.seed = static_cast<uint32_t>(std::time(nullptr));
     const int early = ParseOptions(argc, argv, options, stdout, stderr);
     if (early != RunTheGame) return early;
-    if (!FindGameFiles(options.dataDir)) return 1;
+    if (!FindGameFiles(options.dataDir)) return options.replayFile.empty() ? 1 : ReplayUnusable;
+    if (!options.replayFile.empty()) return PlayReplay(options);
     RunApp(options);
     return 0;
 }

@@ -36,6 +36,16 @@ const OptionRow OptionTable[] = {
          if (language != nullptr) options.language = language;
          return language != nullptr;
      }},
+    {"--replay", "FILE", "play the replay FILE in the window, then exit (Escape stops it)",
+     [](const char* value, Options& options) {
+         options.replayFile = value;
+         return value[0] != '\0';
+     }},
+    {"--check", nullptr, "with --replay: check the replay without window or sound; exit 0 if it reproduces",
+     [](const char*, Options& options) {
+         options.check = true;
+         return true;
+     }},
     {Version, nullptr, "print the version and exit", nullptr},
     {Help, nullptr, "print this help and exit", nullptr},
 };
@@ -100,5 +110,6 @@ int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out,
             return BadUsage(err, "bad value '" + value + "' for option '" + std::string(name) + "'");
         }
     }
+    if (options.check && options.replayFile.empty()) return BadUsage(err, "option '--check' needs --replay FILE");
     return RunTheGame;
 }

@@ -2,6 +2,7 @@
 // The command line: one parser, one usage text. Every option the game takes is a row of the table in
 // options.cpp; main hands the parsed options to RunApp.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +11,13 @@ struct Options {
     std::string dataDir;
     // --lang ja|en: the language of the game's texts; empty leaves it to the player's setting and the desktop.
     std::string language;
+    // --replay FILE: play this replay instead of the game; empty plays the game.
+    std::string replayFile;
+    // --check: play the replay with no window and no sound, as fast as it goes, and compare it with its
+    // recorded outcome. Needs --replay.
+    bool check = false;
+    // The random generator's seed; main takes it from the clock, so every game differs.
+    uint32_t seed = 0;
 };
 
 // What ParseOptions leaves to main: run the game, or end at once with this exit code.
@@ -19,7 +27,7 @@ constexpr int ExitBadUsage = 2;
 
 // Reads argv[1..argc-1] into `options`. --help prints the usage to `out` and gives ExitAfterHelp; --version
 // prints "floeward <version>" to `out` and gives ExitAfterHelp; an unknown option, a missing value or a stray
-// word prints one line and the usage to `err` and gives ExitBadUsage. Otherwise RunTheGame.
+// word, or --check without --replay, prints one line and the usage to `err` and gives ExitBadUsage. Otherwise RunTheGame.
 // "--name=value" and "--name value" are both accepted.
 int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out, FILE* err);
 

@@ -1,0 +1,427 @@
+#include "shell/replay_session.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+
+#include "gameplay/game_act_scene.h"
+#include "gameplay/stage_data.h"
+#include "kit/kit.h"
+#include "menus/game_over_scene.h"
+#include "menus/rank_scene.h"
+#include "menus/result_scene.h"
+#include "os/paths.h"
+#include "shell/input.h"
+#include "shell/options.h"
+#include "shell/replay_store.h"
+#include "shell/scenes.h"
+#include "units/boss.h"
+#include "units/brock.h"
+#include "units/effect.h"
+#include "units/enemy.h"
+#include "units/player.h"
+
+namespace {
+
+// Digests values by their bytes, doubles by their bit patterns.
+class StateDigest {
+public:
+    template <typename Value>
+    void Add(Value value) {
+        digest = Fnv1a64(&value, sizeof value, digest);
+    }
+    void AddUnit(int slot, const Unit& unit) {
+        Add(slot);
+        Add(unit.hp);
+        Add(unit.x);
+        Add(unit.y);
+        Add(unit.speed);
+    }
+
+    uint64_t digest = FnvOffset;
+};
+
+uint64_t ActionStateDigest(const GameActScene& scene, uint64_t draws) {
+    StateDigest state;
+    state.Add(draws);
+    const Player& player = *scene.player;
+    state.AddUnit(-1, player);
+    for (int value : {player.leftX, player.leftY, player.attackCooldown, player.attackPower, player.attackWidth,
+                      player.attackHeight, player.gauge, player.form, player.invincibleTimer}) {
+        state.Add(value);
+    }
+    for (int value : {scene.frameCounter, scene.bossTimer, scene.evolutionChoice, scene.leftRockCooldown,
+                      scene.rightRockCooldown, scene.scriptCursor, scene.stageIndex, scene.clearCounter}) {
+        state.Add(value);
+    }
+    for (bool flag : {scene.bossFight, scene.stageCleared, scene.gameOver, scene.allCleared}) state.Add(flag);
+    for (int slot = 0; slot < UnitSlotCount; ++slot) {
+        if (const Brock* rock = scene.rocks[slot]) state.AddUnit(slot, *rock);
+        if (const Enemy* enemy = scene.enemies[slot]) {
+            state.AddUnit(slot, *enemy);
+            state.Add(enemy->heading);
+            state.Add(enemy->turnMark);
+        }
+        if (const Effect* effect = scene.effects[slot]) state.AddUnit(slot, *effect);
+    }
+    for (const Boss* boss : {scene.rightBoss, scene.leftBoss}) {
+        if (boss == nullptr) continue;
+        state.AddUnit(boss->side, *boss);
+        for (int value : {boss->flashTimer, boss->state, boss->step}) state.Add(value);
+    }
+    return state.digest;
+}
+
+// The screens after play hold little state of their own; what they draw at random shows in the draws.
+uint64_t ScreenStateDigest(const Scenes* screen, uint64_t draws) {
+    StateDigest state;
+    state.Add(draws);
+    if (const auto* result = dynamic_cast<const ResultScene*>(screen)) {
+        state.Add(result->state);
+        state.Add(result->rollCounter);
+    } else if (const auto* rank = dynamic_cast<const RankScene*>(screen)) {
+        state.Add(rank->pendingTime);
+        state.Add(rank->cursor);
+        for (char letter : rank->letters) state.Add(letter);
+    }
+    return state.digest;
+}
+
+enum class SessionMode { Idle, Recording, Playing };
+
+struct Session {
+    SessionMode mode = SessionMode::Idle;
+    const Scenes* host = nullptr;  // the game's GameScene while it runs
+    bool begun = false;            // the first snapshot has set the game's start
+    bool ended = false;
+    uint32_t frame = 0;            // frames taken so far
+    uint64_t drawsAtStart = 0;
+    Replay replay;                 // being recorded, or being played
+    ReplayOutcome seen;            // what the game has done so far
+    bool stageWasCleared = false;
+    uint64_t lastPlayDigest = FnvOffset;  // the play state at the last frame the action scene stood
+    uint8_t keysDown[KeyboardStateSize] = {};
+    uint32_t pad = 0;
+
+    // Recording.
+    std::time_t startedAt = 0;
+    int resultTotal = RankTableMode;
+    int resultCharacter = NoCharacter;
+    char rankLetters[RankingNameLength] = {};
+
+    // Playing.
+    bool stopAtDivergence = false;
+    size_t nextEvent = 0;
+    uint32_t divergedAt = 0;  // 0: not diverged
+    std::string divergence;
+    bool stopped = false;
+    bool realEscapeDown = true;  // so that an Escape held when playback starts does not stop it
+};
+
+bool recordingGames = false;
+Session session;
+
+bool Playing() { return session.mode == SessionMode::Playing; }
+
+uint64_t DrawsSoFar() { return RndDrawCount() - session.drawsAtStart; }
+
+void Diverge(uint32_t frame, const std::string& what) {
+    if (session.divergedAt != 0) return;
+    session.divergedAt = frame;
+    session.divergence = what;
+}
+
+std::string TimeText(int frames) {
+    const int hundredths = StageTimeHundredths(frames);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%02d s", hundredths / 100, hundredths % 100);
+    return text;
+}
+
+void StageCleared(const ReplayClearedStage& cleared) {
+    session.seen.cleared.push_back(cleared);
+    if (!Playing()) return;
+    std::printf("stage %d: %s\n", cleared.stage, TimeText(cleared.frames).c_str());
+    std::fflush(stdout);
+    const size_t index = session.seen.cleared.size() - 1;
+    const auto& recorded = session.replay.outcome.cleared;
+    if (index >= recorded.size() || recorded[index].stage != cleared.stage ||
+        recorded[index].frames != cleared.frames) {
+        Diverge(session.frame, "stage " + std::to_string(cleared.stage) + " cleared otherwise than recorded");
+    }
+}
+
+// What a screen of the game shows of its progress: the play state's digest, lives and form, stages cleared,
+// how the game ends. The action scene is seen after every frame and once more as it leaves (the frame that
+// loses the last life or passes to the results hands over at once).
+uint64_t Observe(const Scenes* screen) {
+    if (const auto* action = dynamic_cast<const GameActScene*>(screen)) {
+        session.lastPlayDigest = ActionStateDigest(*action, DrawsSoFar());
+        session.seen.lives = action->player->hp;
+        session.seen.form = action->player->form;
+        if (action->stageCleared && !session.stageWasCleared) {
+            StageCleared({action->stageIndex, action->bossTimer});
+        }
+        session.stageWasCleared = action->stageCleared;
+        return session.lastPlayDigest;
+    }
+    if (dynamic_cast<const GameOverScene*>(screen) != nullptr) {
+        session.seen.ending = ReplayEnding::GameOver;
+    } else if (const auto* result = dynamic_cast<const ResultScene*>(screen)) {
+        session.seen.ending = ReplayEnding::AllCleared;
+        session.resultTotal = result->totalFrames;
+        session.resultCharacter = result->characterValue;
+    } else if (const auto* rank = dynamic_cast<const RankScene*>(screen)) {
+        std::memcpy(session.rankLetters, rank->letters, sizeof session.rankLetters);
+    }
+    return ScreenStateDigest(screen, DrawsSoFar());
+}
+
+// The frame just played: its state is digested, and every ReplayCheckpointFrames-th frame kept or compared.
+void FrameDone() {
+    const uint64_t digest = Observe(session.host != nullptr ? session.host->childScene : nullptr);
+    if (session.frame % ReplayCheckpointFrames != 0) return;
+    const auto checkpoint = static_cast<uint32_t>(digest);
+    const size_t index = session.frame / ReplayCheckpointFrames - 1;
+    if (!Playing()) {
+        session.replay.checkpoints.push_back(checkpoint);
+    } else if (index >= session.replay.checkpoints.size() || session.replay.checkpoints[index] != checkpoint) {
+        const uint32_t agreed = session.frame - ReplayCheckpointFrames;
+        Diverge(session.frame, "the play state differs (it agreed at frame " + std::to_string(agreed) + ")");
+    }
+}
+
+// The first snapshot of a game: the state the game starts from is taken, or put in place from the replay.
+void BeginFrames() {
+    session.begun = true;
+    Replay& replay = session.replay;
+    if (Playing()) {
+        RndSetState(replay.random);
+        std::memcpy(PadBindings, replay.padBindings, sizeof PadBindings);
+        std::memset(KeyPrev, 0, sizeof KeyPrev);
+        for (int key : replay.keysDownAtStart) KeyPrev[key] = KeyDownBit;
+        PadPrev = static_cast<int>(replay.padAtStart);
+    } else {
+        RndGetState(&replay.random);
+        std::memcpy(replay.padBindings, PadBindings, sizeof PadBindings);
+        for (int key = 0; key < KeyboardStateSize; ++key) {
+            if ((KeyPrev[key] & KeyDownBit) != 0) replay.keysDownAtStart.push_back(key);
+        }
+        replay.padAtStart = static_cast<uint32_t>(PadPrev);
+    }
+    session.drawsAtStart = RndDrawCount();
+    for (int key = 0; key < KeyboardStateSize; ++key) session.keysDown[key] = KeyPrev[key] & KeyDownBit;
+    session.pad = static_cast<uint32_t>(PadPrev);
+}
+
+void RecordInput() {
+    for (int key = 0; key < KeyboardStateSize; ++key) {
+        const uint8_t down = KeyNow[key] & KeyDownBit;
+        if (down == session.keysDown[key]) continue;
+        session.keysDown[key] = down;
+        session.replay.input.push_back({session.frame, key, 0});
+    }
+    const auto pad = static_cast<uint32_t>(PadNow);
+    if (pad != session.pad) {
+        session.pad = pad;
+        session.replay.input.push_back({session.frame, ReplayPadEvent, pad});
+    }
+}
+
+void PlayInput() {
+    const bool escapeDown = (KeyNow[VK_ESCAPE] & KeyDownBit) != 0;
+    if (escapeDown && !session.realEscapeDown) session.stopped = true;
+    session.realEscapeDown = escapeDown;
+    const auto& input = session.replay.input;
+    while (session.nextEvent < input.size() && input[session.nextEvent].frame == session.frame) {
+        const ReplayInputEvent& event = input[session.nextEvent++];
+        if (event.key == ReplayPadEvent) {
+            session.pad = event.pad;
+        } else {
+            session.keysDown[event.key] ^= KeyDownBit;
+        }
+    }
+    std::memcpy(KeyNow, session.keysDown, sizeof KeyNow);
+    PadNow = static_cast<int>(session.pad);
+}
+
+std::string OutcomeText(const ReplayOutcome& outcome) {
+    static const char* const EndingTexts[] = {"stopped", "left with Escape", "game over", "all stages cleared"};
+    char text[160];
+    std::snprintf(text, sizeof text, "%s after %u frames (%s), lives %d, form %d",
+                  EndingTexts[static_cast<int>(outcome.ending)], outcome.frameCount,
+                  TimeText(static_cast<int>(outcome.frameCount)).c_str(), outcome.lives, outcome.form);
+    return text;
+}
+
+// The game's outcome as it stands; lastPlayDigest with the draws, so that the screens after play count too.
+ReplayOutcome SeenOutcome() {
+    ReplayOutcome outcome = session.seen;
+    outcome.frameCount = session.frame;
+    StateDigest end;
+    end.Add(session.lastPlayDigest);
+    end.Add(DrawsSoFar());
+    outcome.endDigest = end.digest;
+    return outcome;
+}
+
+void CompareOutcome(const ReplayOutcome& played) {
+    const ReplayOutcome& recorded = session.replay.outcome;
+    if (played.frameCount != recorded.frameCount) {
+        Diverge(played.frameCount, "the game ended at frame " + std::to_string(played.frameCount) +
+                                       ", the recording at frame " + std::to_string(recorded.frameCount));
+    } else if (played.ending != recorded.ending || played.lives != recorded.lives || played.form != recorded.form ||
+               played.cleared.size() != recorded.cleared.size()) {
+        Diverge(played.frameCount, "it ends " + OutcomeText(played) + ", recorded " + OutcomeText(recorded));
+    } else if (played.endDigest != recorded.endDigest) {
+        Diverge(played.frameCount, "the play state at the end differs");
+    }
+}
+
+void SaveRecording() {
+    Replay& replay = session.replay;
+    replay.outcome = SeenOutcome();
+    SavedReplayName name;
+    name.startedAt = session.startedAt;
+    name.stage = replay.stage;
+    if (replay.outcome.ending == ReplayEnding::AllCleared && session.resultTotal != RankTableMode) {
+        name.ranking = RankingRowOf(session.resultTotal, session.resultCharacter, session.rankLetters);
+    }
+    SaveReplay(EncodeReplay(replay), name);
+}
+
+// The ending seen in play (game over, all cleared) stands when the game is left in play; otherwise it was
+// left with Escape. A window closed in the middle of any of it is a closed game.
+void EndGame(bool inPlay) {
+    session.ended = true;
+    if (!inPlay) {
+        session.seen.ending = ReplayEnding::Closed;
+    } else if (session.seen.ending == ReplayEnding::Closed) {
+        session.seen.ending = ReplayEnding::Escape;
+    }
+    if (Playing()) {
+        CompareOutcome(SeenOutcome());
+    } else {
+        SaveRecording();
+        session = Session{};
+    }
+}
+
+}  // namespace
+
+void RecordGames(bool on) { recordingGames = on; }
+
+std::vector<ReplayDataFile> PlayDataDigests() {
+    std::vector<std::string> names(StageScriptPaths, StageScriptPaths + StageCount);
+    for (const char* name : {EnemyTypesPath, PicturesPath, EvolutionTablePath}) names.push_back(name);
+    std::vector<ReplayDataFile> files;
+    for (const std::string& name : names) {
+        ReplayDataFile file{name, 0};
+        if (FILE* stream = OpenGameFile(name, "rb")) {
+            file.digest = FnvOffset;
+            char buffer[4096];
+            size_t got = 0;
+            while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+                file.digest = Fnv1a64(buffer, got, file.digest);
+            }
+            std::fclose(stream);
+        }
+        files.push_back(file);
+    }
+    return files;
+}
+
+std::string DataFilesDiffer(const Replay& replay) {
+    const std::vector<ReplayDataFile> now = PlayDataDigests();
+    for (const ReplayDataFile& recorded : replay.dataFiles) {
+        bool same = false;
+        for (const ReplayDataFile& file : now) same = same || (file.name == recorded.name && file.digest == recorded.digest);
+        if (!same) return "recorded on other data files (" + recorded.name + " differs)";
+    }
+    return "";
+}
+
+void ReplayGameBegins(const Scenes* host, int stage) {
+    if (Playing()) {
+        if (session.host == nullptr) session.host = host;
+        return;
+    }
+    if (!recordingGames) return;
+    session = Session{};
+    session.mode = SessionMode::Recording;
+    session.host = host;
+    session.startedAt = std::time(nullptr);
+    session.replay.gameVersion = GameVersion();
+    session.replay.stage = stage;
+    session.replay.dataFiles = PlayDataDigests();
+}
+
+void ReplayScreenLeaves(const Scenes* host) {
+    if (session.mode != SessionMode::Idle && host == session.host && session.begun && !session.ended) {
+        Observe(host->childScene);
+    }
+}
+
+void ReplayGameEnds(const Scenes* host, bool inPlay) {
+    if (session.mode == SessionMode::Idle || host != session.host || session.ended) return;
+    if (session.begun) {
+        FrameDone();
+        EndGame(inPlay);
+    } else if (!Playing()) {
+        session = Session{};
+    }
+}
+
+bool ReplaySnapshot() {
+    if (session.mode == SessionMode::Idle || session.host == nullptr) return true;
+    if (session.ended) return !Playing();
+    if (!session.begun) {
+        BeginFrames();
+    } else {
+        FrameDone();
+    }
+    if (Playing()) {
+        if (session.frame == session.replay.outcome.frameCount) {
+            EndGame(false);
+            return false;
+        }
+        if (session.divergedAt != 0 && session.stopAtDivergence) {
+            session.ended = true;
+            return false;
+        }
+    }
+    session.frame += 1;
+    if (!Playing()) {
+        RecordInput();
+        return true;
+    }
+    PlayInput();
+    if (session.stopped) session.ended = true;
+    return !session.stopped;
+}
+
+void StartPlayback(const Replay& replay, bool stopAtDivergence) {
+    session = Session{};
+    session.mode = SessionMode::Playing;
+    session.replay = replay;
+    session.stopAtDivergence = stopAtDivergence;
+}
+
+PlaybackReport FinishPlayback() {
+    PlaybackReport report;
+    report.framesPlayed = session.frame;
+    report.stopped = session.stopped;
+    if (session.divergedAt != 0) {
+        report.lastLine = "diverges at frame " + std::to_string(session.divergedAt) + ": " + session.divergence;
+    } else if (session.stopped || !session.ended) {
+        report.stopped = true;
+        report.lastLine = "stopped at frame " + std::to_string(session.frame) + " of " +
+                          std::to_string(session.replay.outcome.frameCount);
+    } else {
+        report.reproduced = true;
+        report.lastLine = OutcomeText(session.replay.outcome) + ": reproduced";
+    }
+    session = Session{};
+    return report;
+}

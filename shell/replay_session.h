@@ -1,0 +1,53 @@
+#pragma once
+// Recording and playing back games while they run. A game is everything a GameScene hosts from "Start" on the
+// title until it hands over to a title again, or the window closes. The host says when a game begins and ends;
+// everything else happens in the input snapshot, once a frame: a recorded game keeps the input the snapshot
+// read, a played one puts the replay's input in its place, and both digest the play state the frame before
+// left, so that a replay that no longer reproduces its game says where it parted.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/replay.h"
+
+class Scenes;
+
+// While on, every game that begins is recorded and saved into the per-user "replays" folder when it ends. The
+// frame loop turns it on for the game itself; tests and tools that host games without it record nothing.
+void RecordGames(bool on);
+
+// A GameScene has just made the action scene of a game starting at `stage`.
+void ReplayGameBegins(const Scenes* host, int stage);
+// The host's child is about to hand over to the next screen: its last state counts.
+void ReplayScreenLeaves(const Scenes* host);
+// The game hosted by `host` ends: left in play (inPlay: Escape, or its screens handed over to a title), or
+// its host is destroyed with it still running (the window closed). Anything else is ignored, so a host may
+// call it more than once.
+void ReplayGameEnds(const Scenes* host, bool inPlay);
+
+// The snapshot's part, called by TakeInputSnapshot once it has read the frame's input. false when a replay
+// being played has no more frames (or stops at a divergence, or at Escape on the real keyboard): the frame
+// loop then ends.
+bool ReplaySnapshot();
+
+// The digests of the data files that shape play: the stage scripts, the enemy types, their pictures and the
+// evolution table. The per-user files (bindings, volumes, ranking) are not among them.
+std::vector<ReplayDataFile> PlayDataDigests();
+// "" when the replay was recorded on the data files there are now; otherwise a clause naming one that differs.
+std::string DataFilesDiffer(const Replay& replay);
+
+// How a played-back replay went.
+struct PlaybackReport {
+    bool reproduced = false;
+    bool stopped = false;     // stopped by Escape before its end
+    uint32_t framesPlayed = 0;
+    std::string lastLine;     // the outcome, or where and how it diverged
+};
+
+// The next game that begins plays `replay` instead of reading input. With `stopAtDivergence` it stops at the
+// first frame that differs (a check); otherwise it plays on to its end and reports the first divergence then.
+// Each stage it clears is printed to stdout as "stage N: T s".
+void StartPlayback(const Replay& replay, bool stopAtDivergence);
+// Ends the playback and reports it.
+PlaybackReport FinishPlayback();
