@@ -160,27 +160,7 @@ double FieldScore(const GameActScene& game, int side, double x, double y, bool d
     return score;
 }
 
-// Misses by cause, for tuning.
-void ReportMiss(const GameActScene& game) {
-    static int lastHp = 3;
-    static std::string lines[12];
-    static int at = 0;
-    const Player& p = *game.player;
-    char line[2000];
-    int n = std::snprintf(line, sizeof line, "%d: R(%.0f,%.0f) L(%d,%d) inv %d |", game.frameCounter, p.x, p.y, p.leftX, p.leftY, p.invincibleTimer);
-    for (const Enemy* e : game.enemies) if (e && e->y > 350 && n < 1800) n += std::snprintf(line + n, sizeof line - n, " E%d(%.0f %.0f)", e->side, e->x, e->y);
-    for (const Brock* r : game.rocks) if (r && r->y > 350 && n < 1800) n += std::snprintf(line + n, sizeof line - n, " R(%.0f %.0f)", r->x, r->y);
-    for (const Boss* b : {game.rightBoss, game.leftBoss}) if (b && n < 1800) n += std::snprintf(line + n, sizeof line - n, " B%d(%.0f %.0f)", b->side, b->x, b->y);
-    lines[at++ % 12] = line;
-    if (p.hp < lastHp && getenv("AUTOPLAY_DEBUG")) {
-        for (int k = 0; k < 12; ++k) std::fprintf(stderr, "%s\n", lines[(at + k) % 12].c_str());
-        std::fprintf(stderr, "----\n");
-    }
-    lastHp = p.hp;
-}
-
 void PlayFrame(const GameActScene& game) {
-    ReportMiss(game);
     Hold('Z');
     const Player& player = *game.player;
     const bool dodge = bot.run != Run::GameOver;

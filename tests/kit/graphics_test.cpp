@@ -67,6 +67,17 @@ TEST_F(GraphicsTest, ColourEncodingAndPixelsOutsideTheScreen) {
     EXPECT_EQ(GfxDrawToBackBuffer(0), -1);
 }
 
+// A replay checked headless draws every frame but never needs its pixels: dropped draws leave the back buffer
+// as the last frame drawn left it.
+TEST_F(GraphicsTest, ADroppedFrameLeavesTheBackBufferAsItWas) {
+    GfxFillBox(0, 0, 10, 10, GfxColor(1, 2, 3), 1);
+    EXPECT_EQ(GfxGetPixel(5, 5), 0x010203);
+    GfxFillBox(0, 0, 10, 10, GfxColor(200, 100, 50), 1);
+    EXPECT_EQ(GfxDropFrame(), 0);
+    GfxPresent();
+    EXPECT_EQ(GfxGetPixel(5, 5), 0x010203);
+}
+
 TEST_F(GraphicsTest, FilledBoxesCoverLeftTopButNotRightBottom) {
     struct Case {
         const char* name;

@@ -66,3 +66,34 @@ TEST(Random, ReseedingRepeatsTheSequenceAndDrawsStayInRange) {
 }
 
 }  // namespace
+
+// A replay starts from the generator's whole state, taken in the middle of a run: restored, the same words
+// follow, and the draws are counted whatever seeded the generator.
+TEST(Random, ASavedStateRepeatsTheDrawsThatFollowIt) {
+    RndSeed(1700000000u);
+    for (int i = 0; i < 700; ++i) RndUpTo(99);  // past a regeneration of the 624 words
+    RndState saved{};
+    ASSERT_EQ(RndGetState(&saved), 0);
+    EXPECT_LE(saved.words[RndStateWordCount - 1], 624u);
+    const uint64_t drawsBefore = RndDrawCount();
+    std::vector<int> first;
+    for (int i = 0; i < 1000; ++i) first.push_back(RndUpTo(INT_MAX));
+    EXPECT_EQ(RndDrawCount() - drawsBefore, 1000u);
+
+    RndSeed(5489u);
+    ASSERT_EQ(RndSetState(saved), 0);
+    std::vector<int> again;
+    for (int i = 0; i < 1000; ++i) again.push_back(RndUpTo(INT_MAX));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(RndDrawCount() - drawsBefore, 2000u);
+    RndUpTo(-1);
+    EXPECT_EQ(RndDrawCount() - drawsBefore, 2000u);  // a negative range draws nothing
+}
+
+TEST(Random, AStatePastTheWordsIsRefusedAndChangesNothing) {
+    RndSeed(5489u);
+    RndState bad{};
+    bad.words[RndStateWordCount - 1] = 625;
+    EXPECT_EQ(RndSetState(bad), -1);
+    EXPECT_EQ(RndUpTo(INT_MAX), 1749605806);  // still the default seed's first word
+}

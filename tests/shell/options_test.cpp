@@ -85,6 +85,17 @@ TEST(Options, ValuesAreTakenInBothSpellings) {
 }
 
 // A bad command line: one line saying what is wrong, then the usage, all on stderr, and exit code 2.
+TEST(Options, ReplayAndCheckAreTaken) {
+    const Parse watch = ParseLine({"--replay", "game.flr"});
+    EXPECT_EQ(watch.result, RunTheGame);
+    EXPECT_EQ(watch.options.replayFile, "game.flr");
+    EXPECT_FALSE(watch.options.check);
+    const Parse check = ParseLine({"--check", "--replay=game.flr"});
+    EXPECT_EQ(check.result, RunTheGame);
+    EXPECT_EQ(check.options.replayFile, "game.flr");
+    EXPECT_TRUE(check.options.check);
+}
+
 TEST(Options, BadUsageIsOneLineAndTheUsageOnStderr) {
     struct Case {
         const char* name;
@@ -100,6 +111,7 @@ TEST(Options, BadUsageIsOneLineAndTheUsageOnStderr) {
         {"empty value", {"--data-dir="}, "floeward: bad value '' for option '--data-dir'\n"},
         {"value for a flag", {"--help=yes"}, "floeward: option '--help' takes no value\n"},
         {"unknown with a value", {"--no-such=2"}, "floeward: unknown option '--no-such=2'\n"},
+        {"check without a replay", {"--check"}, "floeward: option '--check' needs --replay FILE\n"},
     };
     const std::string usage = Usage();
     for (const Case& c : cases) {
