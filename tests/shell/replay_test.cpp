@@ -80,7 +80,9 @@ TEST(Replay, EveryFieldSurvivesTheFile) {
         SCOPED_TRACE(at);
         EXPECT_EQ(read.input[at].frame, written.input[at].frame);
         EXPECT_EQ(read.input[at].key, written.input[at].key);
-        if (read.input[at].key == ReplayPadEvent) EXPECT_EQ(read.input[at].pad, written.input[at].pad);
+        if (read.input[at].key == ReplayPadEvent) {
+            EXPECT_EQ(read.input[at].pad, written.input[at].pad);
+        }
     }
     EXPECT_EQ(read.checkpoints, written.checkpoints);
     EXPECT_EQ(read.outcome.frameCount, 5003u);
