@@ -30,7 +30,7 @@ Scenes* MakeReplayGame() {
 std::string ReadWholeFile(const std::string& path, std::string& why) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        why = std::strerror(errno);
+        why = std::string("cannot open it (") + std::strerror(errno) + ")";
         return "";
     }
     std::string bytes;

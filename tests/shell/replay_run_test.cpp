@@ -148,7 +148,7 @@ TEST_F(ReplayRun, AnUnusableFileIsRefusedInOneLine) {
              WriteBytes(recorded, changed);
          },
          "damaged (wrong checksum)"},
-        {"no such file", [&] { fs::remove(recorded); }, "No such file"},
+        {"no such file", [&] { fs::remove(recorded); }, "cannot open it"},
         {"empty", [&] { WriteBytes(recorded, ""); }, "not a Floeward replay"},
         {"other data", [&] {
              WriteBytes(recorded, bytes);
