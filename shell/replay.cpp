@@ -17,6 +17,7 @@ constexpr size_t HeadSize = MagicSize + 2;
 constexpr char GameTag[] = "GAME";
 constexpr char RandomTag[] = "RAND";
 constexpr char PadTag[] = "PADS";
+constexpr char KeyTag[] = "KEYS";
 constexpr char DataTag[] = "DATA";
 constexpr char InputTag[] = "INPT";
 constexpr char CheckpointTag[] = "SYNC";
@@ -132,6 +133,13 @@ ByteWriter PadSection(const Replay& replay) {
     return out;
 }
 
+ByteWriter KeySection(const Replay& replay) {
+    ByteWriter out;
+    out.Put8(KeyBindingCount);
+    for (int key : replay.keyBindings) out.Put8(static_cast<uint32_t>(key));
+    return out;
+}
+
 ByteWriter DataSection(const Replay& replay) {
     ByteWriter out;
     out.Put8(static_cast<uint32_t>(replay.dataFiles.size()));
@@ -205,6 +213,12 @@ std::string ReadRandom(ByteReader& in, Replay& replay) {
 std::string ReadPads(ByteReader& in, Replay& replay) {
     if (in.Get8() != PadBindingCount) return "another number of pad bindings";
     for (int& binding : replay.padBindings) binding = static_cast<int>(in.Get32());
+    return "";
+}
+
+std::string ReadKeys(ByteReader& in, Replay& replay) {
+    if (in.Get8() != KeyBindingCount) return "another number of keyboard bindings";
+    for (int& key : replay.keyBindings) key = static_cast<int>(in.Get8());
     return "";
 }
 
@@ -285,12 +299,14 @@ using SectionReader = std::string (*)(ByteReader& in, Replay& replay);
 struct SectionKind {
     const char* tag;
     SectionReader read;
+    bool needed;  // a section added later is not: without it the replay's field keeps its default
 };
 
-// Every section this game writes and needs, in the order it writes them.
+// Every section this game writes, in the order it writes them.
 constexpr SectionKind SectionKinds[] = {
-    {GameTag, ReadGame},   {RandomTag, ReadRandom},         {PadTag, ReadPads},       {DataTag, ReadData},
-    {InputTag, ReadInput}, {CheckpointTag, ReadCheckpoints}, {OutcomeTag, ReadOutcome},
+    {GameTag, ReadGame, true},   {RandomTag, ReadRandom, true},           {PadTag, ReadPads, true},
+    {KeyTag, ReadKeys, false},   {DataTag, ReadData, true},               {InputTag, ReadInput, true},
+    {CheckpointTag, ReadCheckpoints, true}, {OutcomeTag, ReadOutcome, true},
 };
 constexpr size_t SectionKindCount = sizeof SectionKinds / sizeof SectionKinds[0];
 
@@ -335,6 +351,7 @@ std::string EncodeReplay(const Replay& replay) {
     out.PutSection(GameTag, GameSection(replay));
     out.PutSection(RandomTag, RandomSection(replay));
     out.PutSection(PadTag, PadSection(replay));
+    out.PutSection(KeyTag, KeySection(replay));
     out.PutSection(DataTag, DataSection(replay));
     out.PutSection(InputTag, InputSection(replay));
     out.PutSection(CheckpointTag, CheckpointSection(replay));
@@ -387,6 +404,7 @@ std::string DecodeReplay(std::string_view bytes, Replay& replay) {
     replay = Replay{};
     for (size_t kind = 0; kind < SectionKindCount; ++kind) {
         const std::string name = SectionKinds[kind].tag;
+        if (sections[kind].empty() && !SectionKinds[kind].needed) continue;
         if (sections[kind].size() != 1) {
             return "damaged (" + std::string(sections[kind].empty() ? "no" : "more than one") + " section " + name +
                    ")";

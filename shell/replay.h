@@ -1,15 +1,15 @@
 #pragma once
 // A replay: one game's input, frame by frame, with everything that decides how that input plays out (the random
-// generator's state, the pad bindings, the play data) and how the game went. Played back, it repeats the game
+// generator's state, the pad and keyboard bindings, the play data) and how the game went. Played back, it repeats the game
 // exactly; one that does not has found a change of play.
 //
 // The file, every number little-endian:
 //   "FLREPLAY" and the format version (u16);
 //   sections, each a four-letter tag, the length of its contents (u32) and the contents;
 //   last the tag "END.", length 8 and the FNV-1a 64 digest of every byte before that tag.
-// A later game may add a section (keyboard bindings beside the pad's, say) without a new format version: a
-// reader refuses a section it does not know, and a newer reader takes its defaults when the section is missing.
-// The version changes only when a known section's contents change.
+// A later game may add a section without a new format version: a reader refuses a section it does not know, and
+// a newer reader takes its defaults when the section is missing (the keyboard bindings came that way: a file
+// without them was played with today's keys). The version changes only when a known section's contents change.
 
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +71,7 @@ struct Replay {
     int stage = 1;  // where the game started: 1, or 0 for the practice stage
     RndState random{};
     int padBindings[PadBindingCount] = {};
+    KeyBindingTable keyBindings = DefaultKeyBindings;
     std::vector<ReplayDataFile> dataFiles;
     // The input of the frame that chose "Start", which the first frame sees as the previous one.
     std::vector<int> keysDownAtStart;

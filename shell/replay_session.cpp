@@ -188,7 +188,8 @@ void FrameDone() {
         session.replay.checkpoints.push_back(checkpoint);
     } else if (index >= session.replay.checkpoints.size() || session.replay.checkpoints[index] != checkpoint) {
         const uint32_t agreed = session.frame - ReplayCheckpointFrames;
-        Diverge(session.frame, "the play state differs (it agreed at frame " + std::to_string(agreed) + ")");
+        Diverge(session.frame, agreed == 0 ? std::string("the play state differs from the start")
+                                           : "the play state differs (it agreed at frame " + std::to_string(agreed) + ")");
     }
 }
 
@@ -199,12 +200,14 @@ void BeginFrames() {
     if (Playing()) {
         RndSetState(replay.random);
         std::memcpy(PadBindings, replay.padBindings, sizeof PadBindings);
+        KeyBindings = replay.keyBindings;
         std::memset(KeyPrev, 0, sizeof KeyPrev);
         for (int key : replay.keysDownAtStart) KeyPrev[key] = KeyDownBit;
         PadPrev = static_cast<int>(replay.padAtStart);
     } else {
         RndGetState(&replay.random);
         std::memcpy(replay.padBindings, PadBindings, sizeof PadBindings);
+        replay.keyBindings = KeyBindings;
         for (int key = 0; key < KeyboardStateSize; ++key) {
             if ((KeyPrev[key] & KeyDownBit) != 0) replay.keysDownAtStart.push_back(key);
         }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "kit/kit.h"
 #include "menus/game_over_scene.h"
@@ -63,7 +64,9 @@ int main(int argc, char** argv) {
     if (argc == 2) {
         for (const Screen& screen : Screens) {
             if (std::strcmp(argv[1], screen.name) != 0) continue;
-            RunApp(Options{}, screen.make);
+            Options options;
+            options.seed = static_cast<uint32_t>(std::time(nullptr));
+            RunApp(options, screen.make);
             return 0;
         }
     }

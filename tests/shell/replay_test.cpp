@@ -19,6 +19,7 @@ Replay SampleReplay() {
     for (int word = 0; word < RndStateWordCount - 1; ++word) replay.random.words[word] = 0x9E3779B9u * (word + 1);
     replay.random.words[RndStateWordCount - 1] = 17;
     for (int slot = 0; slot < PadBindingCount; ++slot) replay.padBindings[slot] = 1 << slot;
+    replay.keyBindings = {'W', 'D', 'S', 'A', 'J', 'K', 'U', 'I'};
     replay.dataFiles = {{"data/stage1.txt", 0x0123456789ABCDEFull}, {"data/enemy.txt", 42}};
     replay.keysDownAtStart = {'Z', 'D'};
     replay.padAtStart = 0x10;
@@ -70,6 +71,7 @@ TEST(Replay, EveryFieldSurvivesTheFile) {
     EXPECT_EQ(read.stage, 1);
     for (int word = 0; word < RndStateWordCount; ++word) EXPECT_EQ(read.random.words[word], written.random.words[word]);
     for (int slot = 0; slot < PadBindingCount; ++slot) EXPECT_EQ(read.padBindings[slot], 1 << slot);
+    EXPECT_EQ(read.keyBindings, (KeyBindingTable{'W', 'D', 'S', 'A', 'J', 'K', 'U', 'I'}));
     ASSERT_EQ(read.dataFiles.size(), 2u);
     EXPECT_EQ(read.dataFiles[0].name, "data/stage1.txt");
     EXPECT_EQ(read.dataFiles[0].digest, 0x0123456789ABCDEFull);
@@ -93,6 +95,15 @@ TEST(Replay, EveryFieldSurvivesTheFile) {
     EXPECT_EQ(read.outcome.form, 21);
     EXPECT_EQ(read.outcome.ending, ReplayEnding::GameOver);
     EXPECT_EQ(read.outcome.endDigest, 0xFEEDFACECAFEBEEFull);
+}
+
+// The keyboard bindings came after the first replays: a file without them was recorded with today's keys.
+TEST(Replay, AReplayWithoutKeyboardBindingsHasTodaysKeys) {
+    std::string bytes = EncodeReplay(SampleReplay());
+    bytes.erase(SectionAt(bytes, "KEYS"), 8 + 1 + KeyBindingCount);
+    Replay read;
+    ASSERT_EQ(DecodeReplay(Resealed(bytes), read), "");
+    EXPECT_EQ(read.keyBindings, DefaultKeyBindings);
 }
 
 // Input is kept as changes: a held key costs nothing per frame, so a long game stays small.
@@ -159,6 +170,8 @@ TEST(Replay, FieldsOutOfRangeAreRefused) {
          "RAND: a random generator state out of range"},
         {"eleven pad bindings",
          withBytes([](std::string& b) { b[SectionAt(b, "PADS") + 8] = 11; }), "another number of pad bindings"},
+        {"another number of keyboard bindings",
+         withBytes([](std::string& b) { b[SectionAt(b, "KEYS") + 8] = 5; }), "another number of keyboard bindings"},
         {"an input event after the last frame", withReplay([](Replay& r) { r.input.push_back({6000, 'Z', 0}); }),
          "an input event out of order"},
         {"an input event at frame 0", withReplay([](Replay& r) { r.input.front().frame = 0; }),
@@ -181,8 +194,8 @@ TEST(Replay, FieldsOutOfRangeAreRefused) {
         {"a cleared stage past the last", withReplay([](Replay& r) { r.outcome.cleared[0].stage = 9; }),
          "a cleared stage out of range"},
         {"a section this game does not know",
-         withBytes([](std::string& b) { b.insert(10, Section("KEYS", "ZXCV")); }),
-         "a section \"KEYS\" this game does not know"},
+         withBytes([](std::string& b) { b.insert(10, Section("MODS", "ZXCV")); }),
+         "a section \"MODS\" this game does not know"},
         {"a tag that cannot be shown", withBytes([](std::string& b) { b.insert(10, Section(std::string("K\0\n\xFF", 4), "")); }),
          "a section \"K???\""},
         {"a section twice",
