@@ -1,7 +1,7 @@
 #pragma once
 // A replay: one game's input, frame by frame, with everything that decides how that input plays out (the random
-// generator's state, the pad and keyboard bindings, the play data) and how the game went. Played back, it repeats the game
-// exactly; one that does not has found a change of play.
+// generator's state, the pad and keyboard bindings, the play data) and how the game went. Played back, it repeats
+// the game exactly; one that does not has found a change of play.
 //
 // The file, every number little-endian:
 //   "FLREPLAY" and the format version (u16);

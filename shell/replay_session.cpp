@@ -1,5 +1,6 @@
 #include "shell/replay_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -188,8 +189,9 @@ void FrameDone() {
         session.replay.checkpoints.push_back(checkpoint);
     } else if (index >= session.replay.checkpoints.size() || session.replay.checkpoints[index] != checkpoint) {
         const uint32_t agreed = session.frame - ReplayCheckpointFrames;
-        Diverge(session.frame, agreed == 0 ? std::string("the play state differs from the start")
-                                           : "the play state differs (it agreed at frame " + std::to_string(agreed) + ")");
+        Diverge(session.frame, agreed == 0
+                                   ? std::string("the play state differs from the start")
+                                   : "the play state differs (it agreed at frame " + std::to_string(agreed) + ")");
     }
 }
 
@@ -338,8 +340,9 @@ std::vector<ReplayDataFile> PlayDataDigests() {
 std::string DataFilesDiffer(const Replay& replay) {
     const std::vector<ReplayDataFile> now = PlayDataDigests();
     for (const ReplayDataFile& recorded : replay.dataFiles) {
-        bool same = false;
-        for (const ReplayDataFile& file : now) same = same || (file.name == recorded.name && file.digest == recorded.digest);
+        const bool same = std::any_of(now.begin(), now.end(), [&recorded](const ReplayDataFile& file) {
+            return file.name == recorded.name && file.digest == recorded.digest;
+        });
         if (!same) return "recorded on other data files (" + recorded.name + " differs)";
     }
     return "";

@@ -16,6 +16,7 @@
 #include "shell/replay.h"
 #include "shell/replay_playback.h"
 #include "shell/replay_store.h"
+#include "shell/settings_files.h"
 #include "tests/support/stderr_line.h"
 #include "tests/support/temp_folder.h"
 
@@ -45,12 +46,12 @@ int PresentAndScriptNextFrame() {
 // A game played through the whole program, headless: Start on the title, three seconds of moving and
 // attacking (rocks fall at random meanwhile, and the script sends enemies), Escape, Exit on the new title.
 // Gives the replay it left in the per-user folder.
-std::string RecordAGame(const TempFolder& folder) {
+std::string RecordAGame(const TempFolder& folder, int attackKey = 'Z') {
     KeysAfterPresent = {
-        {2, {VK_RETURN}},       {3, {}},
-        {10, {'Z', VK_RIGHT}},  {60, {'Z', VK_UP, VK_LEFT}}, {120, {'Z'}}, {150, {VK_DOWN}},
-        {190, {VK_ESCAPE}},     {191, {}},
-        {194, {VK_UP}},         {195, {}},                   {197, {'Z'}},
+        {2, {VK_RETURN}},            {3, {}},
+        {10, {attackKey, VK_RIGHT}}, {60, {attackKey, VK_UP, VK_LEFT}}, {120, {attackKey}}, {150, {VK_DOWN}},
+        {190, {VK_ESCAPE}},          {191, {}},
+        {194, {VK_UP}},              {195, {}},                         {197, {VK_RETURN}},
     };
     Presents = 0;
     const uint8_t noKeys[KeyboardStateSize] = {};
@@ -130,6 +131,29 @@ TEST_F(ReplayRun, ChangedInputDivergesAndNamesTheFrame) {
     const Played played = Check(recorded);
     EXPECT_EQ(played.code, ReplayDiverges);
     EXPECT_THAT(played.out, MatchesRegex("diverges at frame [0-9]+: .*\n"));
+}
+
+// A player who attacks with X records X: the replay brings its keyboard bindings along, and without them the
+// same keys play another game.
+TEST(ReplayKeys, TheKeyboardBindingsOfTheGameComeWithTheReplay) {
+    TempFolder folder;
+    folder.CopyFromSource("data");
+    struct TodaysKeysAfterwards {
+        ~TodaysKeysAfterwards() { KeyBindings = DefaultKeyBindings; }
+    } restore;
+    KeyBindings[ActionAttack] = 'X';
+    ASSERT_TRUE(WriteKeyboardConfig());
+    const std::string recorded = RecordAGame(folder, 'X');
+    KeyBindings = DefaultKeyBindings;
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(Check(recorded).code, ReplayReproduces);
+    EXPECT_EQ(KeyBindings[ActionAttack], 'X');
+
+    Replay replay;
+    ASSERT_EQ(DecodeReplay(ReadBytes(recorded), replay), "");
+    replay.keyBindings = DefaultKeyBindings;
+    WriteBytes(recorded, EncodeReplay(replay));
+    EXPECT_EQ(Check(recorded).code, ReplayDiverges);
 }
 
 // Whatever is wrong with the file, the program says it in one line on stderr and plays nothing.
