@@ -251,14 +251,6 @@ void PlayInput() {
     PadNow = static_cast<int>(session.pad);
 }
 
-std::string OutcomeText(const ReplayOutcome& outcome) {
-    static const char* const EndingTexts[] = {"stopped", "left with Escape", "game over", "all stages cleared"};
-    char text[160];
-    std::snprintf(text, sizeof text, "%s after %u frames (%s), lives %d, form %d",
-                  EndingTexts[static_cast<int>(outcome.ending)], outcome.frameCount,
-                  TimeText(static_cast<int>(outcome.frameCount)).c_str(), outcome.lives, outcome.form);
-    return text;
-}
 
 // The game's outcome as it stands; lastPlayDigest with the draws, so that the screens after play count too.
 ReplayOutcome SeenOutcome() {
@@ -278,7 +270,8 @@ void CompareOutcome(const ReplayOutcome& played) {
                                        ", the recording at frame " + std::to_string(recorded.frameCount));
     } else if (played.ending != recorded.ending || played.lives != recorded.lives || played.form != recorded.form ||
                played.cleared.size() != recorded.cleared.size()) {
-        Diverge(played.frameCount, "it ends " + OutcomeText(played) + ", recorded " + OutcomeText(recorded));
+        Diverge(played.frameCount,
+                "it ends " + ReplayOutcomeText(played) + ", recorded " + ReplayOutcomeText(recorded));
     } else if (played.endDigest != recorded.endDigest) {
         Diverge(played.frameCount, "the play state at the end differs");
     }
@@ -314,6 +307,15 @@ void EndGame(bool inPlay) {
 }
 
 }  // namespace
+
+std::string ReplayOutcomeText(const ReplayOutcome& outcome) {
+    static const char* const EndingTexts[] = {"window closed", "left with Escape", "game over", "all stages cleared"};
+    char text[160];
+    std::snprintf(text, sizeof text, "%s after %u frames (%s), lives %d, form %d",
+                  EndingTexts[static_cast<int>(outcome.ending)], outcome.frameCount,
+                  TimeText(static_cast<int>(outcome.frameCount)).c_str(), outcome.lives, outcome.form);
+    return text;
+}
 
 void RecordGames(bool on) { recordingGames = on; }
 
@@ -426,7 +428,7 @@ PlaybackReport FinishPlayback() {
                           std::to_string(session.replay.outcome.frameCount);
     } else {
         report.reproduced = true;
-        report.lastLine = OutcomeText(session.replay.outcome) + ": reproduced";
+        report.lastLine = ReplayOutcomeText(session.replay.outcome) + ": reproduced";
     }
     session = Session{};
     return report;

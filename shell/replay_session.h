@@ -37,6 +37,9 @@ std::vector<ReplayDataFile> PlayDataDigests();
 // "" when the replay was recorded on the data files there are now; otherwise a clause naming one that differs.
 std::string DataFilesDiffer(const Replay& replay);
 
+// An outcome in one line: "game over after 1172 frames (19.53 s), lives 0, form 0".
+std::string ReplayOutcomeText(const ReplayOutcome& outcome);
+
 // How a played-back replay went.
 struct PlaybackReport {
     bool reproduced = false;

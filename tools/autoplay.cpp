@@ -33,6 +33,7 @@
 #include "os/paths.h"
 #include "shell/app.h"
 #include "shell/replay.h"
+#include "shell/replay_session.h"
 #include "shell/replay_store.h"
 #include "units/boss.h"
 #include "units/brock.h"
@@ -308,11 +309,8 @@ int main(int argc, char** argv) {
         Replay replay;
         if (!DecodeReplay(bytes, replay).empty()) continue;
         std::ofstream(argv[2], std::ios::binary) << bytes;
-        static const char* const Endings[] = {"window closed", "Escape", "game over", "all stages cleared"};
-        std::printf("%s: stage %d, %u frames, %zu bytes, %s, lives %d, form %d; cleared:", argv[2], replay.stage,
-                    replay.outcome.frameCount,
-                    bytes.size(), Endings[static_cast<int>(replay.outcome.ending)], replay.outcome.lives,
-                    replay.outcome.form);
+        std::printf("%s: %zu bytes, from stage %d: %s; cleared:", argv[2], bytes.size(), replay.stage,
+                    ReplayOutcomeText(replay.outcome).c_str());
         for (const ReplayClearedStage& stage : replay.outcome.cleared) std::printf(" %d", stage.stage);
         std::printf("\n");
         status = 0;
