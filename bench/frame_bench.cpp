@@ -1,5 +1,5 @@
 // A heavy frame of the action scene drawn through the kit, the same draw list through SDL2's own software
-// renderer as the peer, and presenting a whole frame into a real window.
+// renderer as the peer, and presenting a whole frame into a real window at the frame's size and scaled.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "kit/frame_scaler.h"
 #include "kit/kit.h"
 #include "os/window.h"
 #include "tests/support/png_files.h"
@@ -244,11 +245,15 @@ LResult BenchWindowProc(WindowHandle window, unsigned message, WParam wParam, LP
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-// Needs a display (for example Xvfb with DISPLAY set); skipped without one.
+// Presents into a window of the frame's size times the argument in percent: 100 keeps the back buffer in
+// the window's own memory; 200 copies each pixel into a 2 x 2 block; 85 is filtered, as on a 1366 x 768 laptop.
+// Needs a display (for example Xvfb with DISPLAY set, a screen of at least 2000 x 1600); skipped without one.
 void BM_PresentFrame(benchmark::State& state) {
+    const double scale = static_cast<double>(state.range(0)) / 100;
     static const bool registered = RegisterWindowClass("FloewardBench", BenchWindowProc);
-    WindowHandle window = registered ? CreateGameWindow("FloewardBench", "Floeward bench", KitScreenWidth,
-                                                        KitScreenHeight)
+    WindowHandle window = registered ? CreateGameWindow("FloewardBench", "Floeward bench",
+                                                        static_cast<int>(KitScreenWidth * scale),
+                                                        static_cast<int>(KitScreenHeight * scale))
                                      : nullptr;
     if (!window) {
         state.SkipWithError((std::string("no display to present to: ") + OsLastError()).c_str());
@@ -272,6 +277,42 @@ void BM_PresentFrame(benchmark::State& state) {
     KitEnd();
     DestroyWindow(window);
 }
-BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Wall time: a scaled present shares its work among the kit's drawing threads.
+BENCHMARK(BM_PresentFrame)
+    ->ArgName("scale%")
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(85)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// The kit's own share of a scaled present: the frame scaled into memory of the window's size, without the
+// desktop's copy to the screen that BM_PresentFrame also counts.
+void BM_ScaleFrame(benchmark::State& state) {
+    const double scale = static_cast<double>(state.range(0)) / 100;
+    const int width = static_cast<int>(KitScreenWidth * scale);
+    const int height = static_cast<int>(KitScreenHeight * scale);
+    if (KitInit() != 0) {
+        state.SkipWithError("the kit did not start");
+        return;
+    }
+    std::vector<uint32_t> frame = Gradient(KitScreenWidth, KitScreenHeight, 255);
+    std::vector<uint32_t> target(static_cast<size_t>(width) * height);
+    for (auto _ : state) {
+        ScaleFrame(frame.data(), KitScreenWidth * 4, target.data(), width, height, width * 4, false);
+        benchmark::DoNotOptimize(target.data());
+    }
+    KitEnd();
+}
+BENCHMARK(BM_ScaleFrame)
+    ->ArgName("scale%")
+    ->Arg(200)
+    ->Arg(85)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace

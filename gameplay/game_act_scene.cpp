@@ -124,6 +124,16 @@ GameActScene::~GameActScene() {
     }
 }
 
+bool GameActScene::Pausable() const { return !stageCleared && !gameOver && !allCleared; }
+
+void GameActScene::HoldForPause(bool paused) {
+    if (paused) {
+        SndStop(stageMusic);
+    } else {
+        SndPlay(stageMusic, SndPlayLoop, 0);
+    }
+}
+
 Scenes* GameActScene::update(Scenes* host) {
     if (KeyPressed(VK_ESCAPE)) {
         // Hosted, the title goes up through the host, which lets this scene go at once. Driven directly (as

@@ -61,6 +61,10 @@ public:
     // scene that follows the game.
     Scenes* update(Scenes* host) override;
     void draw() override;
+    // Play pauses; the stage-clear sequence does not.
+    bool Pausable() const override;
+    // The stage music stops and later goes on from where it stopped.
+    void HoldForPause(bool paused) override;
 
     // Stage data and setup.
     void StartStage(int stage);

@@ -290,6 +290,15 @@ int GfxDropFrame() {
     return 0;
 }
 
+void RunOnDrawingThreads(const std::function<void(int, int)>& work) {
+    const int threads = state ? DrawingThreads() : 1;
+    if (threads == 1) {
+        work(0, 1);
+        return;
+    }
+    state->helpers->Run(threads, [&](int band) { work(band, threads); });
+}
+
 void PlaceBackBuffer(uint32_t* pixels, int pitch, bool keepDrawing) {
     if (!state) return;
     if (!pixels) {

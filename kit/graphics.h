@@ -10,6 +10,7 @@
 #include <pixman.h>
 
 #include <cstdint>
+#include <functional>
 
 // Makes a black back buffer and resets the clip area to the whole screen and the blend mode to none.
 bool GraphicsStart();
@@ -35,6 +36,10 @@ const uint32_t* BackBufferPixels(int& pitch);
 void PaintThroughMask(pixman_image_t* mask, int x, int y, int colour);
 // Lets pixman work out a new image's properties now, so that drawing threads only ever read it.
 void SettleImage(pixman_image_t* image);
+
+// Calls work(band, bands) for band 0 .. bands - 1, one band on each of the kit's drawing threads (band 0 on
+// this one), and returns when all are done.
+void RunOnDrawingThreads(const std::function<void(int band, int bands)>& work);
 
 // How many threads draw a large frame, 1 to 4; the kit starts with one for each core. For tests.
 void SetDrawingThreads(int threads);

@@ -34,7 +34,8 @@ int KitEnd();
 
 constexpr int GfxBackBuffer = -2;
 int GfxDrawToBackBuffer(int screen);
-// Shows the back buffer in the window (nothing to show when headless).
+// Shows the back buffer in the window, scaled to fit its client area with black bars around it when the
+// window is not the frame's own size (nothing to show when headless).
 int GfxPresent();
 // Forgets the draws made since the last present without carrying them out; the back buffer keeps what it
 // had. A replay checked headless runs every draw (some draw random numbers) but needs none of its pixels.

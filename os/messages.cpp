@@ -53,6 +53,8 @@ void QueueWindowEvent(const SDL_WindowEvent& event) {
     if (window == nullptr) return;
     if (event.event == SDL_WINDOWEVENT_CLOSE) Queue().push_back({window, WM_CLOSE, 0, 0});
     if (event.event == SDL_WINDOWEVENT_EXPOSED) MarkForPaint(window);
+    if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) Queue().push_back({window, WM_SETFOCUS, 0, 0});
+    if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) Queue().push_back({window, WM_KILLFOCUS, 0, 0});
 }
 
 // Takes the desktop events the game has messages for. Input events nobody reads from the queue are dropped,
@@ -62,6 +64,7 @@ void QueueWindowEvent(const SDL_WindowEvent& event) {
 void TurnDesktopEventsIntoMessages() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     SDL_PumpEvents();
+    ShowPointerWhileItMoves(SDL_HasEvent(SDL_MOUSEMOTION) == SDL_TRUE);
     SDL_FlushEvents(SDL_TEXTEDITING, SDL_KEYMAPCHANGED);
     SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
     SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBUTTONUP);

@@ -20,7 +20,6 @@ constexpr int VK_LCONTROL = 0xA2;
 constexpr int VK_RCONTROL = 0xA3;
 constexpr int VK_LMENU = 0xA4;
 constexpr int VK_RMENU = 0xA5;
-constexpr int VK_MENU = 0x12;
 
 // Whether `driver` (an SDL video driver name, or null) is one of SDL's drivers that show nothing.
 bool IsDisplaylessDriver(const char* driver);
@@ -38,5 +37,8 @@ WindowProc ProcedureOf(WindowHandle window);
 void MarkForPaint(WindowHandle window);
 // Takes the paint request of the first live window that has one; null when none waits.
 WindowHandle TakePaintRequest();
+// Told by the message queue at each pump whether the mouse moved: over a fullscreen main window the pointer
+// shows while it moves and hides once it has rested a moment.
+void ShowPointerWhileItMoves(bool moved);
 // Told by DestroyWindow, before the window's memory goes: drop every queued message for it.
 void ForgetQueuedMessagesOf(WindowHandle window);

@@ -53,6 +53,9 @@ bool FellBackToNoDisplay() {
     return IsDisplaylessDriver(SDL_GetCurrentVideoDriver()) && (requested == nullptr || requested[0] == '\0');
 }
 
+// A pointer that has not moved for this long is hidden over a fullscreen game.
+constexpr uint32_t PointerRestMillis = 2000;
+
 }  // namespace
 
 bool RegisterWindowClass(const char* className, WindowProc procedure) {
@@ -67,7 +70,8 @@ bool RegisterWindowClass(const char* className, WindowProc procedure) {
     return true;
 }
 
-WindowHandle CreateGameWindow(const char* className, const char* title, int clientWidth, int clientHeight) {
+WindowHandle CreateGameWindow(const char* className, const char* title, int clientWidth, int clientHeight,
+                              bool fullscreen) {
     const auto windowClass = WindowClasses().find(className != nullptr ? className : "");
     if (windowClass == WindowClasses().end()) {
         LastError() = std::string("unknown window class \"") + (className != nullptr ? className : "") + "\"";
@@ -89,8 +93,9 @@ WindowHandle CreateGameWindow(const char* className, const char* title, int clie
         return nullptr;
     }
     // Not resizable, so the desktop offers no maximise; SDL sizes windows by their client area.
+    const uint32_t flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_Window* sdlWindow = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED,
-                                             SDL_WINDOWPOS_UNDEFINED, clientWidth, clientHeight, SDL_WINDOW_SHOWN);
+                                             SDL_WINDOWPOS_UNDEFINED, clientWidth, clientHeight, flags);
     if (sdlWindow == nullptr) {
         LastError() = std::string("cannot create the window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -132,6 +137,48 @@ WindowProc SetWindowProc(WindowHandle window, WindowProc procedure) {
 LResult DefWindowProc(WindowHandle window, unsigned message, WParam, LParam) {
     if (message == WM_CLOSE) DestroyWindow(window);
     return 0;
+}
+
+bool GetUsableDisplaySize(int* width, int* height) {
+    if (width == nullptr || height == nullptr) return false;
+    // The video subsystem is counted: asked before the window exists, this starts it for the question only.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LastError() = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    SDL_Rect usable;
+    const bool found = !FellBackToNoDisplay() && SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    if (found) {
+        *width = usable.w;
+        *height = usable.h;
+    } else {
+        LastError() = std::string("no display: ") + SDL_GetError();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return found;
+}
+
+bool SetFullscreen(WindowHandle window, bool fullscreen) {
+    if (!IsLiveWindow(window)) return false;
+    if (SDL_SetWindowFullscreen(window->sdlWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        LastError() = std::string("cannot change the window mode: ") + SDL_GetError();
+        return false;
+    }
+    ShowPointerWhileItMoves(true);
+    return true;
+}
+
+bool IsFullscreen(WindowHandle window) {
+    return IsLiveWindow(window) && (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void ShowPointerWhileItMoves(bool moved) {
+    static uint32_t lastMotion = 0;
+    const uint32_t now = SDL_GetTicks();
+    if (moved) lastMotion = now;
+    const WindowHandle main = FirstLiveWindow();
+    const bool show = main == nullptr || !IsFullscreen(main) || now - lastMotion < PointerRestMillis;
+    if (show != (SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 bool GetClientSize(WindowHandle window, int* width, int* height) {

@@ -14,6 +14,8 @@ using WindowProc = LResult (*)(WindowHandle window, unsigned message, WParam wPa
 
 // Window messages the game sees, with their desktop values.
 constexpr unsigned WM_DESTROY = 0x0002;
+constexpr unsigned WM_SETFOCUS = 0x0007;
+constexpr unsigned WM_KILLFOCUS = 0x0008;
 constexpr unsigned WM_PAINT = 0x000F;
 constexpr unsigned WM_CLOSE = 0x0010;
 constexpr unsigned WM_QUIT = 0x0012;
@@ -27,8 +29,19 @@ bool RegisterWindowClass(const char* className, WindowProc procedure);
 // Makes a visible, fixed-size window of the registered class whose client area is clientWidth x clientHeight:
 // caption, close and minimise, no resizing and no maximise. Null when there is no display or the class is
 // unknown. The reason is then in OsLastError(). SDL's displayless drivers count as a display only when asked
-// for by name (SDL_VIDEODRIVER=dummy), as tests and recorded runs do.
-WindowHandle CreateGameWindow(const char* className, const char* title, int clientWidth, int clientHeight);
+// for by name (SDL_VIDEODRIVER=dummy), as tests and recorded runs do. A window made fullscreen covers the
+// whole display at the desktop's resolution and keeps clientWidth x clientHeight for when it leaves.
+WindowHandle CreateGameWindow(const char* className, const char* title, int clientWidth, int clientHeight,
+                              bool fullscreen = false);
+
+// The part of the display a new window opens on that windows may use (panels and docks left out), in pixels;
+// false without a display, the reason then in OsLastError().
+bool GetUsableDisplaySize(int* width, int* height);
+
+// Fullscreen at the desktop's resolution, or back to the window's own client size. While the window is
+// fullscreen the mouse pointer hides when it rests. false for an unknown window or when the desktop refuses.
+bool SetFullscreen(WindowHandle window, bool fullscreen);
+bool IsFullscreen(WindowHandle window);
 
 // Sends WM_DESTROY to the window's procedure and then removes the window and the messages queued for it.
 // False for a window that is unknown or already being destroyed.

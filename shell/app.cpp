@@ -7,6 +7,7 @@
 #include "shell/replay_session.h"
 #include "shell/scenes.h"
 #include "shell/settings_files.h"
+#include "shell/window_mode.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ int InitApp(const Options& options, FirstSceneMaker makeFirstScene) {
     } else {
         // A second start in the same process finds the class registered already; the class stays usable.
         RegisterWindowClass(WindowClassName, PlainWindowProc);
-        MainWindow = CreateGameWindow(WindowClassName, WindowTitle, ScreenWidth, ScreenHeight);
+        const WindowSize size = ChooseWindowSize(options);
+        MainWindow =
+            CreateGameWindow(WindowClassName, WindowTitle, size.width, size.height, StartsFullscreen(options));
         if (MainWindow == nullptr) {
             std::fprintf(stderr, "Floeward: cannot open the window: %s\n", OsLastError());
             return -1;

@@ -38,8 +38,9 @@ using FirstSceneMaker = Scenes* (*)();
 // The game's own start: a new TitleScene.
 Scenes* MakeTitleScene();
 
-// Seeds chance, makes the window, hands it to the kit, starts the kit and makes the first scene. A replay being
-// checked (options.check) gets neither window nor sound.
+// Seeds chance, makes the window (sized and in the mode the options and the player's last choice ask for),
+// hands it to the kit, starts the kit and makes the first scene. A replay being checked (options.check) gets
+// neither window nor sound.
 // 0 when all started; -1 when the window cannot be made or the kit cannot start (one line on stderr says why);
 // the first scene is then never made.
 int InitApp(const Options& options = {}, FirstSceneMaker makeFirstScene = MakeTitleScene);
@@ -49,7 +50,8 @@ void RunApp(const Options& options = {}, FirstSceneMaker makeFirstScene = MakeTi
 
 // The class's procedure, serving outside the loop: everything goes to DefWindowProc.
 LResult PlainWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
-// The procedure while the loop runs: closing ends the loop, WM_PAINT shows the last frame again.
+// The procedure while the loop runs: closing ends the loop, WM_PAINT shows the last frame again, F11 and
+// Alt+Enter switch between window and fullscreen, a lost focus goes into the next input snapshot.
 LResult LoopWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 
 // One pass of the loop: one waiting message, or else one idle pass that may run a frame and then sleeps 1 ms.

@@ -6,6 +6,7 @@
 #include "shell/app.h"
 #include "shell/input.h"
 #include "shell/scenes.h"
+#include "shell/window_mode.h"
 
 WindowHandle MainWindow = nullptr;
 double FrameAccumulator = 0.0;
@@ -20,6 +21,18 @@ constexpr double MillisPerSecond = 1000.0;
 constexpr uint32_t IdleSleepMillis = 1;
 // ClockMillis counts in 31 bits and wraps at 2^31.
 constexpr uint32_t ClockMillisMask = 0x7FFFFFFF;
+// Set in a key message's lParam when the key was already down: an auto-repeat.
+constexpr LParam KeyRepeatBit = LParam{1} << 30;
+
+bool AltHeld() {
+    uint8_t keys[KeyboardStateSize];
+    return GetKeyboardState(keys) && (keys[VK_MENU] & KeyDownBit) != 0;
+}
+
+bool IsFullscreenToggle(WParam key, LParam flags) {
+    if ((flags & KeyRepeatBit) != 0) return false;
+    return key == VK_F11 || (key == VK_RETURN && AltHeld());
+}
 
 }  // namespace
 
@@ -70,6 +83,12 @@ LResult LoopWindowProc(WindowHandle window, unsigned message, WParam wParam, LPa
             return DefWindowProc(window, message, wParam, lParam);
         case WM_CLOSE:
             DestroyWindow(MainWindow);
+            return 0;
+        case WM_KEYDOWN:
+            if (IsFullscreenToggle(wParam, lParam)) ToggleFullscreen(MainWindow);
+            return 0;
+        case WM_KILLFOCUS:
+            NoteFocusLost();
             return 0;
         default:
             return DefWindowProc(MainWindow, message, wParam, lParam);

@@ -3,8 +3,15 @@
 // the child hands over to (game over, results, ranking, the title after them) becomes its new child; it
 // gives up only when its child returns null, handing over to its own nextScene. A game it makes from a stage is
 // recorded from its first frame until it hands over to a title (see replay_session.h).
+//
+// The host also pauses play: P or the pad's Start button, or the window losing the focus, while the child is
+// pausable. A paused child is neither updated nor drawn: its last frame stays on screen, dimmed, with what the
+// player can do. P or Start resumes, Escape gives up to the title as it does in play.
 
 #include "shell/scenes.h"
+
+// The pad bit that pauses and resumes: button 10, Start.
+constexpr int PausePadBit = 0x10 << 9;
 
 class GameScene : public Scenes {
 public:
@@ -19,4 +26,17 @@ public:
     // In the game's own flow a host goes only after its child has ended. One destroyed with its child still
     // running (the window closed mid-game) takes the child, and any scene waiting in nextScene, with it.
     ~GameScene() override;
+
+    bool Paused() const { return paused_; }
+
+private:
+    void Pause();
+    void Resume();
+    Scenes* GiveUp();
+    void DrawPauseOverlay();
+
+    bool paused_ = false;
+    bool overlayShown_ = false;  // the dimmed frame stands in the back buffer
+    int titleFont_ = -1;
+    int hintFont_ = -1;
 };

@@ -17,15 +17,27 @@ namespace {
 
 bool IsKeyCode(int key) { return key >= 0 && key < KeyboardStateSize; }
 
+bool FocusLost = false;
+
 }  // namespace
 
 bool TakeInputSnapshot() {
     std::memcpy(KeyPrev, KeyNow, sizeof KeyNow);
     // A keyboard that cannot be read counts as no key down, rather than the last state held forever.
     if (!GetKeyboardState(KeyNow)) std::memset(KeyNow, 0, sizeof KeyNow);
+    if ((KeyNow[VK_MENU] & KeyDownBit) != 0) KeyNow[VK_RETURN] &= static_cast<uint8_t>(~KeyDownBit);
+    if (FocusLost) KeyNow[FocusLostKey] = KeyDownBit;
+    FocusLost = false;
     PadPrev = PadNow;
     PadNow = PadState(FirstPad);
     return ReplaySnapshot();
+}
+
+void NoteFocusLost() { FocusLost = true; }
+
+void ForgetFreshPresses() {
+    std::memcpy(KeyPrev, KeyNow, sizeof KeyNow);
+    PadPrev = PadNow;
 }
 
 bool KeyPressed(int key) {
@@ -38,7 +50,7 @@ bool PadPressed(int binding) { return (PadNow & binding & ~PadPrev) != 0; }
 
 bool PadHeld(int binding) { return (PadNow & binding) != 0; }
 
-bool IsFixedKey(int key) { return key == VK_ESCAPE || key == VK_RETURN || key == VK_F11; }
+bool IsFixedKey(int key) { return key == VK_ESCAPE || key == VK_RETURN || key == VK_F11 || key == PauseKey; }
 
 bool KeyBindingsUsable(const KeyBindingTable& bindings) {
     for (size_t action = 0; action < bindings.size(); ++action) {

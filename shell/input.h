@@ -31,8 +31,8 @@ extern int PadPrev;
 // For each action slot the pad bit that triggers it; 0 binds nothing, so until "data/keycon.txt" is read
 // only the keyboard works.
 extern int PadBindings[PadBindingCount];
-// For each action the virtual-key code of its keyboard key. Escape, Return and the window
-// keys are fixed and never among them.
+// For each action the virtual-key code of its keyboard key. Escape, Return, the window and pause keys are
+// fixed and never among them.
 using KeyBindingTable = std::array<int, KeyBindingCount>;
 extern KeyBindingTable KeyBindings;
 // The keys of the game as it was first made: the arrows, Z attack, C evolve, A and S the choice.
@@ -41,7 +41,16 @@ constexpr KeyBindingTable DefaultKeyBindings = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEF
 // KeyPrev <- KeyNow, keyboard into KeyNow, PadPrev <- PadNow, pad 1 into PadNow. Only the frame loop calls it.
 // A game being recorded keeps this input; a replay being played puts its own in place. false when a replay has
 // no more frames to play: the frame loop then ends.
+// Enter with Alt held switches fullscreen and is not a key of the game: KeyNow shows it up.
 bool TakeInputSnapshot();
+// A code no key has: down in the one snapshot after the window lost the focus. A game in play pauses on it, and
+// being input it is recorded and replayed with the rest.
+constexpr int FocusLostKey = 0x07;
+// Told by the window procedure: the window lost the focus.
+void NoteFocusLost();
+// KeyPrev <- KeyNow, PadPrev <- PadNow: nothing held now counts as pressed in this frame. For a game resuming
+// from its pause, so that keys held through the pause do not act as fresh presses.
+void ForgetFreshPresses();
 
 // Down now and up in the previous frame.
 bool KeyPressed(int key);
@@ -51,7 +60,10 @@ bool KeyHeld(int key);
 bool PadPressed(int binding);
 bool PadHeld(int binding);
 
-// Escape, Return and F11 (with Alt+Enter) keep their meaning whatever the bindings: they are never bound.
+// The key that pauses play and resumes it (with the pad's Start button).
+constexpr int PauseKey = 'P';
+// Escape, Return, F11 (with Alt+Enter) and the pause key keep their meaning whatever the bindings: they are
+// never bound.
 bool IsFixedKey(int key);
 // Every action has a key of its own: each a keyboard code, none fixed, no two the same.
 bool KeyBindingsUsable(const KeyBindingTable& bindings);

@@ -1,5 +1,7 @@
 #include "shell/options.h"
 
+#include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "os/language.h"
@@ -44,6 +46,24 @@ const OptionRow OptionTable[] = {
     {"--check", nullptr, "with --replay: check the replay without window or sound; exit 0 if it reproduces",
      [](const char*, Options& options) {
          options.check = true;
+         return true;
+     }},
+    {"--scale", "S", "make the window S times 1000 x 800 (0.25 to 8; default: as large as fits)",
+     [](const char* value, Options& options) {
+         // Read with a point as the decimal mark whatever the player's locale says.
+         const char* end = value + std::strlen(value);
+         const auto [stop, error] = std::from_chars(value, end, options.scale);
+         return error == std::errc{} && stop == end && options.scale >= MinWindowScale &&
+                options.scale <= MaxWindowScale;
+     }},
+    {"--fullscreen", nullptr, "start fullscreen (F11 or Alt+Enter switches while playing)",
+     [](const char*, Options& options) {
+         options.startMode = StartMode::Fullscreen;
+         return true;
+     }},
+    {"--window", nullptr, "start in a window",
+     [](const char*, Options& options) {
+         options.startMode = StartMode::Windowed;
          return true;
      }},
     {Version, nullptr, "print the version and exit", nullptr},

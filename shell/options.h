@@ -6,6 +6,13 @@
 #include <cstdio>
 #include <string>
 
+// How the window opens: as the player left it last time, or as the command line says.
+enum class StartMode { Remembered, Fullscreen, Windowed };
+
+// The range --scale accepts.
+constexpr double MinWindowScale = 0.25;
+constexpr double MaxWindowScale = 8.0;
+
 struct Options {
     // --data-dir DIR: the game files' folder; empty lets FindGameFiles look for it.
     std::string dataDir;
@@ -18,6 +25,10 @@ struct Options {
     bool check = false;
     // The random generator's seed; main takes it from the clock, so every game differs.
     uint32_t seed = 0;
+    // --scale S: the window's client area is S times the game's frame; 0 fits the window to the display.
+    double scale = 0.0;
+    // --fullscreen, --window.
+    StartMode startMode = StartMode::Remembered;
 };
 
 // What ParseOptions leaves to main: run the game, or end at once with this exit code.

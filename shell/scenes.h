@@ -20,6 +20,11 @@ public:
     virtual Scenes* update(Scenes* host) = 0;
     // Paints the whole screen; nothing clears the back buffer between frames.
     virtual void draw() = 0;
+    // Whether a GameScene hosting this scene may pause it now: only while play goes on.
+    virtual bool Pausable() const { return false; }
+    // Told by the hosting GameScene as it pauses (true) and resumes (false) this scene, whose update then
+    // stops being called: the scene holds what runs without its updates, such as its music.
+    virtual void HoldForPause(bool /*paused*/) {}
     // Releases nothing of the base; in particular childScene is the host's own business.
     virtual ~Scenes() = default;
 

@@ -14,7 +14,8 @@ packages=(
   lintian             # checks the Debian package
   xvfb                # a private X server for playing the installed game in a test
   xdotool             # presses its keys
-  x11-utils           # xdpyinfo: waits for the X server
+  x11-utils           # xdpyinfo waits for the X server; xwininfo measures the game's window
+  evilwm              # a small window manager: fullscreen needs one, as on a desktop
 )
 
 missing=()

@@ -1,5 +1,5 @@
-# Sourced by the tools that run the game under a private X server (Xvfb): start_private_display [display]
-# starts one and exports DISPLAY; stop_private_display ends it. Without a display the server takes the first
+# Sourced by the tools that run the game under a private X server (Xvfb): start_private_display [display
+# [WIDTHxHEIGHT]] starts one (a 1280x1024 screen unless given) and exports DISPLAY; stop_private_display ends it. Without a display the server takes the first
 # free one; a display already in use makes the server quit at once, which is reported, so the game never ends up
 # on someone else's screen. Needs Xvfb and xdpyinfo.
 # A tool that starts the game in the background keeps its pid in game_pid; wait_for_game_window finds and focuses
@@ -10,15 +10,17 @@ game_pid=""
 export SDL_AUDIODRIVER=dummy
 
 start_private_display() {
+  # -noreset: the server would otherwise reset when its last client leaves, and refuse the next one meanwhile.
+  local screen=(-screen 0 "${2:-1280x1024}x24" -nolisten tcp -noreset)
   if [[ -n "${1:-}" ]]; then
-    Xvfb "$1" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb "$1" "${screen[@]}" >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=$1
   else
     # The server writes the number of the display it took, once it is ready, to the descriptor given.
     local number_file
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 "${screen[@]}" 3>"$number_file" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
       [[ -s "$number_file" ]] && break

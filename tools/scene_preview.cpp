@@ -1,4 +1,4 @@
-// floeward_preview <screen>: the game as it runs, started on one chosen screen instead of the title, for
+// floeward_preview <screen> [options]: the game as it runs, started on one chosen screen instead of the title, for
 // looking at a screen without playing up to it. Run it from the repository root, like the game.
 
 #include <cstdio>
@@ -54,17 +54,20 @@ constexpr Screen Screens[] = {
 };
 
 void PrintUsage() {
-    std::fprintf(stderr, "usage: floeward_preview <screen>, run from the repository root; screens:\n");
+    std::fprintf(stderr, "usage: floeward_preview <screen> [options], run from the repository root; screens:\n");
     for (const Screen& screen : Screens) std::fprintf(stderr, "  %-11s %s\n", screen.name, screen.shows);
 }
 
 }  // namespace
 
+// The game's own options may follow the screen's name (--scale 2, --fullscreen).
 int main(int argc, char** argv) {
-    if (argc == 2) {
+    if (argc >= 2) {
         for (const Screen& screen : Screens) {
             if (std::strcmp(argv[1], screen.name) != 0) continue;
             Options options;
+            const int early = ParseOptions(argc - 1, argv + 1, options, stdout, stderr);
+            if (early != RunTheGame) return early;
             options.seed = static_cast<uint32_t>(std::time(nullptr));
             RunApp(options, screen.make);
             return 0;

@@ -194,6 +194,7 @@ TEST_F(KeyConSceneTest, TheKeyboardPageBindsTheNextKeyAndRefusesOneThatWouldLeav
         {"the evolve key is taken", {'C'}, 0, 'Z', true},
         {"Return stays fixed", {VK_RETURN}, 0, 'Z', true},
         {"F11 stays fixed", {VK_F11}, 0, 'Z', true},
+        {"the pause key stays fixed", {'P'}, 0, 'Z', true},
         {"its own key again", {'Z'}, 0, 'Z', false},
         {"either Shift binds Shift", {LeftShift, VK_SHIFT}, 0, VK_SHIFT, false},
         {"Escape gives up", {VK_ESCAPE}, 0, 'Z', false},

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "shell/app.h"
 #include "shell/game_scene.h"
+#include "shell/input.h"
 #include "tests/shell/scene_doubles.h"
+#include "tests/support/input_snapshot.h"
 #include "tests/support/message_box_recorder.h"
 
 namespace {
@@ -85,6 +89,93 @@ TEST_F(GameSceneTest, NestedHostTakesTheEscapedTitleAsItsChild) {
     EXPECT_EQ(outerHost.update(nullptr), &outerHost);
     EXPECT_EQ(outerHost.childScene, newTitle);
     EXPECT_EQ(CallLog(), (Log{"update old title", "destroy old title", "update game", "destroy game"}));
+}
+
+// One frame as the loop runs it: the snapshot moves on to `keys` down and the pad's `pad` bits, then the host
+// is updated and drawn.
+void HostFrame(GameScene& host, std::initializer_list<int> keys = {}, int pad = 0) {
+    NextSnapshot(keys, pad);
+    host.update(nullptr);
+    host.draw();
+}
+
+class PauseTest : public GameSceneTest {
+protected:
+    void SetUp() override {
+        GameSceneTest::SetUp();
+        ClearSnapshot();
+    }
+    void TearDown() override { ClearSnapshot(); }
+};
+
+TEST_F(PauseTest, POrStartPausesAPausableChildUntilPressedAgain) {
+    struct Case {
+        const char* name;
+        std::initializer_list<int> keys;
+        int pad;
+    } cases[] = {{"P", {'P'}, 0}, {"pad Start", {}, 0x2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CallLog().clear();
+        auto* child = new RecordingScene("game");
+        child->pausable = true;
+        GameScene host(child);
+        HostFrame(host);
+        HostFrame(host, c.keys, c.pad);
+        EXPECT_TRUE(host.Paused());
+        for (int frame = 0; frame < 5; ++frame) HostFrame(host, c.keys, c.pad);  // held: no second press
+        for (int frame = 0; frame < 5; ++frame) HostFrame(host);
+        EXPECT_TRUE(host.Paused());
+        HostFrame(host, c.keys, c.pad);
+        EXPECT_FALSE(host.Paused());
+        // Paused, the child is neither updated nor drawn; it is updated again in the frame that resumes it.
+        EXPECT_EQ(CallLog(),
+                  (Log{"update game", "draw game", "hold game", "release game", "update game", "draw game"}));
+    }
+}
+
+TEST_F(PauseTest, MenusAndTheClearDoNotPause) {
+    auto* child = new RecordingScene("menu");
+    GameScene host(child);
+    HostFrame(host, {'P'});
+    HostFrame(host, {FocusLostKey});
+    EXPECT_FALSE(host.Paused());
+    EXPECT_EQ(CallLog(), (Log{"update menu", "draw menu", "update menu", "draw menu"}));
+    // A focus lost while the child could not pause is not taken up later, when it can.
+    child->pausable = true;
+    HostFrame(host);
+    EXPECT_FALSE(host.Paused());
+}
+
+TEST_F(PauseTest, LosingTheFocusPausesPlayOnceAndPResumes) {
+    auto* child = new RecordingScene("game");
+    child->pausable = true;
+    GameScene host(child);
+    HostFrame(host);
+    HostFrame(host, {FocusLostKey});
+    EXPECT_TRUE(host.Paused());
+    HostFrame(host, {'P'});
+    EXPECT_FALSE(host.Paused());
+    HostFrame(host);
+    EXPECT_FALSE(host.Paused()) << "the same loss does not pause again";
+}
+
+TEST_F(PauseTest, KeysHeldThroughThePauseAreNotFreshPressesWhenPlayResumes) {
+    constexpr int AttackPadBit = 0x10;
+    auto* child = new RecordingScene("game");
+    child->pausable = true;
+    GameScene host(child);
+    HostFrame(host, {'P', 'Z'}, AttackPadBit);
+    ASSERT_TRUE(host.Paused());
+    HostFrame(host, {'Z'}, AttackPadBit);
+    HostFrame(host, {'P', 'Z', VK_LEFT}, AttackPadBit);
+    ASSERT_FALSE(host.Paused());
+    EXPECT_EQ(CallLog().back(), "draw game");
+    EXPECT_TRUE(KeyHeld('Z'));
+    EXPECT_FALSE(KeyPressed('Z'));
+    EXPECT_FALSE(KeyPressed(VK_LEFT)) << "even a key first pressed in the resuming frame";
+    EXPECT_TRUE(PadHeld(AttackPadBit));
+    EXPECT_FALSE(PadPressed(AttackPadBit));
 }
 
 }  // namespace

@@ -112,4 +112,19 @@ TEST_F(InputTest, AnActionAnswersItsBoundKeyAndItsPadBindingAsOne) {
     }
 }
 
+// Alt+Enter belongs to the window; a lost focus is input for one frame, so that replays see it.
+TEST_F(InputTest, WindowEventsInTheSnapshot) {
+    SnapshotWith({VK_MENU, VK_RETURN});
+    EXPECT_FALSE(KeyHeld(VK_RETURN)) << "Enter with Alt";
+    EXPECT_TRUE(KeyHeld(VK_MENU));
+    SnapshotWith({VK_RETURN});
+    EXPECT_TRUE(KeyPressed(VK_RETURN)) << "Enter alone";
+
+    NoteFocusLost();
+    SnapshotWith({});
+    EXPECT_TRUE(KeyPressed(FocusLostKey));
+    SnapshotWith({});
+    EXPECT_FALSE(KeyHeld(FocusLostKey)) << "for one frame only";
+}
+
 }  // namespace

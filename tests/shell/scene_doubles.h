@@ -1,6 +1,6 @@
 #pragma once
 // Scenes that record what is done to them, for the loop and host tests. Every call lands in one shared log
-// ("update A", "draw A", "destroy A", and "present" from the recorder the tests put in PresentFrame), so a
+// ("update A", "draw A", "destroy A", "hold A" and "release A" from a pausing host, and "present" from the recorder the tests put in PresentFrame), so a
 // test reads the order of a whole frame from it.
 
 #include <string>
@@ -40,6 +40,10 @@ public:
         return endWithNull ? nullptr : this;
     }
     void draw() override { CallLog().push_back("draw " + name_); }
+
+    bool pausable = false;
+    bool Pausable() const override { return pausable; }
+    void HoldForPause(bool paused) override { CallLog().push_back((paused ? "hold " : "release ") + name_); }
 
 private:
     std::string name_;

@@ -3,6 +3,7 @@
 // staged frame to the next.
 
 #include <cstring>
+#include <initializer_list>
 
 #include "shell/input.h"
 
@@ -19,4 +20,13 @@ inline void ClearInput() {
     ClearSnapshot();
     for (int& binding : PadBindings) binding = 0;
     KeyBindings = DefaultKeyBindings;
+}
+
+// Moves the snapshot on as the frame loop does, to exactly `keys` down and the pad's `pad` bits.
+inline void NextSnapshot(std::initializer_list<int> keys = {}, int pad = 0) {
+    std::memcpy(KeyPrev, KeyNow, sizeof KeyNow);
+    std::memset(KeyNow, 0, sizeof KeyNow);
+    for (int key : keys) KeyNow[key] = KeyDownBit;
+    PadPrev = PadNow;
+    PadNow = pad;
 }

@@ -1,0 +1,145 @@
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "kit/frame_scaler.h"
+#include "kit/graphics.h"
+#include "kit/kit.h"
+#include "kit/subsystems.h"
+#include "os/sdl_window.h"
+
+// Showing the back buffer in the game's window. A window of the frame's own size shows the back buffer where
+// it lies: the back buffer lives in the window surface's memory, so presenting is only SDL_UpdateWindowSurface.
+// A window scaled to the display, or fullscreen, gets the frame scaled into its surface on each present, as
+// large as fits, centred, with black bars around it.
+
+namespace {
+
+struct PresentState {
+    bool started = false;
+    WindowHandle window = nullptr;  // null: headless
+    void* surfacePixels = nullptr;  // the window surface memory the back buffer lives in; null: the kit's own
+    // What the window shows: the surface, the back buffer's version and the window's exposure count at the
+    // last present.
+    bool presented = false;
+    const void* presentedSurface = nullptr;
+    uint64_t presentedVersion = 0;
+    unsigned presentedExposures = 0;
+};
+
+PresentState present;
+
+bool IsXrgb(const SDL_Surface* surface) {
+    return surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool SharesBackBuffer(const SDL_Surface* surface) {
+    return surface->w == KitScreenWidth && surface->h == KitScreenHeight && IsXrgb(surface);
+}
+
+// SDL frees a window surface's memory when it replaces the surface (after the window changes size or mode)
+// or destroys the window, so what was drawn there is not carried over then: the kit draws it again.
+void PlaceInSurface(SDL_Surface* surface) {
+    const bool keepDrawing = present.surfacePixels == nullptr;
+    if (surface && SharesBackBuffer(surface)) {
+        PlaceBackBuffer(static_cast<uint32_t*>(surface->pixels), surface->pitch, keepDrawing);
+        present.surfacePixels = surface->pixels;
+    } else {
+        PlaceBackBuffer(nullptr, 0, keepDrawing);
+        present.surfacePixels = nullptr;
+    }
+}
+
+// A surface of another pixel layout (rare on today's desktops) gets SDL's own scaled conversion, unfiltered.
+void ConvertInto(SDL_Surface* surface, const uint32_t* pixels, int pitch, bool bars) {
+    const FramePlacement at = PlaceFrame(surface->w, surface->h);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), KitScreenWidth,
+                                                             KitScreenHeight, 32, pitch, SDL_PIXELFORMAT_RGB888);
+    if (!source) return;
+    if (bars) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Rect target{at.x, at.y, at.width, at.height};
+    SDL_BlitScaled(source, nullptr, surface, &target);
+    SDL_FreeSurface(source);
+}
+
+// Copies or scales the back buffer into a surface it does not live in. Bars are painted only into a fresh or
+// exposed surface: they never change otherwise.
+void ShowInSurface(SDL_Surface* surface, bool bars) {
+    int pitch = 0;
+    const uint32_t* pixels = BackBufferPixels(pitch);
+    if (!pixels || SDL_LockSurface(surface) != 0) return;
+    if (IsXrgb(surface)) {
+        ScaleFrame(pixels, pitch, static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch,
+                   bars);
+        SDL_UnlockSurface(surface);
+    } else {
+        SDL_UnlockSurface(surface);
+        ConvertInto(surface, pixels, pitch, bars);
+    }
+}
+
+}  // namespace
+
+bool PresentStart(WindowHandle window) {
+    present = PresentState{};
+    present.window = window;
+    if (window) {
+        SDL_Window* sdlWindow = SdlWindowOf(window);
+        if (!sdlWindow || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            std::fprintf(stderr, "kit: cannot start: the game window has no video behind it\n");
+            return false;
+        }
+        // A plain window surface: the back buffer is drawn in memory already, so a GPU path would only add a copy.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+        if (!surface) {
+            std::fprintf(stderr, "kit: cannot start: no window surface (%s)\n", SDL_GetError());
+            return false;
+        }
+        PlaceInSurface(surface);
+    }
+    present.started = true;
+    return true;
+}
+
+void PresentStop() { present = PresentState{}; }
+
+int GfxPresent() {
+    if (!present.started) return -1;
+    if (!present.window) {
+        DrawRecordedFrame();
+        return 0;
+    }
+    SDL_Window* sdlWindow = SdlWindowOf(present.window);
+    if (sdlWindow && present.surfacePixels) {
+        // A window that changed size (to fullscreen and back) gets a new surface on the next
+        // SDL_GetWindowSurface, which frees the old one. Until then the old memory is still there, so the
+        // frame it holds moves out with its drawing: a still screen (a paused game) stays whole.
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(sdlWindow, &width, &height);
+        if (width != KitScreenWidth || height != KitScreenHeight) {
+            PlaceBackBuffer(nullptr, 0, true);
+            present.surfacePixels = nullptr;
+        }
+    }
+    SDL_Surface* surface = sdlWindow ? SDL_GetWindowSurface(sdlWindow) : nullptr;
+    if (!surface || surface->pixels != present.surfacePixels) PlaceInSurface(surface);
+    // Drawn only now, into the memory that is shown: getting the surface may have replaced the last one.
+    DrawRecordedFrame();
+    if (!surface) return -1;
+    // A still screen is not sent to the desktop again: the window already shows it, unless it was exposed or
+    // its surface replaced.
+    const uint64_t version = BackBufferVersion();
+    const unsigned exposures = WindowExposures(present.window);
+    const bool freshSurface = surface->pixels != present.presentedSurface || exposures != present.presentedExposures;
+    if (present.presented && !freshSurface && version == present.presentedVersion) return 0;
+    if (!present.surfacePixels) ShowInSurface(surface, !present.presented || freshSurface);
+    if (SDL_UpdateWindowSurface(sdlWindow) != 0) return -1;
+    present.presented = true;
+    present.presentedSurface = surface->pixels;
+    present.presentedVersion = version;
+    present.presentedExposures = exposures;
+    return 0;
+}
