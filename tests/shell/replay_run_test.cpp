@@ -13,6 +13,7 @@
 #include "os/keyboard.h"
 #include "os/paths.h"
 #include "shell/app.h"
+#include "shell/input.h"
 #include "shell/replay.h"
 #include "shell/replay_playback.h"
 #include "shell/replay_store.h"
@@ -28,7 +29,7 @@ using ::testing::MatchesRegex;
 
 namespace fs = std::filesystem;
 
-// Keys down from the frame after present n on, until the next entry.
+// Keys down from the frame after present n on, until the next entry; FocusLostKey loses the focus once.
 std::map<int, std::vector<int>> KeysAfterPresent;
 int Presents = 0;
 
@@ -37,7 +38,14 @@ int PresentAndScriptNextFrame() {
     const auto keys = KeysAfterPresent.find(++Presents);
     if (keys != KeysAfterPresent.end()) {
         uint8_t state[KeyboardStateSize] = {};
-        for (int key : keys->second) state[key] = KeyDownBit;
+        for (int key : keys->second) {
+            // The window losing the focus, as the window procedure reports it.
+            if (key == FocusLostKey) {
+                NoteFocusLost();
+            } else {
+                state[key] = KeyDownBit;
+            }
+        }
         UseScriptedKeyboard(state);
     }
     return 0;
@@ -45,14 +53,15 @@ int PresentAndScriptNextFrame() {
 
 // A game played through the whole program, headless: Start on the title, three seconds of moving and
 // attacking (rocks fall at random meanwhile, and the script sends enemies), Escape, Exit on the new title.
-// Gives the replay it left in the per-user folder.
-std::string RecordAGame(const TempFolder& folder, int attackKey = 'Z') {
+// Gives the replay it left in the per-user folder. `more` adds keys to the script or changes them.
+std::string RecordAGame(const TempFolder& folder, int attackKey = 'Z', const std::map<int, std::vector<int>>& more = {}) {
     KeysAfterPresent = {
         {2, {VK_RETURN}},            {3, {}},
         {10, {attackKey, VK_RIGHT}}, {60, {attackKey, VK_UP, VK_LEFT}}, {120, {attackKey}}, {150, {VK_DOWN}},
         {190, {VK_ESCAPE}},          {191, {}},
         {194, {VK_UP}},              {195, {}},                         {197, {VK_RETURN}},
     };
+    for (const auto& [present, keys] : more) KeysAfterPresent[present] = keys;
     Presents = 0;
     const uint8_t noKeys[KeyboardStateSize] = {};
     UseScriptedKeyboard(noKeys);
@@ -117,6 +126,24 @@ TEST_F(ReplayRun, AGamePlayedIsRecordedAndReproducesItsOutcome) {
     EXPECT_EQ(played.code, ReplayReproduces);
     EXPECT_THAT(played.out, EndsWith("left with Escape after 188 frames (3.13 s), lives " +
                                      std::to_string(replay.outcome.lives) + ", form 0: reproduced\n"));
+}
+
+// A pause with P and one when the window loses the focus are input like any other: the replay pauses where
+// the game did, for as long, and comes out of it the same way.
+TEST(ReplayPause, AGamePausedTwiceReproduces) {
+    TempFolder folder;
+    folder.CopyFromSource("data");
+    const std::string recorded = RecordAGame(folder, 'Z', {
+        {30, {'Z', 'P'}}, {31, {'Z'}}, {55, {'Z', 'P'}}, {56, {'Z', VK_RIGHT}},
+        {80, {FocusLostKey}}, {81, {}}, {100, {'P'}}, {101, {VK_UP}},
+    });
+    ASSERT_FALSE(recorded.empty());
+    Replay replay;
+    ASSERT_EQ(DecodeReplay(ReadBytes(recorded), replay), "");
+    int pauseEvents = 0;
+    for (const ReplayInputEvent& event : replay.input) pauseEvents += event.key == 'P' || event.key == FocusLostKey;
+    EXPECT_EQ(pauseEvents, 8) << "P three times and the lost focus once, each down and up";
+    EXPECT_EQ(Check(recorded).code, ReplayReproduces);
 }
 
 // The recorded input is what the game reads: one key changed in one frame plays out otherwise, and the check
