@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -27,9 +28,25 @@ struct ReadState {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+constexpr size_t ReadChunkBytes = 64 * 1024;
+
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
+
+// The bytes libpng reads from, after the signature.
+struct ByteCursor {
+    const uint8_t* data;
+    size_t size;
+    size_t position;
+};
+
+void ReadFromBytes(png_structp png, png_bytep out, size_t count) {
+    auto* cursor = static_cast<ByteCursor*>(png_get_io_ptr(png));
+    if (count > cursor->size - cursor->position) png_error(png, "file ends early");
+    std::memcpy(out, cursor->data + cursor->position, count);
+    cursor->position += count;
+}
 
 uint32_t Premultiply(uint32_t argb) {
     const uint32_t alpha = argb >> 24;
@@ -42,9 +59,9 @@ uint32_t Premultiply(uint32_t argb) {
 
 // Reads the header and sets libpng up to deliver 8-bit B, G, R, A bytes, which is 0xAARRGGBB in a
 // little-endian uint32. Only plain data lives in this frame, so the longjmp of an error is safe.
-bool ReadHeader(png_structp png, png_infop info, FILE* file, ReadState& state, int& width, int& height) {
+bool ReadHeader(png_structp png, png_infop info, ByteCursor* bytes, ReadState& state, int& width, int& height) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
+    png_set_read_fn(png, bytes, ReadFromBytes);
     png_set_sig_bytes(png, PngSignatureBytes);
     png_set_user_limits(png, PngMaxSide, PngMaxSide);
     png_read_info(png, info);
@@ -85,12 +102,25 @@ bool DecodePng(const char* path, PngImage& image, std::string& reason) {
         reason = std::strerror(errno);
         return false;
     }
-    png_byte signature[PngSignatureBytes];
-    if (std::fread(signature, 1, PngSignatureBytes, file.get()) != PngSignatureBytes ||
-        png_sig_cmp(signature, 0, PngSignatureBytes) != 0) {
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[ReadChunkBytes];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    if (std::ferror(file.get())) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return DecodePng(bytes.data(), bytes.size(), image, reason);
+}
+
+bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string& reason) {
+    image = PngImage{};
+    if (size < PngSignatureBytes || png_sig_cmp(data, 0, PngSignatureBytes) != 0) {
         reason = "not a PNG file";
         return false;
     }
+    ByteCursor bytes{data, size, PngSignatureBytes};
 
     ReadState state;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
@@ -103,7 +133,7 @@ bool DecodePng(const char* path, PngImage& image, std::string& reason) {
 
     int width = 0;
     int height = 0;
-    bool ok = ReadHeader(png, info, file.get(), state, width, height);
+    bool ok = ReadHeader(png, info, &bytes, state, width, height);
     std::vector<uint32_t> pixels;
     std::vector<png_bytep> rows;
     if (ok) {

@@ -1,6 +1,7 @@
 #pragma once
 // Inside the kit: PNG files decoded into the pixel layout the drawing code composites from.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,3 +21,5 @@ constexpr int PngMaxSide = 8192;
 
 // Any colour type, bit depth and interlacing. False with a one-line reason when the file cannot be read.
 bool DecodePng(const char* path, PngImage& image, std::string& reason);
+// The same from the `size` bytes of a whole file in memory; reads nothing beyond them.
+bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string& reason);

@@ -16,6 +16,8 @@ packages=(
   xdotool             # presses its keys
   x11-utils           # xdpyinfo waits for the X server; xwininfo measures the game's window
   evilwm              # a small window manager: fullscreen needs one, as on a desktop
+  clang               # builds the fuzz harnesses
+  libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes
 )
 
 missing=()
