@@ -7,6 +7,7 @@
 // one line per finished game: frames so far, seconds so far and resident memory.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -69,7 +70,10 @@ struct SoakRun {
 
 SoakRun* ActiveRun = nullptr;
 
+// What the session holds: the allocator first gives back the free memory it keeps at hand, which otherwise
+// swings by tens of megabytes with the order of the last frees.
 long ResidentBytes() {
+    malloc_trim(0);
     long pages = 0, resident = 0;
     std::ifstream statm("/proc/self/statm");
     statm >> pages >> resident;
@@ -168,6 +172,10 @@ void PlayNextFrame() {
 
 int PresentAndPlay() {
     GfxPresent();
+    // The silent driver takes no sound: a frame's worth is taken here, as a sound card would, so sounds end
+    // and are let go as in play.
+    static int16_t heard[2 * SndMixRate / 60];
+    SndPullSamples(heard, SndMixRate / 60);
     // Ends on the first title after the limit, so the last game is whole.
     if (++ActiveRun->presents >= ActiveRun->frameLimit && !ActiveRun->inGame &&
         dynamic_cast<TitleScene*>(Shown()) != nullptr) {
