@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -277,16 +278,12 @@ void BM_PresentFrame(benchmark::State& state) {
     KitEnd();
     DestroyWindow(window);
 }
-// Wall time: a scaled present shares its work among the kit's drawing threads.
-BENCHMARK(BM_PresentFrame)
-    ->ArgName("scale%")
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(85)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+// Scales in percent, by the wall clock: a scaled present shares its work among the kit's drawing threads.
+void AtScales(benchmark::internal::Benchmark* bench, std::initializer_list<int> percents) {
+    bench->ArgName("scale%")->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()->MeasureProcessCPUTime();
+    for (int percent : percents) bench->Arg(percent);
+}
+BENCHMARK(BM_PresentFrame)->Apply([](benchmark::internal::Benchmark* bench) { AtScales(bench, {100, 200, 85}); });
 
 // The kit's own share of a scaled present: the frame scaled into memory of the window's size, without the
 // desktop's copy to the screen that BM_PresentFrame also counts.
@@ -306,13 +303,6 @@ void BM_ScaleFrame(benchmark::State& state) {
     }
     KitEnd();
 }
-BENCHMARK(BM_ScaleFrame)
-    ->ArgName("scale%")
-    ->Arg(200)
-    ->Arg(85)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+BENCHMARK(BM_ScaleFrame)->Apply([](benchmark::internal::Benchmark* bench) { AtScales(bench, {200, 85}); });
 
 }  // namespace
