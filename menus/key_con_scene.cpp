@@ -27,6 +27,7 @@ constexpr int InstructionLineY[] = {0, 40};
 constexpr const char* ActionLabels[] = {
     TrLater("　　↑　　："), TrLater("　　→　　："), TrLater("　　↓　　："),  TrLater("　　←　　："),
     TrLater("　攻　撃　："), TrLater("　進　化　："), TrLater("進化選択←："), TrLater("進化選択→："),
+    TrLater("　ポーズ　："),
 };
 static_assert(std::size(ActionLabels) >= KeyConBindingRows && std::size(ActionLabels) >= KeyBindingCount);
 // The four rows after the bindings, by page: the way to the other page, defaults, OK, cancel.

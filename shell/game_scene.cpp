@@ -47,7 +47,7 @@ int Columns(const char* text) {
 
 int CentredX(const char* text, int size) { return (ScreenWidth - Columns(text) * size / 2) / 2; }
 
-bool PausePressed() { return KeyPressed(PauseKey) || PadPressed(PausePadBit); }
+bool PausePressed() { return ActionPressed(ActionPause) || PadPressed(PausePadBit); }
 
 void DrawCentred(const std::string& text, int y, int size, int font) {
     FontDrawFormat(CentredX(text.c_str(), size), y, GfxColor(255, 255, 255), font, "%s", text.c_str());
@@ -148,7 +148,7 @@ void GameScene::DrawPauseOverlay() {
     GfxSetBlendMode(0, 0);
     DrawCentred(Tr(PauseTitle), TitleY, TitleSize, titleFont_);
     char resume[128];
-    std::snprintf(resume, sizeof resume, Tr(ResumeHint), KeyName(PauseKey).c_str());
+    std::snprintf(resume, sizeof resume, Tr(ResumeHint), KeyName(KeyBindings[ActionPause]).c_str());
     DrawCentred(resume, FirstHintY, HintSize, hintFont_);
     DrawCentred(Tr(GiveUpHint), FirstHintY + HintSpacing, HintSize, hintFont_);
 }

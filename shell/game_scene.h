@@ -4,9 +4,10 @@
 // gives up only when its child returns null, handing over to its own nextScene. A game it makes from a stage is
 // recorded from its first frame until it hands over to a title (see replay_session.h).
 //
-// The host also pauses play: P or the pad's Start button, or the window losing the focus, while the child is
-// pausable. A paused child is neither updated nor drawn: its last frame stays on screen, dimmed, with what the
-// player can do. P or Start resumes, Escape gives up to the title as it does in play.
+// The host also pauses play: the pause key (P unless rebound) or the pad's Start button, or the window losing
+// the focus, while the child is pausable. A paused child is neither updated nor drawn: its last frame stays on
+// screen, dimmed, with what the player can do. The pause key or Start resumes, Escape gives up to the title as
+// it does in play.
 
 #include "shell/scenes.h"
 

@@ -50,7 +50,7 @@ bool PadPressed(int binding) { return (PadNow & binding & ~PadPrev) != 0; }
 
 bool PadHeld(int binding) { return (PadNow & binding) != 0; }
 
-bool IsFixedKey(int key) { return key == VK_ESCAPE || key == VK_RETURN || key == VK_F11 || key == PauseKey; }
+bool IsFixedKey(int key) { return key == VK_ESCAPE || key == VK_RETURN || key == VK_F11; }
 
 bool KeyBindingsUsable(const KeyBindingTable& bindings) {
     for (size_t action = 0; action < bindings.size(); ++action) {

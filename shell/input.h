@@ -18,9 +18,10 @@ constexpr int ActionEvolve = 5;
 constexpr int ActionSelectLeft = 6;
 constexpr int ActionSelectRight = 7;
 constexpr int PadBindingCount = 12;
-// The actions up to here have a pad binding and a keyboard key.
+// The actions up to here have a pad binding and a keyboard key; pause has a key only (the pad's Start pauses).
 constexpr int PadActionCount = 8;
-constexpr int KeyBindingCount = 8;
+constexpr int ActionPause = 8;
+constexpr int KeyBindingCount = 9;
 
 // Keyboard state by virtual-key code, bit KeyDownBit = down.
 extern uint8_t KeyNow[KeyboardStateSize];
@@ -31,12 +32,12 @@ extern int PadPrev;
 // For each action slot the pad bit that triggers it; 0 binds nothing, so until "data/keycon.txt" is read
 // only the keyboard works.
 extern int PadBindings[PadBindingCount];
-// For each action the virtual-key code of its keyboard key. Escape, Return, the window and pause keys are
-// fixed and never among them.
+// For each action the virtual-key code of its keyboard key. Escape, Return and the window keys are fixed and
+// never among them.
 using KeyBindingTable = std::array<int, KeyBindingCount>;
 extern KeyBindingTable KeyBindings;
-// The keys of the game as it was first made: the arrows, Z attack, C evolve, A and S the choice.
-constexpr KeyBindingTable DefaultKeyBindings = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT, 'Z', 'C', 'A', 'S'};
+// The keys of the game as it was first made: the arrows, Z attack, C evolve, A and S the choice, P pause.
+constexpr KeyBindingTable DefaultKeyBindings = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT, 'Z', 'C', 'A', 'S', 'P'};
 
 // KeyPrev <- KeyNow, keyboard into KeyNow, PadPrev <- PadNow, pad 1 into PadNow. Only the frame loop calls it.
 // A game being recorded keeps this input; a replay being played puts its own in place. false when a replay has
@@ -60,10 +61,7 @@ bool KeyHeld(int key);
 bool PadPressed(int binding);
 bool PadHeld(int binding);
 
-// The key that pauses play and resumes it (with the pad's Start button).
-constexpr int PauseKey = 'P';
-// Escape, Return, F11 (with Alt+Enter) and the pause key keep their meaning whatever the bindings: they are
-// never bound.
+// Escape, Return and F11 (with Alt+Enter) keep their meaning whatever the bindings: they are never bound.
 bool IsFixedKey(int key);
 // Every action has a key of its own: each a keyboard code, none fixed, no two the same.
 bool KeyBindingsUsable(const KeyBindingTable& bindings);

@@ -216,9 +216,11 @@ std::string ReadPads(ByteReader& in, Replay& replay) {
     return "";
 }
 
+// A replay of a game with fewer keys to bind (before pause had one) played the later ones with their defaults.
 std::string ReadKeys(ByteReader& in, Replay& replay) {
-    if (in.Get8() != KeyBindingCount) return "another number of keyboard bindings";
-    for (int& key : replay.keyBindings) key = static_cast<int>(in.Get8());
+    const uint32_t count = in.Get8();
+    if (count > KeyBindingCount) return "another number of keyboard bindings";
+    for (uint32_t action = 0; action < count; ++action) replay.keyBindings[action] = static_cast<int>(in.Get8());
     return "";
 }
 

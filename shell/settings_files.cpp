@@ -49,9 +49,10 @@ void ReadKeyConfig() { ReadCommaSeparatedFile(KeyConfigName, PadBindings, PadBin
 
 bool WriteKeyConfig() { return WriteUserFile(KeyConfigName, JoinWithCommas(PadBindings, PadBindingCount)); }
 
+// A file of a game with fewer keys to bind (before pause had one) keeps the defaults for the later ones.
 void ReadKeyboardConfig() {
-    KeyBindingTable read{};
-    if (ReadCommaSeparatedFile(KeyboardConfigName, read.data(), KeyBindingCount) != KeyBindingCount) return;
+    KeyBindingTable read = DefaultKeyBindings;
+    if (ReadCommaSeparatedFile(KeyboardConfigName, read.data(), KeyBindingCount) == 0) return;
     if (KeyBindingsUsable(read)) KeyBindings = read;
 }
 

@@ -33,8 +33,9 @@ void ReadKeyConfig();
 bool WriteKeyConfig();
 
 // Reads the keys of the actions, virtual-key codes in slot order from ActionUp, into KeyBindings.
-// A missing file changes nothing; a file that would leave an action without a key of its own (too few codes, a
-// code twice, a fixed key, a code out of range) is passed over whole and the keys stay as they were.
+// A missing file changes nothing; the actions after the codes a shorter file gives take their default keys. A
+// file that would leave an action without a key of its own (a code twice, a fixed key, a code out of range) is
+// passed over whole and the keys stay as they were.
 void ReadKeyboardConfig();
 // Writes KeyBindings; true when the new file is in place.
 bool WriteKeyboardConfig();

@@ -177,7 +177,7 @@ TEST(ButtonNumber, IsTheBitLengthOfTheBinding) {
 namespace {
 
 std::vector<int> Keys() { return std::vector<int>(KeyBindings.begin(), KeyBindings.end()); }
-const std::vector<int> DefaultKeys = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT, 'Z', 'C', 'A', 'S'};
+const std::vector<int> DefaultKeys = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT, 'Z', 'C', 'A', 'S', 'P'};
 
 TEST_F(KeyConSceneTest, TheKeyboardPageBindsTheNextKeyAndRefusesOneThatWouldLeaveAnActionWithout) {
     constexpr int LeftShift = 0xA0;
@@ -192,6 +192,7 @@ TEST_F(KeyConSceneTest, TheKeyboardPageBindsTheNextKeyAndRefusesOneThatWouldLeav
         {"Space", {VK_SPACE}, 0, VK_SPACE, false},
         {"the down arrow is taken", {VK_DOWN}, 0, 'Z', true},
         {"the evolve key is taken", {'C'}, 0, 'Z', true},
+        {"the pause key is taken", {'P'}, 0, 'Z', true},
         {"Return stays fixed", {VK_RETURN}, 0, 'Z', true},
         {"F11 stays fixed", {VK_F11}, 0, 'Z', true},
         {"the pause key stays fixed", {'P'}, 0, 'Z', true},
@@ -239,7 +240,7 @@ TEST_F(KeyConSceneTest, PagesShareDefaultsOkAndCancelAndOkKeepsBothFiles) {
     keyCon.cursor = KeyBindingCount + 2;  // OK
     std::unique_ptr<Scenes> title(keyCon.update(nullptr));
     EXPECT_NE(dynamic_cast<TitleScene*>(title.get()), nullptr);
-    EXPECT_EQ(folder.ReadFile(UserFile(KeyboardConfigName)), "38,39,40,37,90,88,65,83");
+    EXPECT_EQ(folder.ReadFile(UserFile(KeyboardConfigName)), "38,39,40,37,90,88,65,83,80");
     EXPECT_EQ(folder.ReadFile(UserFile(KeyConfigName)), "0,0,0,0,64,0,0,0,0,0,0,0");
 
     KeyBindings[ActionEvolve] = 'Q';

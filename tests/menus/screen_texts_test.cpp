@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "gameplay/game_act_scene.h"
+#include "gameplay/stage_data.h"
 #include "menus/config_scene.h"
 #include "menus/key_con_scene.h"
 #include "menus/rank_scene.h"
 #include "menus/result_scene.h"
 #include "menus/title_scene.h"
 #include "os/language.h"
+#include "shell/game_scene.h"
 #include "tests/menus/menu_fixture.h"
 #include "tests/support/text_draws.h"
 #include "units/player.h"
@@ -91,6 +93,14 @@ TEST_F(ScreenTextsTest, EveryScreenFitsInBothLanguages) {
          " Total     .  s", " Total     .  s"},
         {"ranking table", [] { return std::make_unique<RankScene>(); }, "キャラ", "Penguin"},
         {"name entry", [] { return std::make_unique<RankScene>(60000, 3); }, "TIME:1000.00", "TIME:1000.00"},
+        {"pause",
+         [] {
+             auto host = std::make_unique<GameScene>(FirstStage);
+             Frame({'P'});
+             host->update(nullptr);
+             return host;
+         },
+         "P / Start : 再開", "P / Start : resume"},
         {"boss fight",
          [] {
              auto play = std::make_unique<GameActScene>(1);

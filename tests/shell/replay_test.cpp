@@ -19,7 +19,7 @@ Replay SampleReplay() {
     for (int word = 0; word < RndStateWordCount - 1; ++word) replay.random.words[word] = 0x9E3779B9u * (word + 1);
     replay.random.words[RndStateWordCount - 1] = 17;
     for (int slot = 0; slot < PadBindingCount; ++slot) replay.padBindings[slot] = 1 << slot;
-    replay.keyBindings = {'W', 'D', 'S', 'A', 'J', 'K', 'U', 'I'};
+    replay.keyBindings = {'W', 'D', 'S', 'A', 'J', 'K', 'U', 'I', 'O'};
     replay.dataFiles = {{"data/stage1.txt", 0x0123456789ABCDEFull}, {"data/enemy.txt", 42}};
     replay.keysDownAtStart = {'Z', 'D'};
     replay.padAtStart = 0x10;
@@ -71,7 +71,7 @@ TEST(Replay, EveryFieldSurvivesTheFile) {
     EXPECT_EQ(read.stage, 1);
     for (int word = 0; word < RndStateWordCount; ++word) EXPECT_EQ(read.random.words[word], written.random.words[word]);
     for (int slot = 0; slot < PadBindingCount; ++slot) EXPECT_EQ(read.padBindings[slot], 1 << slot);
-    EXPECT_EQ(read.keyBindings, (KeyBindingTable{'W', 'D', 'S', 'A', 'J', 'K', 'U', 'I'}));
+    EXPECT_EQ(read.keyBindings, (KeyBindingTable{'W', 'D', 'S', 'A', 'J', 'K', 'U', 'I', 'O'}));
     ASSERT_EQ(read.dataFiles.size(), 2u);
     EXPECT_EQ(read.dataFiles[0].name, "data/stage1.txt");
     EXPECT_EQ(read.dataFiles[0].digest, 0x0123456789ABCDEFull);
@@ -104,6 +104,18 @@ TEST(Replay, AReplayWithoutKeyboardBindingsHasTodaysKeys) {
     Replay read;
     ASSERT_EQ(DecodeReplay(Resealed(bytes), read), "");
     EXPECT_EQ(read.keyBindings, DefaultKeyBindings);
+}
+
+// A replay from before pause had a key of its own binds eight keys: pause was P then.
+TEST(Replay, AReplayOfEightKeysPausedWithP) {
+    std::string bytes = EncodeReplay(SampleReplay());
+    const size_t keysAt = SectionAt(bytes, "KEYS");
+    bytes.erase(keysAt + 8 + 1 + 8, 1);
+    bytes[keysAt + 4] = 1 + 8;
+    bytes[keysAt + 8] = 8;
+    Replay read;
+    ASSERT_EQ(DecodeReplay(Resealed(bytes), read), "");
+    EXPECT_EQ(read.keyBindings, (KeyBindingTable{'W', 'D', 'S', 'A', 'J', 'K', 'U', 'I', 'P'}));
 }
 
 // Input is kept as changes: a held key costs nothing per frame, so a long game stays small.
@@ -171,7 +183,7 @@ TEST(Replay, FieldsOutOfRangeAreRefused) {
         {"eleven pad bindings",
          withBytes([](std::string& b) { b[SectionAt(b, "PADS") + 8] = 11; }), "another number of pad bindings"},
         {"another number of keyboard bindings",
-         withBytes([](std::string& b) { b[SectionAt(b, "KEYS") + 8] = 5; }), "another number of keyboard bindings"},
+         withBytes([](std::string& b) { b[SectionAt(b, "KEYS") + 8] = 10; }), "another number of keyboard bindings"},
         {"an input event after the last frame", withReplay([](Replay& r) { r.input.push_back({6000, 'Z', 0}); }),
          "an input event out of order"},
         {"an input event at frame 0", withReplay([](Replay& r) { r.input.front().frame = 0; }),
