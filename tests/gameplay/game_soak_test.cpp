@@ -22,12 +22,12 @@
 #include "menus/rank_scene.h"
 #include "menus/result_scene.h"
 #include "menus/title_scene.h"
-#include "os/clock.h"
 #include "os/keyboard.h"
 #include "os/messages.h"
 #include "shell/app.h"
 #include "shell/game_scene.h"
 #include "shell/input.h"
+#include "tests/support/scripted_app.h"
 #include "tests/support/temp_folder.h"
 #include "units/boss.h"
 #include "units/player.h"
@@ -195,16 +195,7 @@ TEST(GameSoak, GamesWonAndLostAgainAndAgainKeepMemoryFlat) {
     if (const char* report = std::getenv("FLOEWARD_SOAK_REPORT")) run.report = std::fopen(report, "w");
     run.start = std::chrono::steady_clock::now();
     ActiveRun = &run;
-    UseScriptedKeyboard(nullptr);
-    SetKeys({});
-    UseScriptedClock(100000);
-    PresentFrame = PresentAndPlay;
-
-    RunApp();
-
-    PresentFrame = GfxPresent;
-    UseRealClock();
-    UseScriptedKeyboard(nullptr);
+    RunAppScripted(PresentAndPlay);
     ActiveRun = nullptr;
     if (run.report != nullptr) std::fclose(run.report);
 

@@ -13,13 +13,13 @@
 #include "menus/rank_scene.h"
 #include "menus/result_scene.h"
 #include "menus/title_scene.h"
-#include "os/clock.h"
 #include "os/keyboard.h"
 #include "os/messages.h"
 #include "shell/app.h"
 #include "shell/game_scene.h"
 #include "shell/input.h"
 #include "shell/settings_files.h"
+#include "tests/support/scripted_app.h"
 #include "tests/support/temp_folder.h"
 #include "units/boss.h"
 #include "units/player.h"
@@ -133,16 +133,7 @@ TEST(PadOnlyGame, FromTheTitleThroughThreeStagesTheResultsAndTheRankingBackToThe
     run.pad = SDL_JoystickOpen(device);
     ASSERT_NE(run.pad, nullptr) << SDL_GetError();
     ActiveRun = &run;
-    const uint8_t noKeys[KeyboardStateSize] = {};
-    UseScriptedKeyboard(noKeys);
-    UseScriptedClock(100000);
-    PresentFrame = PresentAndPlay;
-
-    RunApp();
-
-    PresentFrame = GfxPresent;
-    UseRealClock();
-    UseScriptedKeyboard(nullptr);
+    RunAppScripted(PresentAndPlay);
     ActiveRun = nullptr;
     SDL_JoystickClose(run.pad);
     SDL_JoystickDetachVirtual(device);

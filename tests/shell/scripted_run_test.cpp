@@ -10,11 +10,11 @@
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
 #include "menus/title_scene.h"
-#include "os/clock.h"
 #include "os/keyboard.h"
 #include "os/messages.h"
 #include "shell/app.h"
 #include "shell/game_scene.h"
+#include "tests/support/scripted_app.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -81,16 +81,7 @@ TEST(ScriptedRun, TitleStartPlayEscapeTitleExit) {
         {71, {}},
     };
     ActiveRun = &run;
-    const uint8_t noKeys[KeyboardStateSize] = {};
-    UseScriptedKeyboard(noKeys);
-    UseScriptedClock(100000);
-    PresentFrame = PresentAndScriptNextFrame;
-
-    RunApp();
-
-    PresentFrame = GfxPresent;
-    UseRealClock();
-    UseScriptedKeyboard(nullptr);
+    RunAppScripted(PresentAndScriptNextFrame);
     ActiveRun = nullptr;
 
     EXPECT_EQ(CurrentScene, nullptr);
