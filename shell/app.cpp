@@ -4,6 +4,7 @@
 #include "menus/title_scene.h"
 #include "os/messages.h"
 #include "shell/app.h"
+#include "shell/frame_log.h"
 #include "shell/replay_session.h"
 #include "shell/scenes.h"
 #include "shell/settings_files.h"
@@ -53,6 +54,7 @@ void RunApp(const Options& options, FirstSceneMaker makeFirstScene) {
     RecordGames(options.replayFile.empty());
     ReadKeyConfig();
     ReadKeyboardConfig();
+    StartFrameLog();
     if (MainWindow != nullptr) {
         SetWindowProc(MainWindow, LoopWindowProc);
         // LastTick is still 0 from InitApp, so the first idle pass takes the whole clock reading as elapsed time
@@ -64,6 +66,7 @@ void RunApp(const Options& options, FirstSceneMaker makeFirstScene) {
         while (RunFrame()) {
         }
     }
+    StopFrameLog();
     // A scene still current when the window closed is released while the kit can still free its sounds (and a
     // game still running is saved as a replay).
     delete CurrentScene;

@@ -4,6 +4,7 @@
 #include "os/message_box.h"
 #include "os/messages.h"
 #include "shell/app.h"
+#include "shell/frame_log.h"
 #include "shell/input.h"
 #include "shell/scenes.h"
 #include "shell/window_mode.h"
@@ -48,6 +49,7 @@ bool RunFrame() {
     // The scene that was updated draws, even when it has just handed over: a leaving scene shows once more.
     CurrentScene->draw();
     PresentFrame();
+    LogPresent();
     if (next != CurrentScene) {
         delete CurrentScene;
         CurrentScene = next;

@@ -1,0 +1,42 @@
+#include "shell/frame_log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char* FrameLogVariable = "FLOEWARD_FRAME_LOG";
+
+FILE* Log = nullptr;
+std::chrono::steady_clock::time_point LogStart;
+
+}  // namespace
+
+void StartFrameLog() {
+    StopFrameLog();
+    const char* path = std::getenv(FrameLogVariable);
+    if (path == nullptr || *path == '\0') return;
+    Log = std::fopen(path, "w");
+    if (Log == nullptr) {
+        std::fprintf(stderr, "Floeward: cannot write the frame log \"%s\": %s\n", path, std::strerror(errno));
+        return;
+    }
+    // A line at a time, so that a game stopped from outside still leaves every present it made.
+    std::setvbuf(Log, nullptr, _IOLBF, 0);
+    LogStart = std::chrono::steady_clock::now();
+}
+
+void LogPresent() {
+    if (Log == nullptr) return;
+    const std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now() - LogStart;
+    std::fprintf(Log, "%.3f\n", since.count());
+}
+
+void StopFrameLog() {
+    if (Log == nullptr) return;
+    std::fclose(Log);
+    Log = nullptr;
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The game's pacing and memory across its scene switches, measured from outside: the real game runs under a
+# private X server (Xvfb) with its frame log on and its sound going to SDL's disk driver (so the mixer and the
+# music are pulled as a sound card would), while xdotool plays title -> stage 1 -> title -> ranking -> title,
+# then ten games (Start, Escape), then a minute of stage 1. Prints the longest interval between two presents
+# of each part and the resident memory on each screen.
+# Usage: tools/measure_switches.sh [build folder]   (a Release build; defaults to build/)
+# Needs Xvfb, xdpyinfo and xdotool. Takes about two minutes.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${1:-$repo/build}")
+display=${SWITCHES_DISPLAY:-:94}
+[[ -x "$build/floeward" ]] || { echo "$0: no floeward in $build" >&2; exit 2; }
+# shellcheck source=tools/private_display.sh
+source "$repo/tools/private_display.sh"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+
+work=""
+stop_all() {
+  stop_game
+  stop_private_display
+  [[ -z "$work" ]] || rm -rf "$work"
+}
+trap stop_all EXIT
+
+work=$(make_game_folder "$repo")
+export XDG_DATA_HOME="$work/user"
+log="$work/frames.log"
+cd "$work"
+start_private_display "$display" || { echo "$0: set SWITCHES_DISPLAY to a free display" >&2; exit 1; }
+FLOEWARD_FRAME_LOG="$log" "$build/floeward" >/dev/null 2>&1 &
+game_pid=$!
+window=$(timeout 10 xdotool search --sync --pid "$game_pid" --name '^Floeward$' | head -1)
+xdotool windowfocus --sync "$window"
+
+rss() { awk '/^VmRSS/ { printf "%.1f MB", $2 / 1024 }' "/proc/$game_pid/status"; }
+peak() { awk '/^VmHWM/ { printf "%.1f MB", $2 / 1024 }' "/proc/$game_pid/status"; }
+presents() { wc -l < "$log"; }
+press() { xdotool key --delay 80 "$@"; }
+# The longest interval between two presents from line $1 to line $2 of the log, and where it fell.
+longest() {
+  awk -v from="$1" -v to="$2" 'NR >= from && NR <= to { if (NR > from && $1 - last > worst) { worst = $1 - last; at = $1 }
+    last = $1 } END { printf "%.1f ms (at %.1f s, %d presents)", worst, at / 1000, to - from + 1 }' "$log"
+}
+
+sleep 3
+echo "title:                 $(rss)"
+press Return
+sleep 3
+echo "stage 1:               $(rss)"
+press Escape
+sleep 2
+press Down Down Return
+sleep 2
+press Return
+sleep 2
+echo "title again:           $(rss)"
+echo "longest present interval, title -> stage 1 -> title -> ranking -> title: $(longest 1 "$(presents)")"
+
+games=$(presents)
+for _ in $(seq 10); do
+  press Return
+  sleep 2
+  press Escape
+  sleep 1.5
+done
+sleep 3
+echo "title after ten games: $(rss) (peak $(peak))"
+echo "longest present interval over the ten games: $(longest "$games" "$(presents)")"
+
+press Return
+sleep 3
+echo "stage 1 again:         $(rss)"
+start=$(presents)
+sleep 60
+echo "longest present interval in a minute of stage 1: $(longest "$start" "$(presents)")"
+echo "peak resident memory:  $(peak)"
