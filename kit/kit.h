@@ -95,7 +95,10 @@ int FontDrawFormat(int x, int y, int colour, int font, const char* pattern, ...)
 constexpr int SndPlayOnce = 1;
 constexpr int SndPlayLoop = 3;
 
-// Decodes a whole MP3, Ogg Vorbis or WAV file into memory at the mixer's rate.
+// Loads an MP3, Ogg Vorbis or WAV file. A sound of up to ten seconds is decoded whole into memory at the
+// mixer's rate. A longer one (music) is only read, opened and checked: a thread of the kit's decodes each of
+// its plays about a second ahead of the mixer from the file's bytes, kept in memory, so a file deleted after
+// loading still plays; damage past its headers plays as silence (one stderr line).
 // maxPlays: plays of this sound that may sound at once (the game passes 3). reserved: -1.
 int SndLoad(const char* path, int maxPlays, int reserved);
 // flags 0 stops every play and frees the sound at once. SndFreeAfterPlaying lets its plays that play once
@@ -126,7 +129,11 @@ int SndGetLength(int sound);
 // unless SDL's audio driver is "dummy" or no driver works. The tests run with SDL_AUDIODRIVER=dummy, so
 // SndPullSamples alone advances the mix and what it gives is deterministic; SDL_AUDIODRIVER=disk opens a
 // device that writes what the game plays to a file (SDL_DISKAUDIOFILE).
+// It waits for streamed sounds' frames, so what it gives never depends on how fast their decoding runs.
 int SndPullSamples(int16_t* out, int frames);
+// How often a streamed play found no decoded frames when the device wanted them since KitInit (it is then
+// silent for a moment and goes on from where it was). 0 in normal play. For tests and tools.
+int SndDryMixes();
 
 constexpr int FirstPad = 1;
 // Bit mask of pad `pad` (FirstPad; no other is read): 1 down, 2 left, 4 right, 8 up, 0x10 << k

@@ -20,28 +20,6 @@ void Accumulate(int32_t* accumulator, const int16_t* from, int count, int32_t ga
     }
 }
 
-// Mixes up to `frames` frames of one play; a looping play wraps sample-exactly, so the frame after the
-// last is the loop-start frame and no gap or repeat can click.
-void MixPlay(MixedSound& sound, MixedSound::Play& play, int32_t* accumulator, int frames) {
-    int done = 0;
-    while (done < frames) {
-        const int count = static_cast<int>(std::min<int64_t>(frames - done, sound.frames - play.position));
-        if (sound.gain > 0) {
-            Accumulate(accumulator + done * 2, sound.samples.data() + play.position * 2, count, sound.gain);
-        }
-        done += count;
-        play.position += count;
-        if (play.position >= sound.frames) {
-            if (!play.loop) {
-                play.active = false;
-                play.position = 0;
-                return;
-            }
-            play.position = sound.loopStart;
-        }
-    }
-}
-
 int16_t Saturate(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); }
 
 }  // namespace
@@ -54,11 +32,49 @@ int32_t GainOfVolume(int volume) {
     return static_cast<int32_t>(std::lround(amplitude * MixerUnityGain));
 }
 
-int Mixer::Add(std::vector<int16_t> samples, int maxPlays) {
+SampleSource::Span BufferSource::Peek(int, int64_t position, int count) {
+    return {samples_.data() + position * 2, static_cast<int>(std::min<int64_t>(count, Frames() - position)), true};
+}
+
+// Mixes up to `frames` frames of one play; a looping play wraps sample-exactly, so the frame after the
+// last is the loop-start frame and no gap or repeat can click.
+void Mixer::MixPlay(MixedSound& sound, int slot, int32_t* accumulator, int frames, bool waitForStreams) {
+    MixedSound::Play& play = sound.plays[static_cast<size_t>(slot)];
+    int done = 0;
+    while (done < frames) {
+        const int wanted = static_cast<int>(std::min<int64_t>(frames - done, sound.frames - play.position));
+        SampleSource::Span span = sound.source->Peek(slot, play.position, wanted);
+        if (waitForStreams && (!span.ready || span.count < wanted)) {
+            sound.source->WaitFor(slot, wanted);
+            span = sound.source->Peek(slot, play.position, wanted);
+        }
+        // Not started yet, or dry: the rest of this chunk is silent for this play, which goes on from the
+        // same frame next time, so nothing is skipped.
+        if (!span.ready) return;
+        if (span.count == 0) {
+            ++dryMixes_;
+            return;
+        }
+        if (sound.gain > 0) Accumulate(accumulator + done * 2, span.frames, span.count, sound.gain);
+        sound.source->Consumed(slot, span.count);
+        done += span.count;
+        play.position += span.count;
+        if (play.position >= sound.frames) {
+            if (!play.loop) {
+                play.active = false;
+                play.position = 0;
+                return;
+            }
+            play.position = sound.loopStart;
+        }
+    }
+}
+
+int Mixer::Add(std::unique_ptr<SampleSource> source, int maxPlays) {
     ReleasePlayedOut();
     auto sound = std::make_unique<MixedSound>();
-    sound->frames = static_cast<int64_t>(samples.size() / 2);
-    sound->samples = std::move(samples);
+    sound->frames = source->Frames();
+    sound->source = std::move(source);
     sound->plays.resize(std::clamp(maxPlays, 1, MixerMaxPlays));
     sound->gain = MixerUnityGain;
     return sounds_.Add(std::move(sound));
@@ -94,6 +110,7 @@ bool Mixer::Play(int handle, bool loop, bool fromStart) {
     play.loop = loop;
     play.position = fromStart ? 0 : sound->resumeFrame;
     sound->resumeFrame = 0;
+    sound->source->Begin(static_cast<int>(&play - sound->plays.data()), play.position, loop, sound->loopStart);
     return true;
 }
 
@@ -104,7 +121,9 @@ bool Mixer::Stop(int handle) {
     const int slots = static_cast<int>(sound->plays.size());
     const MixedSound::Play& latest = sound->plays[(sound->nextSlot + slots - 1) % slots];
     if (latest.active) sound->resumeFrame = latest.position;
-    for (MixedSound::Play& play : sound->plays) {
+    for (int slot = 0; slot < slots; ++slot) {
+        MixedSound::Play& play = sound->plays[static_cast<size_t>(slot)];
+        if (play.active) sound->source->Halt(slot);
         play.active = false;
         play.position = 0;
     }
@@ -123,7 +142,14 @@ bool Mixer::SetLoopStart(int handle, int milliseconds) {
     if (!sound) return false;
     // A position at or past the end would leave nothing to loop: such a loop starts over from the beginning.
     const int64_t frame = static_cast<int64_t>(std::max(milliseconds, 0)) * FramesPerMillisecond;
-    sound->loopStart = frame < sound->frames ? frame : 0;
+    const int64_t loopStart = frame < sound->frames ? frame : 0;
+    if (loopStart == sound->loopStart) return true;
+    sound->loopStart = loopStart;
+    // A stream decodes ahead through the loop point: a looping play fetches its frames afresh from where it is.
+    for (size_t slot = 0; slot < sound->plays.size(); ++slot) {
+        const MixedSound::Play& play = sound->plays[slot];
+        if (play.active && play.loop) sound->source->Begin(static_cast<int>(slot), play.position, true, loopStart);
+    }
     return true;
 }
 
@@ -135,16 +161,19 @@ int Mixer::Length(int handle) const {
 void Mixer::Clear() {
     sounds_.Clear();
     playingOut_.clear();
+    dryMixes_ = 0;
 }
 
-void Mixer::Mix(int16_t* out, int frames) {
+void Mixer::Mix(int16_t* out, int frames, bool waitForStreams) {
     int32_t accumulator[ChunkFrames * 2];
     for (int done = 0; done < frames; done += ChunkFrames) {
         const int count = std::min(ChunkFrames, frames - done);
         std::fill(accumulator, accumulator + count * 2, 0);
         auto mixSound = [&](MixedSound& sound) {
-            for (MixedSound::Play& play : sound.plays) {
-                if (play.active) MixPlay(sound, play, accumulator, count);
+            for (size_t slot = 0; slot < sound.plays.size(); ++slot) {
+                if (sound.plays[slot].active) {
+                    MixPlay(sound, static_cast<int>(slot), accumulator, count, waitForStreams);
+                }
             }
         };
         sounds_.ForEach([&](int, MixedSound& sound) { mixSound(sound); });

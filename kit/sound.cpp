@@ -1,4 +1,5 @@
-// The Snd* operations: decoding on the game thread, mixing in SDL's audio callback.
+// The Snd* operations: short sounds decoded whole on the game thread, long ones streamed by a decoder thread
+// (kit/sound_stream.cpp), everything mixed in SDL's audio callback.
 //
 // Output: one SDL audio device, 48 kHz stereo 16-bit, opened by SoundStart when SDL has a driver that plays
 // somewhere (a sound card, or the "disk" driver, which writes what the game plays to a file). SDL's "dummy"
@@ -16,6 +17,7 @@
 #include "kit/kit.h"
 #include "kit/mixer.h"
 #include "kit/sound_decoders.h"
+#include "kit/sound_stream.h"
 #include "kit/subsystems.h"
 #include "os/paths.h"
 
@@ -51,6 +53,20 @@ void SDLCALL PullFromDevice(void*, Uint8* stream, int length) {
 }
 
 int Result(bool found) { return found ? 0 : -1; }
+
+// A long sound is only opened and measured here; its decoding happens on the stream's decoder thread.
+std::unique_ptr<SampleSource> OpenSound(const std::string& file, int maxPlays, std::string& why) {
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    if (!ReadSoundFile(file.c_str(), *bytes, why)) return nullptr;
+    std::unique_ptr<SoundDecoder> decoder = OpenSoundDecoder(bytes->data(), bytes->size(), file, why);
+    if (!decoder) return nullptr;
+    if (decoder->Frames() > 0 && ShouldStream(decoder->Frames() * SndMixRate / decoder->Rate())) {
+        return MakeStream(std::move(bytes), std::move(decoder), file, maxPlays);
+    }
+    DecodedAudio audio;
+    if (!ReadToEnd(*decoder, audio, why)) return nullptr;
+    return std::make_unique<BufferSource>(ToMixFormat(audio));
+}
 
 }  // namespace
 
@@ -89,7 +105,11 @@ void SoundStop() {
         SDL_CloseAudioDevice(Device);
         Device = 0;
     }
+    if (SoundMixer().DryMixes() > 0) {
+        std::fprintf(stderr, "sound: the music ran dry %lld times\n", static_cast<long long>(SoundMixer().DryMixes()));
+    }
     SoundMixer().Clear();
+    StopStreamDecoding();
     WantsDevice = true;
     if (AudioSubsystemStarted) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -98,18 +118,18 @@ void SoundStop() {
 }
 
 int SndLoad(const char* path, int maxPlays, int) {
-    std::vector<int16_t> samples;
-    std::string why;
     if (!path) {
         std::fprintf(stderr, "sound: cannot load a sound without a file name\n");
         return -1;
     }
-    if (!LoadSoundFile(GameFilePath(path).c_str(), samples, why)) {
+    std::string why;
+    std::unique_ptr<SampleSource> source = OpenSound(GameFilePath(path), maxPlays, why);
+    if (!source) {
         std::fprintf(stderr, "sound: cannot load \"%s\": %s\n", path, why.c_str());
         return -1;
     }
     const MixerLock lock;
-    return SoundMixer().Add(std::move(samples), maxPlays);
+    return SoundMixer().Add(std::move(source), maxPlays);
 }
 
 int SndFree(int sound, int flags) {
@@ -146,6 +166,11 @@ int SndGetLength(int sound) {
 int SndPullSamples(int16_t* out, int frames) {
     if (frames < 0 || (frames > 0 && !out)) return -1;
     const MixerLock lock;
-    SoundMixer().Mix(out, frames);
+    SoundMixer().Mix(out, frames, true);
     return 0;
+}
+
+int SndDryMixes() {
+    const MixerLock lock;
+    return static_cast<int>(SoundMixer().DryMixes());
 }

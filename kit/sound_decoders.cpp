@@ -1,9 +1,10 @@
-// Ogg Vorbis (vorbisfile) and MP3 (mpg123) decoding from memory, format detection, whole-file loading and
-// the conversion to the mixer's format.
+// Ogg Vorbis (vorbisfile) and MP3 (mpg123) decoders over memory, format detection, reading to the end, the conversion
+// to the mixer's format and whole-file loading.
 
 #include "kit/sound_decoders.h"
 
 #include <mpg123.h>
+#include <sys/types.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -19,9 +20,8 @@ namespace {
 // Larger files are refused before reading: a sound effect or a music loop is a few megabytes at most.
 constexpr std::streamoff MaxSoundFileBytes = 256 << 20;
 
-constexpr int OggReadFrames = 4096;
+constexpr long ReadBlockFrames = 4096;
 constexpr ogg_int64_t OggMaxFramesPerByte = 64;
-constexpr size_t Mp3ReadBytes = 1 << 16;
 
 bool EndsWith(const std::string& text, const char* suffix) {
     const size_t length = std::strlen(suffix);
@@ -33,38 +33,222 @@ bool EndsWith(const std::string& text, const char* suffix) {
     return true;
 }
 
-// vorbisfile reads through these callbacks from a buffer in memory.
+// Both codec libraries read through callbacks from a buffer in memory.
 struct MemoryCursor {
     const uint8_t* data;
     size_t size;
     size_t position;
+
+    size_t Read(void* destination, size_t bytes) {
+        const size_t count = std::min(bytes, size - position);
+        std::memcpy(destination, data + position, count);
+        position += count;
+        return count;
+    }
+    // -1 when the target lies outside the bytes.
+    int64_t Seek(int64_t offset, int whence) {
+        int64_t base = 0;
+        if (whence == SEEK_CUR) base = static_cast<int64_t>(position);
+        if (whence == SEEK_END) base = static_cast<int64_t>(size);
+        const int64_t target = base + offset;
+        if (target < 0 || target > static_cast<int64_t>(size)) return -1;
+        position = static_cast<size_t>(target);
+        return target;
+    }
 };
 
-size_t CursorRead(void* destination, size_t elementSize, size_t count, void* source) {
-    auto* cursor = static_cast<MemoryCursor*>(source);
+size_t OggRead(void* destination, size_t elementSize, size_t count, void* source) {
     if (elementSize == 0) return 0;
-    const size_t elements = std::min(count, (cursor->size - cursor->position) / elementSize);
-    std::memcpy(destination, cursor->data + cursor->position, elements * elementSize);
-    cursor->position += elements * elementSize;
-    return elements;
-}
-
-int CursorSeek(void* source, ogg_int64_t offset, int whence) {
     auto* cursor = static_cast<MemoryCursor*>(source);
-    ogg_int64_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(cursor->position);
-    if (whence == SEEK_END) base = static_cast<ogg_int64_t>(cursor->size);
-    const ogg_int64_t target = base + offset;
-    if (target < 0 || target > static_cast<ogg_int64_t>(cursor->size)) return -1;
-    cursor->position = static_cast<size_t>(target);
-    return 0;
+    return cursor->Read(destination, std::min(count, (cursor->size - cursor->position) / elementSize) * elementSize) /
+           elementSize;
 }
 
-long CursorTell(void* source) { return static_cast<long>(static_cast<MemoryCursor*>(source)->position); }
+int OggSeek(void* source, ogg_int64_t offset, int whence) {
+    return static_cast<MemoryCursor*>(source)->Seek(offset, whence) < 0 ? -1 : 0;
+}
 
-// Where the front right channel is in a Vorbis stream of `channels`: three and five to eight channels put the
-// centre between the front left and right.
+long OggTell(void* source) { return static_cast<long>(static_cast<MemoryCursor*>(source)->position); }
+
+// Where the front right channel is in a Vorbis stream of `channels`: three and five to eight channels put the centre
+// between the front left and right.
 int VorbisFrontRight(int channels) { return channels == 3 || channels >= 5 ? 2 : 1; }
+
+class OggVorbisDecoder : public SoundDecoder {
+public:
+    OggVorbisDecoder(const uint8_t* data, size_t size) : cursor_{data, size, 0} {}
+    ~OggVorbisDecoder() override {
+        if (open_) ov_clear(&file_);
+    }
+
+    bool Open(std::string& why) {
+        const ov_callbacks callbacks{OggRead, OggSeek, nullptr, OggTell};
+        if (ov_open_callbacks(&cursor_, &file_, nullptr, 0, callbacks) != 0) {
+            why = "not a readable Ogg Vorbis stream";
+            return false;
+        }
+        open_ = true;
+        const vorbis_info* info = ov_info(&file_, -1);
+        channels_ = std::min(info->channels, 2);
+        rate_ = static_cast<int>(info->rate);
+        // The length comes from the file's last page and may be a lie: it is believed only when plausible for the bytes
+        // there (Vorbis never packs more than a few dozen frames into a byte).
+        const ogg_int64_t total = ov_pcm_total(&file_, -1);
+        if (total > 0 && total <= static_cast<ogg_int64_t>(cursor_.size) * OggMaxFramesPerByte) frames_ = total;
+        return true;
+    }
+
+    long Read(float* out, long frames, std::string& why) override {
+        for (;;) {
+            float** pcm = nullptr;
+            int link = 0;
+            const long count = ov_read_float(&file_, &pcm, static_cast<int>(std::min(frames, ReadBlockFrames)), &link);
+            if (count == OV_HOLE) continue;  // a gap in the stream: decoding goes on after it
+            if (count == 0) return 0;
+            if (count < 0) {
+                why = "damaged Ogg Vorbis stream";
+                return -1;
+            }
+            const vorbis_info* info = ov_info(&file_, link);
+            if (info->rate != rate_ || std::min(info->channels, 2) != channels_) {
+                why = "chained Ogg streams change their format";
+                return -1;
+            }
+            const float* right = channels_ == 2 ? pcm[VorbisFrontRight(info->channels)] : nullptr;
+            for (long i = 0; i < count; ++i) {
+                *out++ = pcm[0][i];
+                if (right) *out++ = right[i];
+            }
+            return count;
+        }
+    }
+
+    bool Seek(int64_t frame) override { return ov_pcm_seek(&file_, frame) == 0; }
+
+private:
+    MemoryCursor cursor_;
+    OggVorbis_File file_{};
+    bool open_ = false;
+};
+
+ssize_t Mp3Read(void* source, void* destination, size_t bytes) {
+    return static_cast<ssize_t>(static_cast<MemoryCursor*>(source)->Read(destination, bytes));
+}
+
+off_t Mp3Seek(void* source, off_t offset, int whence) {
+    return static_cast<off_t>(static_cast<MemoryCursor*>(source)->Seek(offset, whence));
+}
+
+class Mp3Decoder : public SoundDecoder {
+public:
+    Mp3Decoder(const uint8_t* data, size_t size) : cursor_{data, size, 0} {}
+    ~Mp3Decoder() override { mpg123_delete(decoder_); }
+
+    bool Open(std::string& why) {
+        static const bool initialised = mpg123_init() == MPG123_OK;
+        int error = MPG123_OK;
+        decoder_ = initialised ? mpg123_new(nullptr, &error) : nullptr;
+        if (!decoder_) {
+            why = "the MP3 decoder did not start";
+            return false;
+        }
+        mpg123_param(decoder_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+        // Every rate, always 16-bit, so the only format change mid-stream is rate or channels.
+        mpg123_format_none(decoder_);
+        const long* rates = nullptr;
+        size_t rateCount = 0;
+        mpg123_rates(&rates, &rateCount);
+        for (size_t i = 0; i < rateCount; ++i) {
+            mpg123_format(decoder_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        }
+        long rate = 0;
+        int encoding = 0;
+        if (mpg123_replace_reader_handle(decoder_, Mp3Read, Mp3Seek, nullptr) != MPG123_OK ||
+            mpg123_open_handle(decoder_, &cursor_) != MPG123_OK ||
+            mpg123_getformat(decoder_, &rate, &channels_, &encoding) != MPG123_OK || channels_ < 1 || channels_ > 2) {
+            why = "no MPEG audio frames";
+            return false;
+        }
+        rate_ = static_cast<int>(rate);
+        // A scan through the frame headers gives the exact length, encoder padding trimmed.
+        if (mpg123_scan(decoder_) == MPG123_OK) {
+            const off_t length = mpg123_length(decoder_);
+            if (length > 0) frames_ = length;
+        }
+        return true;
+    }
+
+    long Read(float* out, long frames, std::string& why) override {
+        block_.resize(static_cast<size_t>(frames * channels_));
+        for (;;) {
+            size_t bytes = 0;
+            const int result = mpg123_read(decoder_, block_.data(), block_.size() * sizeof(int16_t), &bytes);
+            if (result == MPG123_NEW_FORMAT) {
+                long rate = 0;
+                int channels = 0;
+                int encoding = 0;
+                mpg123_getformat(decoder_, &rate, &channels, &encoding);
+                if (rate != rate_ || channels != channels_) {
+                    why = "the MP3 stream changes its format";
+                    return -1;
+                }
+                continue;
+            }
+            if (result != MPG123_OK && result != MPG123_DONE) {
+                why = std::string("damaged MP3 stream: ") + mpg123_plain_strerror(result);
+                return -1;
+            }
+            const size_t samples = bytes / sizeof(int16_t);
+            for (size_t i = 0; i < samples; ++i) out[i] = block_[i] / 32768.0f;
+            if (samples == 0 && result == MPG123_OK) continue;
+            return static_cast<long>(samples / static_cast<size_t>(channels_));
+        }
+    }
+
+    bool Seek(int64_t frame) override { return mpg123_seek(decoder_, static_cast<off_t>(frame), SEEK_SET) >= 0; }
+
+private:
+    MemoryCursor cursor_;
+    mpg123_handle* decoder_ = nullptr;
+    std::vector<int16_t> block_;
+};
+
+template <typename Decoder>
+std::unique_ptr<SoundDecoder> Open(const uint8_t* data, size_t size, std::string& why) {
+    auto decoder = std::make_unique<Decoder>(data, size);
+    if (!decoder->Open(why)) return nullptr;
+    return decoder;
+}
+
+bool DecodeWhole(std::unique_ptr<SoundDecoder> decoder, DecodedAudio& audio, std::string& why) {
+    return decoder && ReadToEnd(*decoder, audio, why);
+}
+
+// A decoded piece in memory as a decoder, so that whole files and streams share one conversion.
+class MemoryDecoder : public SoundDecoder {
+public:
+    explicit MemoryDecoder(const DecodedAudio& audio) : audio_(audio) {
+        channels_ = audio.channels;
+        rate_ = audio.rate;
+        frames_ = static_cast<int64_t>(audio.samples.size()) / audio.channels;
+    }
+    long Read(float* out, long frames, std::string&) override {
+        const long count = static_cast<long>(std::min<int64_t>(frames, frames_ - at_));
+        std::copy_n(audio_.samples.data() + at_ * channels_, count * channels_, out);
+        at_ += count;
+        return count;
+    }
+    bool Seek(int64_t frame) override {
+        at_ = std::clamp<int64_t>(frame, 0, frames_);
+        return true;
+    }
+
+private:
+    const DecodedAudio& audio_;
+    int64_t at_ = 0;
+};
+
+int16_t ToInt16(float value) { return static_cast<int16_t>(std::clamp(std::lrint(value * 32768.0f), -32768L, 32767L)); }
 
 }  // namespace
 
@@ -83,140 +267,150 @@ SoundFormat DetectSoundFormat(const uint8_t* data, size_t size, const std::strin
     return SoundFormat::Unknown;
 }
 
-bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedAudio& audio, std::string& why) {
-    MemoryCursor cursor{data, size, 0};
-    const ov_callbacks callbacks{CursorRead, CursorSeek, nullptr, CursorTell};
-    OggVorbis_File file;
-    if (ov_open_callbacks(&cursor, &file, nullptr, 0, callbacks) != 0) {
-        why = "not a readable Ogg Vorbis stream";
+std::unique_ptr<SoundDecoder> OpenOggVorbis(const uint8_t* data, size_t size, std::string& why) {
+    return Open<OggVorbisDecoder>(data, size, why);
+}
+
+std::unique_ptr<SoundDecoder> OpenMp3(const uint8_t* data, size_t size, std::string& why) {
+    return Open<Mp3Decoder>(data, size, why);
+}
+
+std::unique_ptr<SoundDecoder> OpenSoundDecoder(const uint8_t* data, size_t size, const std::string& path,
+                                               std::string& why) {
+    std::unique_ptr<SoundDecoder> decoder;
+    switch (DetectSoundFormat(data, size, path)) {
+    case SoundFormat::Wav:
+        decoder = OpenWav(data, size, why);
+        break;
+    case SoundFormat::OggVorbis:
+        decoder = OpenOggVorbis(data, size, why);
+        break;
+    case SoundFormat::Mp3:
+        decoder = OpenMp3(data, size, why);
+        break;
+    case SoundFormat::Unknown:
+        why = "not a WAV, Ogg Vorbis or MP3 file";
+        break;
+    }
+    if (decoder && (decoder->Rate() <= 0 || decoder->Channels() < 1 || decoder->Channels() > 2)) {
+        why = "unusable sample format";
+        return nullptr;
+    }
+    return decoder;
+}
+
+bool ReadToEnd(SoundDecoder& decoder, DecodedAudio& audio, std::string& why) {
+    audio.channels = decoder.Channels();
+    audio.rate = decoder.Rate();
+    audio.samples.clear();
+    if (decoder.Frames() > 0) audio.samples.reserve(static_cast<size_t>(decoder.Frames() * audio.channels));
+    std::vector<float> block(static_cast<size_t>(ReadBlockFrames * audio.channels));
+    for (;;) {
+        const long frames = decoder.Read(block.data(), ReadBlockFrames, why);
+        if (frames < 0) return false;
+        if (frames == 0) break;
+        audio.samples.insert(audio.samples.end(), block.begin(), block.begin() + frames * audio.channels);
+    }
+    if (audio.samples.empty()) {
+        why = "no audio in the file";
         return false;
     }
-    const vorbis_info* info = ov_info(&file, -1);
-    audio.channels = std::min(info->channels, 2);  // a surround file keeps its front left and right
-    audio.rate = static_cast<int>(info->rate);
-    audio.samples.clear();
-    // The length comes from the file's last page and may be a lie: it only sizes the reservation, and only
-    // when it is plausible for the bytes there (Vorbis never packs more than a few dozen frames into a byte).
-    const ogg_int64_t totalFrames = ov_pcm_total(&file, -1);
-    if (totalFrames > 0 && totalFrames <= static_cast<ogg_int64_t>(size) * OggMaxFramesPerByte)
-        audio.samples.reserve(static_cast<size_t>(totalFrames) * static_cast<size_t>(audio.channels));
-    bool ok = true;
-    for (;;) {
-        float** pcm = nullptr;
-        int link = 0;
-        const long frames = ov_read_float(&file, &pcm, OggReadFrames, &link);
-        if (frames == 0) break;
-        if (frames == OV_HOLE) continue;  // a gap in the stream: decoding goes on after it
-        if (frames < 0) {
-            why = "damaged Ogg Vorbis stream";
-            ok = false;
-            break;
-        }
-        const vorbis_info* linkInfo = ov_info(&file, link);
-        if (linkInfo->rate != info->rate || std::min(linkInfo->channels, 2) != audio.channels) {
-            why = "chained Ogg streams change their format";
-            ok = false;
-            break;
-        }
-        const float* right = audio.channels == 2 ? pcm[VorbisFrontRight(linkInfo->channels)] : nullptr;
-        for (long i = 0; i < frames; ++i) {
-            audio.samples.push_back(pcm[0][i]);
-            if (right) audio.samples.push_back(right[i]);
-        }
-    }
-    ov_clear(&file);
-    if (ok && audio.samples.empty()) {
-        why = "no audio in the Ogg Vorbis stream";
-        ok = false;
-    }
-    return ok;
+    return true;
+}
+
+bool DecodeWav(const uint8_t* data, size_t size, DecodedAudio& audio, std::string& why) {
+    return DecodeWhole(OpenWav(data, size, why), audio, why);
+}
+
+bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedAudio& audio, std::string& why) {
+    return DecodeWhole(OpenOggVorbis(data, size, why), audio, why);
 }
 
 bool DecodeMp3(const uint8_t* data, size_t size, DecodedAudio& audio, std::string& why) {
-    static const bool initialised = mpg123_init() == MPG123_OK;
-    if (!initialised) {
-        why = "the MP3 decoder did not start";
-        return false;
-    }
-    int error = MPG123_OK;
-    mpg123_handle* decoder = mpg123_new(nullptr, &error);
-    if (!decoder) {
-        why = "the MP3 decoder did not start";
-        return false;
-    }
-    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    // Every rate, always 16-bit, so the only format change mid-stream is rate or channels.
-    mpg123_format_none(decoder);
-    const long* rates = nullptr;
-    size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (size_t i = 0; i < rateCount; ++i) {
-        mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    }
+    return DecodeWhole(OpenMp3(data, size, why), audio, why);
+}
 
-    bool ok = mpg123_open_feed(decoder) == MPG123_OK && mpg123_feed(decoder, data, size) == MPG123_OK;
-    if (!ok) why = "the MP3 decoder refused the data";
-    audio.samples.clear();
-    audio.channels = 0;
-    std::vector<unsigned char> block(Mp3ReadBytes);
-    while (ok) {
-        size_t bytes = 0;
-        const int result = mpg123_read(decoder, block.data(), block.size(), &bytes);
-        if (result == MPG123_NEW_FORMAT) {
-            long rate = 0;
-            int channels = 0;
-            int encoding = 0;
-            mpg123_getformat(decoder, &rate, &channels, &encoding);
-            if (audio.channels != 0 && (rate != audio.rate || channels != audio.channels)) {
-                why = "the MP3 stream changes its format";
-                ok = false;
-            }
-            audio.rate = static_cast<int>(rate);
-            audio.channels = channels;
-            continue;
+MixFormatReader::MixFormatReader(SoundDecoder& decoder, int64_t inputFrames)
+    : decoder_(decoder),
+      inputFrames_(inputFrames),
+      frames_(std::max<int64_t>(1, inputFrames * SndMixRate / decoder.Rate())) {}
+
+bool MixFormatReader::Seek(int64_t frame) {
+    position_ = std::clamp<int64_t>(frame, 0, frames_);
+    window_.clear();
+    windowStart_ = position_ * decoder_.Rate() / SndMixRate;
+    if (failed_) return false;
+    if (!decoder_.Seek(windowStart_)) {
+        failed_ = true;
+        return false;
+    }
+    decoderAt_ = windowStart_;
+    return true;
+}
+
+float MixFormatReader::Input(int64_t frame, int channel) const {
+    const int channels = decoder_.Channels();
+    const size_t index = static_cast<size_t>((frame - windowStart_) * channels + std::min(channel, channels - 1));
+    return index < window_.size() ? window_[index] : 0.0f;
+}
+
+// Brings input frames up to `upTo` (exclusive) into the window, dropping those before the frame in use.
+bool MixFormatReader::Fill(int64_t upTo, std::string& why) {
+    const int channels = decoder_.Channels();
+    const int64_t keepFrom = std::min(position_ * decoder_.Rate() / SndMixRate, decoderAt_);
+    if (keepFrom > windowStart_) {
+        const size_t drop = std::min(window_.size(), static_cast<size_t>((keepFrom - windowStart_) * channels));
+        window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(drop));
+        windowStart_ = keepFrom;
+    }
+    while (decoderAt_ < upTo && !failed_) {
+        const size_t at = window_.size();
+        window_.resize(at + static_cast<size_t>(ReadBlockFrames * channels));
+        const long count = decoder_.Read(window_.data() + at, ReadBlockFrames, why);
+        window_.resize(at + static_cast<size_t>(std::max(count, 0L) * channels));
+        if (count <= 0) {
+            // The headers promised more than there is: the rest is silence.
+            failed_ = count < 0;
+            decoderAt_ = upTo;
+            return count == 0;
         }
-        const auto* pcm = reinterpret_cast<const int16_t*>(block.data());
-        for (size_t i = 0; i < bytes / sizeof(int16_t); ++i) audio.samples.push_back(pcm[i] / 32768.0f);
-        if (result == MPG123_NEED_MORE || result == MPG123_DONE) break;  // everything was fed at once
-        if (result != MPG123_OK) {
-            why = std::string("damaged MP3 stream: ") + mpg123_plain_strerror(result);
-            ok = false;
+        decoderAt_ += count;
+    }
+    return !failed_;
+}
+
+long MixFormatReader::Read(int16_t* out, long frames, std::string& why, bool& damaged) {
+    const int rate = decoder_.Rate();
+    const long count = static_cast<long>(std::min<int64_t>(frames, frames_ - position_));
+    if (count <= 0) return 0;
+    const int64_t lastInput = (position_ + count - 1) * rate / SndMixRate + 1;
+    if (!Fill(std::min(lastInput + 1, inputFrames_), why)) damaged = true;
+    for (long i = 0; i < count; ++i, ++position_) {
+        // Exact rational position: no drift over a long piece of music.
+        const int64_t scaled = position_ * rate;
+        const int64_t frame = scaled / SndMixRate;
+        const float fraction = static_cast<float>(scaled % SndMixRate) / SndMixRate;
+        const int64_t next = std::min(frame + 1, inputFrames_ - 1);
+        for (int channel = 0; channel < 2; ++channel) {
+            const float a = Input(frame, channel);
+            const float b = Input(next, channel);
+            *out++ = ToInt16(a + (b - a) * fraction);
         }
     }
-    mpg123_delete(decoder);
-    if (ok && (audio.samples.empty() || audio.channels < 1 || audio.channels > 2)) {
-        why = "no MPEG audio frames";
-        ok = false;
-    }
-    return ok;
+    return count;
 }
 
 std::vector<int16_t> ToMixFormat(const DecodedAudio& audio) {
-    const int64_t inFrames = static_cast<int64_t>(audio.samples.size()) / audio.channels;
-    const int64_t outFrames = std::max<int64_t>(1, inFrames * SndMixRate / audio.rate);
-    std::vector<int16_t> out(static_cast<size_t>(outFrames) * 2);
-    const auto sample = [&](int64_t frame, int channel) {
-        return audio.samples[static_cast<size_t>(frame * audio.channels + std::min(channel, audio.channels - 1))];
-    };
-    const auto toInt16 = [](float value) {
-        return static_cast<int16_t>(std::clamp(std::lrint(value * 32768.0f), -32768L, 32767L));
-    };
-    for (int64_t i = 0; i < outFrames; ++i) {
-        // Exact rational position: no drift over a long piece of music.
-        const int64_t scaled = i * audio.rate;
-        const int64_t frame = scaled / SndMixRate;
-        const float fraction = static_cast<float>(scaled % SndMixRate) / SndMixRate;
-        const int64_t next = std::min(frame + 1, inFrames - 1);
-        for (int channel = 0; channel < 2; ++channel) {
-            const float a = sample(frame, channel);
-            const float b = sample(next, channel);
-            out[static_cast<size_t>(i * 2 + channel)] = toInt16(a + (b - a) * fraction);
-        }
-    }
+    MemoryDecoder decoder(audio);
+    MixFormatReader reader(decoder, decoder.Frames());
+    std::vector<int16_t> out(static_cast<size_t>(reader.Frames()) * 2);
+    std::string why;
+    bool damaged = false;
+    reader.Read(out.data(), static_cast<long>(reader.Frames()), why, damaged);
     return out;
 }
 
-bool LoadSoundFile(const char* path, std::vector<int16_t>& samples, std::string& why) {
+bool ReadSoundFile(const char* path, std::vector<uint8_t>& bytes, std::string& why) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         why = "cannot open the file";
@@ -227,34 +421,11 @@ bool LoadSoundFile(const char* path, std::vector<int16_t>& samples, std::string&
         why = size <= 0 ? "empty file" : "file too large";
         return false;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    bytes.resize(static_cast<size_t>(size));
     file.seekg(0);
     if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
         why = "cannot read the file";
         return false;
     }
-
-    DecodedAudio audio;
-    bool decoded = false;
-    switch (DetectSoundFormat(bytes.data(), bytes.size(), path)) {
-    case SoundFormat::Wav:
-        decoded = DecodeWav(bytes.data(), bytes.size(), audio, why);
-        break;
-    case SoundFormat::OggVorbis:
-        decoded = DecodeOggVorbis(bytes.data(), bytes.size(), audio, why);
-        break;
-    case SoundFormat::Mp3:
-        decoded = DecodeMp3(bytes.data(), bytes.size(), audio, why);
-        break;
-    case SoundFormat::Unknown:
-        why = "not a WAV, Ogg Vorbis or MP3 file";
-        break;
-    }
-    if (!decoded) return false;
-    if (audio.rate <= 0 || audio.channels < 1 || audio.channels > 2) {
-        why = "unusable sample format";
-        return false;
-    }
-    samples = ToMixFormat(audio);
     return true;
 }

@@ -1,7 +1,9 @@
 // WAV (RIFF) files: PCM of 8, 16, 24 or 32 bits and 32-bit float, mono or stereo.
 // Every length in the file is checked against the bytes actually there before it is used.
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "kit/sound_decoders.h"
 
@@ -100,12 +102,44 @@ float SampleAt(const uint8_t* p, const WavFormat& format) {
     }
 }
 
+// The samples stand in the file as they are played, so reading and seeking are only arithmetic.
+class WavDecoder : public SoundDecoder {
+public:
+    WavDecoder(const WavFormat& format, const uint8_t* samples, size_t frames) : format_(format), samples_(samples) {
+        channels_ = format.channels;
+        rate_ = format.rate;
+        frames_ = static_cast<int64_t>(frames);
+    }
+
+    long Read(float* out, long frames, std::string&) override {
+        const long count = static_cast<long>(std::min<int64_t>(frames, frames_ - at_));
+        const size_t bytesPerSample = static_cast<size_t>(format_.bits / 8);
+        const uint8_t* from = samples_ + static_cast<size_t>(at_) * static_cast<size_t>(format_.blockAlign);
+        for (size_t i = 0; i < static_cast<size_t>(count * channels_); ++i) {
+            out[i] = SampleAt(from + i * bytesPerSample, format_);
+        }
+        at_ += count;
+        return count;
+    }
+
+    bool Seek(int64_t frame) override {
+        if (frame < 0 || frame > frames_) return false;
+        at_ = frame;
+        return true;
+    }
+
+private:
+    WavFormat format_;
+    const uint8_t* samples_;
+    int64_t at_ = 0;
+};
+
 }  // namespace
 
-bool DecodeWav(const uint8_t* data, size_t size, DecodedAudio& audio, std::string& why) {
+std::unique_ptr<SoundDecoder> OpenWav(const uint8_t* data, size_t size, std::string& why) {
     if (size < RiffHeaderBytes || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
         why = "not a RIFF/WAVE file";
-        return false;
+        return nullptr;
     }
     WavFormat format;
     bool haveFormat = false;
@@ -122,9 +156,9 @@ bool DecodeWav(const uint8_t* data, size_t size, DecodedAudio& audio, std::strin
         if (std::memcmp(header, "fmt ", 4) == 0) {
             if (chunkSize > available) {
                 why = "fmt chunk runs past the end of the file";
-                return false;
+                return nullptr;
             }
-            if (!ParseFmt(data + body, chunkSize, format, why)) return false;
+            if (!ParseFmt(data + body, chunkSize, format, why)) return nullptr;
             haveFormat = true;
         } else if (std::memcmp(header, "data", 4) == 0 && !samples) {
             // A data chunk cut short (a recording that was never finished) keeps the frames that are there.
@@ -137,23 +171,16 @@ bool DecodeWav(const uint8_t* data, size_t size, DecodedAudio& audio, std::strin
 
     if (!haveFormat) {
         why = "no fmt chunk";
-        return false;
+        return nullptr;
     }
     if (!samples) {
         why = "no data chunk";
-        return false;
+        return nullptr;
     }
     const size_t frames = sampleBytes / static_cast<size_t>(format.blockAlign);
     if (frames == 0) {
         why = "no audio frames";
-        return false;
+        return nullptr;
     }
-    const int bytesPerSample = format.bits / 8;
-    audio.channels = format.channels;
-    audio.rate = format.rate;
-    audio.samples.resize(frames * static_cast<size_t>(format.channels));
-    for (size_t i = 0; i < audio.samples.size(); ++i) {
-        audio.samples[i] = SampleAt(samples + i * static_cast<size_t>(bytesPerSample), format);
-    }
-    return true;
+    return std::make_unique<WavDecoder>(format, samples, frames);
 }

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/sound_stream.h"
 #include "kit/subsystems.h"
 #include "tests/support/stderr_line.h"
 #include "tests/support/temp_folder.h"
@@ -76,6 +79,23 @@ protected:
     TempFolder folder_;
 };
 
+// How a sound is held: decoded whole, or streamed however short it is. Everything a play does must come out
+// the same either way.
+class SoundPlayTest : public SoundTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        SetStreamingThreshold(GetParam() ? 0 : -1);
+    }
+    void TearDown() override {
+        SoundTest::TearDown();
+        SetStreamingThreshold(StreamedSoundMinFrames);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Held, SoundPlayTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Streamed" : "Whole"; });
+
 struct WavCase {
     const char* name;
     std::string file;
@@ -84,7 +104,7 @@ struct WavCase {
     std::vector<int16_t> expected;  // interleaved stereo at the mixer's rate, full volume
 };
 
-TEST_F(SoundTest, WavSampleFormatsDecodeToTheMixFormat) {
+TEST_P(SoundPlayTest, WavSampleFormatsDecodeToTheMixFormat) {
     const std::string pcm16Body = Pcm16({1000, -1000, 32767, -32768, 5, -5});
     const std::string extensibleFmt =
         Chunk("fmt ", U16(0xFFFE) + U16(2) + U32(SndMixRate) + U32(SndMixRate * 4) + U16(4) + U16(16) + U16(22) +
@@ -180,7 +200,7 @@ std::string WithoutId3Tag(const std::string& mp3) {
 
 // Ogg Vorbis made here; the MP3 comes from tools/make_sound_fixtures.sh. Both hold a 440 Hz sine at half scale
 // on the left and silence on the right, so channel order and level are checked as well as decoding.
-TEST_F(SoundTest, OggVorbisAndMp3DecodeWithTheirChannelsInPlace) {
+TEST_P(SoundPlayTest, OggVorbisAndMp3DecodeWithTheirChannelsInPlace) {
     folder_.CopyFromSource("tests/fixtures/left_tone.mp3");
     const std::string mp3 = folder_.ReadFile("tests/fixtures/left_tone.mp3");
     ASSERT_FALSE(mp3.empty());
@@ -302,7 +322,7 @@ TEST_F(SoundTest, EveryTruncationOfAFileIsSafe) {
     }
 }
 
-TEST_F(SoundTest, EachPlayTakesTheNextSlotSoAFourthCutsOffTheOldest) {
+TEST_P(SoundPlayTest, EachPlayTakesTheNextSlotSoAFourthCutsOffTheOldest) {
     const int sound = Load("sound/ramp.wav", StereoWav(Ramp(1000)));
     // Plays start 10 frames apart; each pulled value is the sum of the frame numbers of the plays sounding.
     SndPlay(sound, SndPlayOnce, 1);
@@ -324,7 +344,7 @@ TEST_F(SoundTest, EachPlayTakesTheNextSlotSoAFourthCutsOffTheOldest) {
     EXPECT_EQ(LeftOf(Pull(1)).front(), 1) << "with one slot a new play restarts the sound";
 }
 
-TEST_F(SoundTest, LoopsWrapSampleExactlyToTheLoopStart) {
+TEST_P(SoundPlayTest, LoopsWrapSampleExactlyToTheLoopStart) {
     constexpr int FramesPerMs = SndMixRate / 1000;
     const int sound = Load("sound/loop.wav", StereoWav(Ramp(2 * FramesPerMs)));  // 2 ms
     const struct {
@@ -361,7 +381,7 @@ TEST_F(SoundTest, LoopsWrapSampleExactlyToTheLoopStart) {
     EXPECT_EQ(once[96], 0) << "a play once does not loop";
 }
 
-TEST_F(SoundTest, VolumeIsDecibelsAppliedToCurrentAndLaterPlays) {
+TEST_P(SoundPlayTest, VolumeIsDecibelsAppliedToCurrentAndLaterPlays) {
     const int sound = Load("sound/level.wav", StereoWav(Constant(48000, 16000)));
     const struct {
         const char* name;
@@ -387,7 +407,7 @@ TEST_F(SoundTest, VolumeIsDecibelsAppliedToCurrentAndLaterPlays) {
     EXPECT_NEAR(Pull(1)[0], 16000 * std::sqrt(127 / 255.0), 1.0) << "a later play keeps the volume";
 }
 
-TEST_F(SoundTest, OverlappingPlaysSaturateInsteadOfWrapping) {
+TEST_P(SoundPlayTest, OverlappingPlaysSaturateInsteadOfWrapping) {
     const int loud = Load("sound/loud.wav", StereoWav({30000, -30000, 30000, -30000}));
     SndPlay(loud, SndPlayOnce, 1);
     SndPlay(loud, SndPlayOnce, 1);
@@ -395,7 +415,7 @@ TEST_F(SoundTest, OverlappingPlaysSaturateInsteadOfWrapping) {
     EXPECT_EQ(pulled, (std::vector<int16_t>{32767, -32768, 32767, -32768}));
 }
 
-TEST_F(SoundTest, StopAndFreeSilenceEveryPlayAndFreeingEndsTheHandle) {
+TEST_P(SoundPlayTest, StopAndFreeSilenceEveryPlayAndFreeingEndsTheHandle) {
     const int sound = Load("sound/hum.wav", StereoWav(Constant(1000, 100)));
     const int other = Load("sound/other.wav", StereoWav(Constant(1000, 1)));
     ASSERT_GE(sound, 1);
@@ -428,7 +448,7 @@ TEST_F(SoundTest, StopAndFreeSilenceEveryPlayAndFreeingEndsTheHandle) {
     EXPECT_GT(Load("sound/hum.wav", StereoWav(Constant(10, 100))), other) << "handles are never reused";
 }
 
-TEST_F(SoundTest, FreeingAfterPlayingEndsTheHandleAtOnceButLetsOncePlaysFinish) {
+TEST_P(SoundPlayTest, FreeingAfterPlayingEndsTheHandleAtOnceButLetsOncePlaysFinish) {
     const int once = Load("sound/ramp.wav", StereoWav(Ramp(100)));
     const int loop = Load("sound/hum.wav", StereoWav(Constant(100, 1000)));
     const int idle = Load("sound/idle.wav", StereoWav(Constant(100, 7)));
@@ -446,7 +466,7 @@ TEST_F(SoundTest, FreeingAfterPlayingEndsTheHandleAtOnceButLetsOncePlaysFinish) 
     EXPECT_EQ(Pull(10), std::vector<int16_t>(20, 0));
 }
 
-TEST_F(SoundTest, PlayWithoutFromStartResumesWhereStopCutIt) {
+TEST_P(SoundPlayTest, PlayWithoutFromStartResumesWhereStopCutIt) {
     const int sound = Load("sound/ramp.wav", StereoWav(Ramp(100)));
     SndPlay(sound, SndPlayOnce, 1);
     Pull(40);
@@ -464,6 +484,79 @@ TEST_F(SoundTest, PullingSilenceAndBadArguments) {
     EXPECT_EQ(SndPullSamples(nullptr, 16), -1);
     int16_t out[2] = {};
     EXPECT_EQ(SndPullSamples(out, -1), -1);
+}
+
+// The first frame where two pulls differ, or -1.
+long FirstDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+    if (a.size() != b.size()) return 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return static_cast<long>(i / 2);
+    }
+    return -1;
+}
+
+// A looping play through its loop point twice, much longer than a stream's ring, pulled from the whole decoded
+// sound and from the same file streamed.
+TEST_F(SoundTest, StreamedLoopsMatchTheWholeDecodedSoundSampleForSample) {
+    folder_.CopyFromSource("tests/fixtures/left_tone.mp3");
+    std::vector<float> chord(66150 * 2);
+    for (size_t i = 0; i < chord.size(); ++i)
+        chord[i] = static_cast<float>(0.3 * std::sin(i * 0.013) + 0.2 * std::sin(i * 0.0021 + (i & 1)));
+    std::vector<int16_t> ramp22k;
+    for (int i = 0; i < 30000; ++i) ramp22k.insert(ramp22k.end(), {static_cast<int16_t>(i), static_cast<int16_t>(-i)});
+    const struct {
+        const char* name;
+        std::string file;
+        std::string bytes;
+        int loopStartMs;
+    } cases[] = {
+        {"Ogg Vorbis at 44.1 kHz, converted", "sound/chord.ogg", EncodeOggVorbis(chord, 2, 44100), 700},
+        {"mono Ogg Vorbis at the mix rate", "sound/mono.ogg", EncodeOggVorbis(chord, 1, SndMixRate), 333},
+        {"MP3", "sound/tone.mp3", folder_.ReadFile("tests/fixtures/left_tone.mp3"), 101},
+        {"WAV at 22.05 kHz, converted", "sound/ramp.wav", Riff(Fmt(1, 2, 22050, 16) + Chunk("data", Pcm16(ramp22k))),
+         517},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::vector<int16_t> pulled[2];
+        for (const bool streamed : {false, true}) {
+            SetStreamingThreshold(streamed ? 0 : -1);
+            const int sound = Load(row.file, row.bytes);
+            ASSERT_GE(sound, 1);
+            SndSetLoopStart(row.loopStartMs, sound);
+            SndPlay(sound, SndPlayLoop, 1);
+            pulled[streamed] = Pull(SndGetLength(sound) * 2 + 150000);
+            SndFree(sound, 0);
+        }
+        EXPECT_EQ(FirstDifference(pulled[0], pulled[1]), -1);
+        EXPECT_GT(Rms(pulled[1], 0), 1000.0);
+    }
+    SetStreamingThreshold(StreamedSoundMinFrames);
+    EXPECT_EQ(SndDryMixes(), 0);
+}
+
+// The file's bytes stay with the stream; a stream whose decoding falls behind is silent for the frames it
+// lacks, says so in the count, and goes on from the very frame it stopped at.
+TEST_F(SoundTest, AStreamOutlivesItsFileAndADryOneWaitsInSilence) {
+    constexpr int Frames = 100000;
+    constexpr int RingFrames = SndMixRate;
+    SetStreamingThreshold(0);
+    const int sound = Load("sound/ramp.wav", StereoWav(Ramp(Frames)));
+    std::filesystem::remove(folder_.Path() / "sound/ramp.wav");
+    SndPlay(sound, SndPlayOnce, 1);
+    std::vector<int> left = LeftOf(Pull(10));
+    EXPECT_EQ(left.back(), 10);
+
+    HoldStreamDecoding(true);
+    left = LeftOf(Pull(RingFrames + 1000));
+    HoldStreamDecoding(false);
+    const auto lastPlayed = std::find(left.begin(), left.end(), 0) - 1;
+    ASSERT_GT(lastPlayed - left.begin(), 1000) << "what was decoded ahead still plays";
+    EXPECT_EQ(left.front(), 11);
+    EXPECT_EQ(std::count(lastPlayed + 1, left.end(), 0), left.end() - lastPlayed - 1) << "then silence";
+    EXPECT_GT(SndDryMixes(), 0);
+    EXPECT_EQ(LeftOf(Pull(1)).front(), static_cast<int16_t>(*lastPlayed + 1));
+    SetStreamingThreshold(StreamedSoundMinFrames);
 }
 
 // SDL's disk driver stands in for a sound card: the mix reaches it through the audio callback.
