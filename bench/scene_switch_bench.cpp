@@ -1,6 +1,9 @@
 // Every scene switch of a game as the frame loop makes it: the new scene's constructor (inside the leaving
 // scene's update), the leaving scene's last draw and present, its deletion, then the new scene's first frame.
 // The game's own pictures, sounds and data; a headless kit, so presenting is drawing into the back buffer.
+// Each switch is measured twice in the same run: /0 the old way (every picture decoded at each load, music
+// decoded whole), /1 as the game runs now (pictures from the cache, music streamed). The first iteration of /1
+// fills the cache, so its mean is the switch once the pictures are cached.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -14,6 +17,8 @@
 #include "gameplay/game_act_scene.h"
 #include "gameplay/stage_data.h"
 #include "kit/kit.h"
+#include "kit/picture_cache.h"
+#include "kit/sound_stream.h"
 #include "menus/rank_scene.h"
 #include "menus/result_scene.h"
 #include "menus/title_scene.h"
@@ -53,7 +58,13 @@ private:
     std::filesystem::path folder_;
 };
 
-void UseGameFiles() { static const GameFiles files; }
+// The benchmark's argument: 0 the old way of loading, 1 the cache and streams.
+void UseGameFiles(const benchmark::State& state) {
+    static const GameFiles files;
+    const bool now = state.range(0) != 0;
+    SetPictureCacheEnabled(now);
+    SetStreamingThreshold(now ? StreamedSoundMinFrames : -1);
+}
 
 void RunFirstFrame(Scenes* scene) {
     scene->update(nullptr);
@@ -85,7 +96,7 @@ Scenes* NewGame() { return new GameScene(FirstStage); }
 
 template <typename MakeFrom, typename MakeTo>
 void MeasureSwitch(benchmark::State& state, MakeFrom makeFrom, MakeTo makeTo) {
-    UseGameFiles();
+    UseGameFiles(state);
     for (auto _ : state) {
         state.PauseTiming();
         Scenes* from = Shown(makeFrom);
@@ -98,14 +109,14 @@ void MeasureSwitch(benchmark::State& state, MakeFrom makeFrom, MakeTo makeTo) {
 }
 
 void BM_SwitchTitleToStage1(benchmark::State& state) { MeasureSwitch(state, NewTitle, NewGame); }
-BENCHMARK(BM_SwitchTitleToStage1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchTitleToStage1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchStage1ToTitle(benchmark::State& state) { MeasureSwitch(state, NewGame, NewTitle); }
-BENCHMARK(BM_SwitchStage1ToTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchStage1ToTitle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The action scene stays; the confirm after the clear starts the next stage in it, the music from the top.
 void BM_SwitchStageClearToNextStage(benchmark::State& state) {
-    UseGameFiles();
+    UseGameFiles(state);
     auto* game = new GameActScene(FirstStage);
     RunFirstFrame(game);
     for (auto _ : state) {
@@ -117,7 +128,7 @@ void BM_SwitchStageClearToNextStage(benchmark::State& state) {
     }
     delete game;
 }
-BENCHMARK(BM_SwitchStageClearToNextStage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchStageClearToNextStage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchLastStageToResults(benchmark::State& state) {
     MeasureSwitch(state, [] { return new GameScene(RecordedStageCount); },
@@ -126,7 +137,7 @@ void BM_SwitchLastStageToResults(benchmark::State& state) {
                                              SampleCharacterValue);
                   });
 }
-BENCHMARK(BM_SwitchLastStageToResults)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchLastStageToResults)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchResultsToRanking(benchmark::State& state) {
     MeasureSwitch(state,
@@ -136,11 +147,11 @@ void BM_SwitchResultsToRanking(benchmark::State& state) {
                   },
                   [] { return new RankScene(SampleTotalFrames, SampleCharacterValue); });
 }
-BENCHMARK(BM_SwitchResultsToRanking)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchResultsToRanking)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchRankingToTitle(benchmark::State& state) {
     MeasureSwitch(state, [] { return new RankScene(); }, NewTitle);
 }
-BENCHMARK(BM_SwitchRankingToTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchRankingToTitle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "kit/draw_list.h"
 #include "kit/handle_table.h"
 #include "kit/kit.h"
+#include "kit/picture_cache.h"
 #include "kit/png_image.h"
 #include "os/paths.h"
 
@@ -322,6 +323,7 @@ uint64_t BackBufferVersion() { return state ? state->version : 0; }
 
 void GraphicsStop() {
     pictures.Clear();
+    ClearPictureCache();
     state.reset();
 }
 
@@ -357,9 +359,9 @@ int GfxLoadImage(const char* path, int /*flags*/) {
         std::fprintf(stderr, "kit: cannot load picture \"%s\": the kit is not started\n", shown);
         return -1;
     }
-    auto decoded = std::make_shared<PngImage>();
     std::string reason;
-    if (!path || !DecodePng(GameFilePath(path).c_str(), *decoded, reason)) {
+    PicturePixels decoded = path ? LoadCachedPicture(GameFilePath(path), reason) : nullptr;
+    if (!decoded) {
         std::fprintf(stderr, "kit: cannot load picture \"%s\": %s\n", shown, path ? reason.c_str() : "no path");
         return -1;
     }
@@ -376,6 +378,12 @@ int GfxLoadImage(const char* path, int /*flags*/) {
     Settle(picture->withAlpha.get());
     Settle(picture->opaque.get());
     return pictures.Add(std::move(picture));
+}
+
+int GfxPreloadImages(const char* folder) {
+    if (!state || !folder) return -1;
+    PreloadPictures(GameFilePath(folder));
+    return 0;
 }
 
 int GfxFreeImage(int image, int /*flags*/) { return state && pictures.Remove(image) ? 0 : -1; }

@@ -41,8 +41,12 @@ int GfxPresent();
 // had. A replay checked headless runs every draw (some draw random numbers) but needs none of its pixels.
 int GfxDropFrame();
 
-// Loads a PNG picture with its alpha channel. flags: 0.
+// Loads a PNG picture with its alpha channel. flags: 0. A file is decoded once: later loads of it (each still
+// a new handle) share its pixels until KitEnd, unless the file has changed since.
 int GfxLoadImage(const char* path, int flags);
+// Decodes every PNG picture in `folder` (a game-file folder such as "img") on a background thread, so that
+// later loads find them ready; a load of one not reached yet decodes it at once. Returns at once.
+int GfxPreloadImages(const char* folder);
 int GfxFreeImage(int image, int flags);
 int GfxFreeAllImages(int flags);
 // Width and height of a loaded picture; -1 for an invalid handle.
