@@ -1,9 +1,9 @@
 // Every scene switch of a game as the frame loop makes it: the new scene's constructor (inside the leaving
 // scene's update), the leaving scene's last draw and present, its deletion, then the new scene's first frame.
 // The game's own pictures, sounds and data; a headless kit, so presenting is drawing into the back buffer.
-// Each switch is measured twice in the same run: /0 the old way (every picture decoded at each load, music
-// decoded whole), /1 as the game runs now (pictures from the cache, music streamed). The first iteration of /1
-// fills the cache, so its mean is the switch once the pictures are cached.
+// Each switch is measured twice in the same run: /0 the old way (every picture and sound decoded at each load,
+// music decoded whole), /1 as the game runs now (pictures and effects kept decoded, music streamed). The first
+// iteration of /1 fills the caches, so its mean is the switch once the pictures are cached.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -64,6 +64,7 @@ void UseGameFiles(const benchmark::State& state) {
     const bool now = state.range(0) != 0;
     SetPictureCacheEnabled(now);
     SetStreamingThreshold(now ? StreamedSoundMinFrames : -1);
+    KeepDecodedSounds(now);
 }
 
 void RunFirstFrame(Scenes* scene) {

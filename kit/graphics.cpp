@@ -60,9 +60,13 @@ struct StretchedView {
 
 // A loaded picture: premultiplied pixels for transparent draws, and an opaque view of the file's colours.
 struct Picture {
+    std::string path;
     SharedPixels pixels;
+    // A translucent picture from the cache comes without its file colours; they are decoded again on the
+    // first opaque draw (the game draws only fully opaque pictures that way).
+    SharedPixels colours;
     PixmanImage withAlpha;
-    PixmanImage opaque;
+    PixmanImage opaque;  // null until first needed
     StretchedView stretched[2];  // opaque, transparent
 };
 
@@ -104,6 +108,34 @@ PixmanImage ImageOverPixels(const SharedPixels& pixels, pixman_format_code_t for
         new SharedPixels(pixels));
     pixman_image_set_filter(image.get(), PIXMAN_FILTER_NEAREST, nullptr, 0);
     return image;
+}
+
+// The pixels that hold the file's own colours, and where.
+const uint32_t* OpaqueBits(Picture& picture, SharedPixels& owner) {
+    const PngImage& pixels = *picture.pixels;
+    owner = picture.pixels;
+    if (!pixels.translucent) return pixels.premultiplied.data();
+    if (!pixels.straight.empty()) return pixels.straight.data();
+    if (!picture.colours) {
+        auto decoded = std::make_shared<PngImage>();
+        std::string reason;
+        // A file changed or gone since the load keeps the premultiplied colours rather than another picture's.
+        const bool same = DecodePng(picture.path.c_str(), *decoded, reason) && decoded->width == pixels.width &&
+                          decoded->height == pixels.height && decoded->translucent;
+        picture.colours = same ? std::move(decoded) : picture.pixels;
+    }
+    owner = picture.colours;
+    return owner->translucent && !owner->straight.empty() ? owner->straight.data() : owner->premultiplied.data();
+}
+
+pixman_image_t* OpaqueImage(Picture& picture) {
+    if (!picture.opaque) {
+        SharedPixels owner;
+        const uint32_t* bits = OpaqueBits(picture, owner);
+        picture.opaque = ImageOverPixels(owner, PIXMAN_x8r8g8b8, bits);
+        if (picture.opaque) Settle(picture.opaque.get());
+    }
+    return picture.opaque.get();
 }
 
 uint16_t Channel16(int value) { return static_cast<uint16_t>(value * 257); }
@@ -173,8 +205,7 @@ void Composite(pixman_image_t* source, bool transparent, int64_t sourceX, int64_
     Record(command);
 }
 
-void DrawPart(int x, int y, int sourceX, int sourceY, int width, int height, const Picture& picture,
-              bool transparent) {
+void DrawPart(int x, int y, int sourceX, int sourceY, int width, int height, Picture& picture, bool transparent) {
     // Only the part that exists in the picture is drawn, so that an opaque draw never paints beyond its edges.
     const Box wanted{sourceX, sourceY, int64_t{sourceX} + width, int64_t{sourceY} + height};
     const Box inside = Intersect(wanted, Box{0, 0, picture.pixels->width, picture.pixels->height});
@@ -184,7 +215,9 @@ void DrawPart(int x, int y, int sourceX, int sourceY, int width, int height, con
     const Box target =
         Intersect(Box{inside.x1 + shiftX, inside.y1 + shiftY, inside.x2 + shiftX, inside.y2 + shiftY}, state->clip);
     if (target.Empty()) return;
-    Composite(transparent ? picture.withAlpha.get() : picture.opaque.get(), transparent, target.x1 - shiftX,
+    pixman_image_t* source = transparent ? picture.withAlpha.get() : OpaqueImage(picture);
+    if (!source) return;
+    Composite(source, transparent, target.x1 - shiftX,
               target.y1 - shiftY, target);
 }
 
@@ -197,11 +230,9 @@ pixman_fixed_t ScaleFactor(int sourceLength, int targetLength) {
 pixman_image_t* StretchedImage(Picture& picture, bool transparent, pixman_fixed_t scaleX, pixman_fixed_t scaleY) {
     StretchedView& view = picture.stretched[transparent ? 1 : 0];
     if (view.image && view.scaleX == scaleX && view.scaleY == scaleY) return view.image.get();
-    const PngImage& pixels = *picture.pixels;
-    const uint32_t* bits =
-        transparent || pixels.straight.empty() ? pixels.premultiplied.data() : pixels.straight.data();
-    PixmanImage image =
-        ImageOverPixels(picture.pixels, transparent ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, bits);
+    SharedPixels owner = picture.pixels;
+    const uint32_t* bits = transparent ? picture.pixels->premultiplied.data() : OpaqueBits(picture, owner);
+    PixmanImage image = ImageOverPixels(owner, transparent ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, bits);
     if (!image) return nullptr;
     pixman_transform_t scale;
     pixman_transform_init_scale(&scale, scaleX, scaleY);
@@ -366,17 +397,14 @@ int GfxLoadImage(const char* path, int /*flags*/) {
         return -1;
     }
     auto picture = std::make_unique<Picture>();
+    picture->path = GameFilePath(path);
     picture->pixels = std::move(decoded);
-    const PngImage& pixels = *picture->pixels;
-    picture->withAlpha = ImageOverPixels(picture->pixels, PIXMAN_a8r8g8b8, pixels.premultiplied.data());
-    const uint32_t* opaqueBits = pixels.straight.empty() ? pixels.premultiplied.data() : pixels.straight.data();
-    picture->opaque = ImageOverPixels(picture->pixels, PIXMAN_x8r8g8b8, opaqueBits);
-    if (!picture->withAlpha || !picture->opaque) {
+    picture->withAlpha = ImageOverPixels(picture->pixels, PIXMAN_a8r8g8b8, picture->pixels->premultiplied.data());
+    if (!picture->withAlpha || (!picture->pixels->translucent && !OpaqueImage(*picture))) {
         std::fprintf(stderr, "kit: cannot load picture \"%s\": out of memory\n", shown);
         return -1;
     }
     Settle(picture->withAlpha.get());
-    Settle(picture->opaque.get());
     return pictures.Add(std::move(picture));
 }
 
@@ -403,14 +431,14 @@ int GfxGetImageSize(int image, int* width, int* height) {
 }
 
 int GfxDrawImage(int x, int y, int image, int transparent) {
-    const Picture* picture = FindPicture(image);
+    Picture* picture = FindPicture(image);
     if (!picture) return -1;
     if (!Invisible()) DrawPart(x, y, 0, 0, picture->pixels->width, picture->pixels->height, *picture, transparent != 0);
     return 0;
 }
 
 int GfxDrawImagePart(int x, int y, int srcX, int srcY, int w, int h, int image, int transparent, int /*mirror*/) {
-    const Picture* picture = FindPicture(image);
+    Picture* picture = FindPicture(image);
     if (!picture) return -1;
     if (!Invisible()) DrawPart(x, y, srcX, srcY, w, h, *picture, transparent != 0);
     return 0;

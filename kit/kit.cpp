@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <malloc.h>
 
 #include <cstdio>
 
@@ -8,6 +9,8 @@
 #include "kit/text.h"
 
 namespace {
+
+constexpr int KitOwnMappingBytes = 128 * 1024;
 
 struct KitState {
     bool started = false;
@@ -36,6 +39,10 @@ int KitWindowed(int /*windowed*/) { return 0; }
 // kit: the game is still played from the keyboard, and PadState reports no pad.
 int KitInit() {
     if (kit.started) return 0;
+    // Pictures and sound buffers are large and come and go with the scenes. Each gets a mapping of its own that
+    // goes back to the system when freed; left to itself the allocator soon serves them from its heap, which
+    // keeps the peak of every switch resident for good.
+    mallopt(M_MMAP_THRESHOLD, KitOwnMappingBytes);
     if (!GraphicsStart()) {
         std::fprintf(stderr, "kit: cannot start: no memory for the back buffer\n");
         kit = KitState{};

@@ -33,7 +33,7 @@ int32_t GainOfVolume(int volume) {
 }
 
 SampleSource::Span BufferSource::Peek(int, int64_t position, int count) {
-    return {samples_.data() + position * 2, static_cast<int>(std::min<int64_t>(count, Frames() - position)), true};
+    return {samples_->data() + position * 2, static_cast<int>(std::min<int64_t>(count, Frames() - position)), true};
 }
 
 // Mixes up to `frames` frames of one play; a looping play wraps sample-exactly, so the frame after the

@@ -36,11 +36,11 @@ public:
     virtual void WaitFor(int slot, int count) = 0;
 };
 
-// A whole decoded sound in memory.
+// A whole decoded sound in memory, which several loads of one file may share.
 class BufferSource : public SampleSource {
 public:
-    explicit BufferSource(std::vector<int16_t> samples) : samples_(std::move(samples)) {}
-    int64_t Frames() const override { return static_cast<int64_t>(samples_.size() / 2); }
+    explicit BufferSource(std::shared_ptr<const std::vector<int16_t>> samples) : samples_(std::move(samples)) {}
+    int64_t Frames() const override { return static_cast<int64_t>(samples_->size() / 2); }
     void Begin(int, int64_t, bool, int64_t) override {}
     void Halt(int) override {}
     Span Peek(int, int64_t position, int count) override;
@@ -48,7 +48,7 @@ public:
     void WaitFor(int, int) override {}
 
 private:
-    std::vector<int16_t> samples_;  // interleaved stereo
+    std::shared_ptr<const std::vector<int16_t>> samples_;  // interleaved stereo
 };
 
 // One loaded sound: its samples and the plays that may sound at once.

@@ -1,59 +1,51 @@
 #include "kit/picture_cache.h"
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <filesystem>
-#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
+
+#include "kit/kept_files.h"
 
 namespace {
 
 // The preloading thread yields to the game's own threads: a frame of the title never waits for it.
 constexpr int PreloadNiceness = 10;
+// Pictures no handle uses are kept up to this many bytes, the least recently loaded let go first; the preloader
+// stops at it. That holds the pictures of a stage besides a full-screen picture or two, and keeps the game's
+// memory near what its current screen needs.
+constexpr size_t KeptUnusedBytes = 10u << 20;
 
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    int64_t modified = 0;  // nanoseconds
-
-    bool operator==(const FileIdentity&) const = default;
-};
-
-bool Identify(const std::string& path, FileIdentity& identity, std::string& reason) {
-    struct stat status{};
-    if (stat(path.c_str(), &status) != 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    identity = {status.st_dev, status.st_ino, status.st_size,
-                int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec};
-    return true;
+size_t Bytes(const PngImage& image) {
+    return (image.premultiplied.size() + image.straight.size()) * sizeof(uint32_t);
 }
-
-struct Entry {
-    FileIdentity identity;
-    PicturePixels pixels;
-    bool decoding = false;
-};
 
 struct Cache {
     std::mutex mutex;
-    std::condition_variable decoded;  // an entry has finished decoding
+    std::condition_variable decoded;  // a picture has finished decoding
     std::condition_variable queued;
-    std::map<std::string, Entry> entries;
+    KeptFiles<PngImage> kept;
+    std::set<std::string> decoding;
     std::deque<std::string> queue;
     std::thread preloader;
     bool stopping = false;
     bool enabled = true;
+
+    // A program that ends without KitEnd still lets its preloader finish cleanly.
+    ~Cache() {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+            queued.notify_one();
+        }
+        if (preloader.joinable()) preloader.join();
+    }
 };
 
 Cache& Pictures() {
@@ -61,36 +53,36 @@ Cache& Pictures() {
     return cache;
 }
 
-// With the cache locked: the entry for `path` decoded, from the cache when the file is the one decoded before.
-// The lock is let go while decoding, so other loads and the preloader go on meanwhile.
+// With the cache locked: the picture at `path`, from the cache when the file is the one decoded before. The
+// lock is let go while decoding, so other loads and the preloader go on meanwhile.
 PicturePixels Obtain(Cache& cache, std::unique_lock<std::mutex>& lock, const std::string& path, std::string& reason) {
     for (;;) {
         FileIdentity identity;
-        if (!Identify(path, identity, reason)) {
-            cache.entries.erase(path);
+        if (!IdentifyFile(path, identity, reason)) {
+            cache.kept.Forget(path);
             return nullptr;
         }
-        auto found = cache.entries.find(path);
-        if (found != cache.entries.end() && found->second.decoding) {
+        if (cache.decoding.count(path) != 0) {
             cache.decoded.wait(lock);
             continue;
         }
-        if (found != cache.entries.end() && found->second.identity == identity) return found->second.pixels;
-        Entry& entry = cache.entries[path];
-        entry.decoding = true;
+        if (PicturePixels kept = cache.kept.Find(path, identity)) return kept;
+        cache.decoding.insert(path);
         lock.unlock();
         auto image = std::make_shared<PngImage>();
         const bool ok = DecodePng(path.c_str(), *image, reason);
+        // A translucent picture's own colours serve only opaque draws of it, which the game makes of opaque
+        // pictures alone: the drawing code decodes them again should one come.
+        if (ok && image->translucent) std::vector<uint32_t>().swap(image->straight);
         lock.lock();
-        entry.decoding = false;
+        cache.decoding.erase(path);
         cache.decoded.notify_all();
         if (!ok) {
-            cache.entries.erase(path);
+            cache.kept.Forget(path);
             return nullptr;
         }
-        entry.identity = identity;
-        entry.pixels = std::move(image);
-        return entry.pixels;
+        cache.kept.Keep(path, identity, image);
+        return image;
     }
 }
 
@@ -104,8 +96,26 @@ void RunPreloader() {
         const std::string path = std::move(cache.queue.front());
         cache.queue.pop_front();
         std::string reason;
-        Obtain(cache, lock, path, reason);  // a picture that does not decode is reported when the game loads it
+        // A picture that does not decode is reported when the game loads it.
+        if (!Obtain(cache, lock, path, reason)) continue;
+        if (cache.kept.UnusedBytes(Bytes) > KeptUnusedBytes) {
+            // Full: this one goes again, and so does the rest of the list.
+            cache.kept.Forget(path);
+            cache.queue.clear();
+        }
     }
+}
+
+void StopPreloader(Cache& cache) {
+    {
+        const std::lock_guard lock(cache.mutex);
+        cache.stopping = true;
+        cache.queue.clear();
+        cache.queued.notify_one();
+    }
+    if (cache.preloader.joinable()) cache.preloader.join();
+    const std::lock_guard lock(cache.mutex);
+    cache.stopping = false;
 }
 
 }  // namespace
@@ -119,37 +129,34 @@ PicturePixels LoadCachedPicture(const std::string& path, std::string& reason) {
         if (!DecodePng(path.c_str(), *image, reason)) return nullptr;
         return image;
     }
-    return Obtain(cache, lock, path, reason);
+    PicturePixels pixels = Obtain(cache, lock, path, reason);
+    cache.kept.Trim(KeptUnusedBytes, Bytes);
+    return pixels;
 }
 
 void PreloadPictures(const std::string& folder) {
-    std::vector<std::string> paths;
+    std::vector<std::pair<uintmax_t, std::string>> files;
     std::error_code error;
     for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
-        if (file.path().extension() == ".png") paths.push_back(file.path().string());
+        if (file.path().extension() == ".png") files.emplace_back(file.file_size(error), file.path().string());
     }
-    // Sorted, so the order of a run never depends on how the folder lists its files.
-    std::sort(paths.begin(), paths.end());
+    // Smallest files first: the many sprites and overlays of a stage before the full-screen pictures, of
+    // which only those that fit the bound are kept. Name breaks ties, so the order never depends on how the
+    // folder lists its files.
+    std::sort(files.begin(), files.end());
     Cache& cache = Pictures();
     const std::lock_guard lock(cache.mutex);
     if (!cache.enabled) return;
-    cache.queue.insert(cache.queue.end(), paths.begin(), paths.end());
+    for (auto& [size, path] : files) cache.queue.push_back(std::move(path));
     if (!cache.preloader.joinable()) cache.preloader = std::thread(RunPreloader);
     cache.queued.notify_one();
 }
 
 void ClearPictureCache() {
     Cache& cache = Pictures();
-    {
-        const std::lock_guard lock(cache.mutex);
-        cache.stopping = true;
-        cache.queue.clear();
-        cache.queued.notify_one();
-    }
-    if (cache.preloader.joinable()) cache.preloader.join();
+    StopPreloader(cache);
     const std::lock_guard lock(cache.mutex);
-    cache.stopping = false;
-    cache.entries.clear();
+    cache.kept.Clear();
 }
 
 void SetPictureCacheEnabled(bool enabled) {

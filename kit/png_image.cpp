@@ -165,5 +165,6 @@ bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string& r
     image.width = width;
     image.height = height;
     image.premultiplied = std::move(pixels);
+    image.translucent = translucent;
     return true;
 }

@@ -14,6 +14,9 @@ struct PngImage {
     // The file's own colours with the alpha byte forced to 0xFF, for drawing the picture opaque. Empty when
     // every pixel is fully opaque: then `premultiplied` already holds those colours.
     std::vector<uint32_t> straight;
+    // Some pixel is not fully opaque. A keeper of many pictures may let `straight` go and decode it again on
+    // the rare opaque draw of such a picture.
+    bool translucent = false;
 };
 
 // Pictures wider or taller than this are refused before any pixel memory is taken.

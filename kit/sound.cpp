@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/kept_files.h"
 #include "kit/kit.h"
 #include "kit/mixer.h"
 #include "kit/sound_decoders.h"
@@ -30,6 +31,16 @@ Mixer& SoundMixer() {
     static Mixer mixer;
     return mixer;
 }
+
+// Sounds decoded whole that no load uses any more are kept up to this many bytes: every effect of the game, so
+// a scene that loads them again finds them decoded.
+constexpr size_t KeptUnusedSoundBytes = 4u << 20;
+
+using Samples = std::vector<int16_t>;
+KeptFiles<Samples> DecodedSounds;
+bool KeepingDecodedSounds = true;
+
+size_t SampleBytes(const Samples& samples) { return samples.size() * sizeof(int16_t); }
 
 SDL_AudioDeviceID Device = 0;
 bool AudioSubsystemStarted = false;
@@ -54,8 +65,17 @@ void SDLCALL PullFromDevice(void*, Uint8* stream, int length) {
 
 int Result(bool found) { return found ? 0 : -1; }
 
-// A long sound is only opened and measured here; its decoding happens on the stream's decoder thread.
+// A long sound is only opened and measured here; its decoding happens on the stream's decoder thread. A short
+// one is decoded whole, or found decoded from an earlier load of the same file.
 std::unique_ptr<SampleSource> OpenSound(const std::string& file, int maxPlays, std::string& why) {
+    FileIdentity identity;
+    if (!IdentifyFile(file, identity, why)) {
+        DecodedSounds.Forget(file);
+        return nullptr;
+    }
+    if (auto kept = KeepingDecodedSounds ? DecodedSounds.Find(file, identity) : nullptr) {
+        return std::make_unique<BufferSource>(std::move(kept));
+    }
     auto bytes = std::make_shared<std::vector<uint8_t>>();
     if (!ReadSoundFile(file.c_str(), *bytes, why)) return nullptr;
     std::unique_ptr<SoundDecoder> decoder = OpenSoundDecoder(bytes->data(), bytes->size(), file, why);
@@ -65,7 +85,12 @@ std::unique_ptr<SampleSource> OpenSound(const std::string& file, int maxPlays, s
     }
     DecodedAudio audio;
     if (!ReadToEnd(*decoder, audio, why)) return nullptr;
-    return std::make_unique<BufferSource>(ToMixFormat(audio));
+    auto samples = std::make_shared<const Samples>(ToMixFormat(audio));
+    if (KeepingDecodedSounds) {
+        DecodedSounds.Keep(file, identity, samples);
+        DecodedSounds.Trim(KeptUnusedSoundBytes, SampleBytes);
+    }
+    return std::make_unique<BufferSource>(std::move(samples));
 }
 
 }  // namespace
@@ -109,6 +134,7 @@ void SoundStop() {
         std::fprintf(stderr, "sound: the music ran dry %lld times\n", static_cast<long long>(SoundMixer().DryMixes()));
     }
     SoundMixer().Clear();
+    DecodedSounds.Clear();
     StopStreamDecoding();
     WantsDevice = true;
     if (AudioSubsystemStarted) {
@@ -173,4 +199,9 @@ int SndPullSamples(int16_t* out, int frames) {
 int SndDryMixes() {
     const MixerLock lock;
     return static_cast<int>(SoundMixer().DryMixes());
+}
+
+void KeepDecodedSounds(bool keep) {
+    KeepingDecodedSounds = keep;
+    DecodedSounds.Clear();
 }

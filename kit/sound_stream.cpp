@@ -71,6 +71,16 @@ struct DecoderThread {
     bool stopping = false;
     bool held = false;
     bool nudged = false;
+
+    // A program that ends without KitEnd still lets its decoder thread finish cleanly.
+    ~DecoderThread() {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+            wake.notify_one();
+        }
+        if (thread.joinable()) thread.join();
+    }
 };
 
 DecoderThread& Decoding() {
@@ -157,6 +167,15 @@ bool Serve(StreamState& stream, Feed& feed) {
     return feed.decoding && RingFrames - static_cast<int64_t>(filled) >= ChunkFrames;
 }
 
+// One pass over every stream; false when no ring has room for more.
+bool ServeAll(const std::vector<std::shared_ptr<StreamState>>& streams) {
+    bool more = false;
+    for (const std::shared_ptr<StreamState>& stream : streams) {
+        for (Feed& feed : stream->feeds) more = Serve(*stream, feed) || more;
+    }
+    return more;
+}
+
 void RunDecoderThread() {
     DecoderThread& decoding = Decoding();
     std::unique_lock lock(decoding.mutex);
@@ -165,13 +184,12 @@ void RunDecoderThread() {
             decoding.wake.wait(lock);
             continue;
         }
-        const std::vector<std::shared_ptr<StreamState>> streams = decoding.streams;
+        std::vector<std::shared_ptr<StreamState>> streams = decoding.streams;
         decoding.nudged = false;
         lock.unlock();
-        bool more = false;
-        for (const std::shared_ptr<StreamState>& stream : streams) {
-            for (Feed& feed : stream->feeds) more = Serve(*stream, feed) || more;
-        }
+        const bool more = ServeAll(streams);
+        // A stream freed meanwhile goes here, outside the lock, so SndPlay and SndFree never wait for it.
+        streams.clear();
         lock.lock();
         decoding.progress.notify_all();
         if (!more && !decoding.nudged && !decoding.stopping) decoding.wake.wait_for(lock, RefillPeriod);

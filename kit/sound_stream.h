@@ -24,6 +24,10 @@ std::unique_ptr<SampleSource> MakeStream(std::shared_ptr<const std::vector<uint8
 bool ShouldStream(int64_t frames);
 void SetStreamingThreshold(int64_t frames);
 
+// Whether SndLoad keeps the sounds it decodes whole (by file, as pictures are kept) for their next load; on
+// unless a benchmark measures the old way (kit/sound.cpp).
+void KeepDecodedSounds(bool keep);
+
 // Ends the decoder thread once every stream is gone (SoundStop); the next stream starts it again.
 void StopStreamDecoding();
 // Holds the decoder thread (true) or lets it go on, so that a test can make a stream run dry.

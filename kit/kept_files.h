@@ -1,0 +1,81 @@
+#pragma once
+// Inside the kit: what was made from files (decoded pictures, decoded sounds), kept by path so that a file is
+// decoded once. A kept value is handed out only while the file is the one it was made from (same device,
+// inode, size and modification time), so a changed file is decoded again and a removed one fails as it always
+// did. Values nobody else holds are kept up to a number of bytes, the least recently used let go first.
+// Not locked: its owner guards it.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modified = 0;  // nanoseconds
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// false with the reason when the file is not there.
+bool IdentifyFile(const std::string& path, FileIdentity& identity, std::string& reason);
+
+template <typename Value>
+class KeptFiles {
+public:
+    using Shared = std::shared_ptr<const Value>;
+
+    // What is kept for the file as it is now; null when nothing is.
+    Shared Find(const std::string& path, const FileIdentity& identity) {
+        const auto found = entries_.find(path);
+        if (found == entries_.end() || !(found->second.identity == identity)) return nullptr;
+        found->second.lastUse = ++uses_;
+        return found->second.value;
+    }
+
+    void Keep(const std::string& path, const FileIdentity& identity, Shared value) {
+        entries_[path] = Entry{identity, std::move(value), ++uses_};
+    }
+
+    void Forget(const std::string& path) { entries_.erase(path); }
+    void Clear() { entries_.clear(); }
+
+    // Bytes of the values only this keeper holds; `bytes` measures one.
+    template <typename Measure>
+    size_t UnusedBytes(Measure bytes) const {
+        size_t total = 0;
+        for (const auto& [path, entry] : entries_) {
+            if (entry.value.use_count() == 1) total += bytes(*entry.value);
+        }
+        return total;
+    }
+
+    // Lets the least recently used unused values go until the rest come to `bound` bytes at most.
+    template <typename Measure>
+    void Trim(size_t bound, Measure bytes) {
+        size_t unused = UnusedBytes(bytes);
+        while (unused > bound) {
+            auto oldest = entries_.end();
+            for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+                if (it->second.value.use_count() != 1) continue;
+                if (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+            }
+            if (oldest == entries_.end()) return;
+            unused -= bytes(*oldest->second.value);
+            entries_.erase(oldest);
+        }
+    }
+
+private:
+    struct Entry {
+        FileIdentity identity;
+        Shared value;
+        uint64_t lastUse = 0;
+    };
+
+    std::map<std::string, Entry> entries_;
+    uint64_t uses_ = 0;
+};
