@@ -16,7 +16,7 @@ namespace {
 // Every text the pause shows, in one place. The resume hint names the pause key.
 constexpr const char* PauseTitle = TrLater("PAUSE");
 constexpr const char* ResumeHint = TrLater("%s / Start : 再開");
-constexpr const char* GiveUpHint = TrLater("Esc : あきらめてタイトルへ");
+constexpr const char* GiveUpHint = TrLater("Esc / Back : あきらめてタイトルへ");
 
 // No such face: the kit takes its fixed-pitch Gothic substitute, which has the Japanese glyphs.
 constexpr const char* PauseFontFace = "Pause";
@@ -65,7 +65,7 @@ Scenes* GameScene::update(Scenes*) {
         return nullptr;
     }
     if (paused_) {
-        if (KeyPressed(VK_ESCAPE)) return GiveUp();
+        if (KeyPressed(VK_ESCAPE) || PadPressed(GiveUpPadBit)) return GiveUp();
         if (!PausePressed()) return this;
         Resume();
     } else if (childScene->Pausable() && (PausePressed() || KeyPressed(FocusLostKey))) {

@@ -75,8 +75,9 @@ TEST_F(PauseTest, NothingMovesCountsOrDrawsWhilePaused) {
     const std::vector<double> paused = PlayState();
     const std::vector<int> dimmed = Screen();
     EXPECT_LT(GfxGetPixel(LeftFieldScreenX + 10, FieldScreenY + 300) & 0xFF, playingPixel & 0xFF) << "the frame is dimmed";
-    // Every key and pad button but the pause's, held and pressed again.
-    for (int frame = 0; frame < 300; ++frame) Frame({VK_LEFT, VK_UP, 'Z', 'X'}, frame % 2 == 0 ? ~PausePadBit : 0);
+    // Every key and pad button but those that resume or give up, held and pressed again.
+    const int otherButtons = ~(PausePadBit | GiveUpPadBit);
+    for (int frame = 0; frame < 300; ++frame) Frame({VK_LEFT, VK_UP, 'Z', 'X'}, frame % 2 == 0 ? otherButtons : 0);
     EXPECT_TRUE(host->Paused());
     EXPECT_EQ(PlayState(), paused);
     EXPECT_EQ(Screen(), dimmed) << "the paused frame is not drawn again";
@@ -112,14 +113,27 @@ TEST_F(PauseTest, MusicStopsAndGoesOnFromWhereItStopped) {
     EXPECT_EQ(mixed[2], 1001);
 }
 
-TEST_F(PauseTest, EscapeWhilePausedGivesUpToTheTitle) {
-    StartGame();
-    Frame({'P'});
-    ASSERT_TRUE(host->Paused());
-    Scenes* next = Frame({VK_ESCAPE});
-    EXPECT_NE(dynamic_cast<TitleScene*>(next), nullptr);
-    EXPECT_EQ(host->childScene, nullptr);
-    delete next;
+TEST_F(PauseTest, EscapeOrPadBackWhilePausedGivesUpToTheTitle) {
+    struct Case {
+        const char* name;
+        std::initializer_list<int> keys;
+        int pad;
+    };
+    const Case cases[] = {
+        {"Escape", {VK_ESCAPE}, 0},
+        {"pad Back (button 9)", {}, 0x10 << 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartGame();
+        Frame({'P'});
+        ASSERT_TRUE(host->Paused());
+        Scenes* next = Frame(c.keys, c.pad);
+        EXPECT_NE(dynamic_cast<TitleScene*>(next), nullptr);
+        EXPECT_EQ(host->childScene, nullptr);
+        delete next;
+        host.reset();
+    }
 }
 
 TEST_F(PauseTest, StageClearSequenceDoesNotPause) {
