@@ -10,7 +10,7 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$repo/build}")
-display=${SWITCHES_DISPLAY:-:94}
+display=${SWITCHES_DISPLAY:-}
 [[ -x "$build/floeward" ]] || { echo "$0: no floeward in $build" >&2; exit 2; }
 # shellcheck source=tools/private_display.sh
 source "$repo/tools/private_display.sh"
@@ -24,24 +24,24 @@ stop_all() {
 }
 trap stop_all EXIT
 
-work=$(make_game_folder "$repo")
-export XDG_DATA_HOME="$work/user"
+make_game_folder "$repo"
 log="$work/frames.log"
 cd "$work"
 start_private_display "$display" || { echo "$0: set SWITCHES_DISPLAY to a free display" >&2; exit 1; }
 FLOEWARD_FRAME_LOG="$log" "$build/floeward" >/dev/null 2>&1 &
 game_pid=$!
-window=$(timeout 10 xdotool search --sync --pid "$game_pid" --name '^Floeward$' | head -1)
-xdotool windowfocus --sync "$window"
+wait_for_game_window 10 >/dev/null || { echo "$0: no game window" >&2; exit 1; }
 
 rss() { awk '/^VmRSS/ { printf "%.1f MB", $2 / 1024 }' "/proc/$game_pid/status"; }
 peak() { awk '/^VmHWM/ { printf "%.1f MB", $2 / 1024 }' "/proc/$game_pid/status"; }
 presents() { wc -l < "$log"; }
 press() { xdotool key --delay 80 "$@"; }
-# The longest interval between two presents from line $1 to line $2 of the log, and where it fell.
+# The longest interval between two presents from line $1 to line $2 of the log, where it fell, and how many
+# intervals were over 25 ms (a frame and a half).
 longest() {
-  awk -v from="$1" -v to="$2" 'NR >= from && NR <= to { if (NR > from && $1 - last > worst) { worst = $1 - last; at = $1 }
-    last = $1 } END { printf "%.1f ms (at %.1f s, %d presents)", worst, at / 1000, to - from + 1 }' "$log"
+  awk -v from="$1" -v to="$2" 'NR >= from && NR <= to { if (NR > from) { gap = $1 - last; if (gap > worst) { worst = gap;
+    at = $1 } if (gap > 25) over++ } last = $1 }
+    END { printf "%.1f ms (at %.1f s; %d presents, %d intervals over 25 ms)", worst, at / 1000, to - from + 1, over }' "$log"
 }
 
 sleep 3
