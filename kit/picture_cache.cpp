@@ -18,7 +18,7 @@ namespace {
 // The preloading thread yields to the game's own threads: a frame of the title never waits for it.
 constexpr int PreloadNiceness = 10;
 // Pictures no handle uses are kept up to this many bytes, the least recently loaded let go first; the preloader
-// stops at it. That holds the pictures of a stage besides a full-screen picture or two, and keeps the game's
+// keeps only what fits under it. That holds the pictures of a stage besides a full-screen picture or two, and keeps the game's
 // memory near what its current screen needs.
 constexpr size_t KeptUnusedBytes = 10u << 20;
 
@@ -98,11 +98,9 @@ void RunPreloader() {
         std::string reason;
         // A picture that does not decode is reported when the game loads it.
         if (!Obtain(cache, lock, path, reason)) continue;
-        if (cache.kept.UnusedBytes(Bytes) > KeptUnusedBytes) {
-            // Full: this one goes again, and so does the rest of the list.
-            cache.kept.Forget(path);
-            cache.queue.clear();
-        }
+        // Past the bound this one goes again, but the list goes on: the order is by file size, not by decoded
+        // size, so a smaller picture further down (a stage's field) may still fit.
+        if (cache.kept.UnusedBytes(Bytes) > KeptUnusedBytes) cache.kept.Forget(path);
     }
 }
 
