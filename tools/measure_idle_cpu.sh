@@ -15,13 +15,7 @@ display=${IDLE_DISPLAY:-:93}
 # shellcheck source=tools/private_display.sh
 source "$repo/tools/private_display.sh"
 
-work=""
-stop_all() {
-  stop_game
-  stop_private_display
-  [[ -z "$work" ]] || rm -rf "$work"
-}
-trap stop_all EXIT
+clean_up_on_exit
 
 make_game_folder "$repo"
 cd "$work"

@@ -16,13 +16,7 @@ display=${SWITCHES_DISPLAY:-}
 source "$repo/tools/private_display.sh"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 
-work=""
-stop_all() {
-  stop_game
-  stop_private_display
-  [[ -z "$work" ]] || rm -rf "$work"
-}
-trap stop_all EXIT
+clean_up_on_exit
 
 make_game_folder "$repo"
 log="$work/frames.log"

@@ -65,6 +65,12 @@ stop_game() {
   fi
 }
 
+# On the script's exit, however it ends: the game and the private display stopped, the scratch folder removed.
+clean_up_on_exit() {
+  work=""
+  trap 'stop_game; stop_private_display; [[ -z "$work" ]] || rm -rf "$work"' EXIT
+}
+
 # A scratch working folder for the game, kept in work: the pictures and sounds linked, data/ copied, and the
 # player's own files (XDG_DATA_HOME) inside it, so that the game neither reads nor writes the real home's.
 make_game_folder() {

@@ -28,12 +28,7 @@ source "$repo/tools/private_display.sh"
 window=""
 # A preview that fails at start never shows a window; the search gives up after this long.
 window_wait_seconds=10
-stop_all() {
-  stop_game
-  stop_private_display
-  [[ -z "$work" ]] || rm -rf "$work"
-}
-trap stop_all EXIT
+clean_up_on_exit
 
 make_game_folder "$repo"
 # Best first: name, total frames, character value (the form's picture).
