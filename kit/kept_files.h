@@ -3,12 +3,15 @@
 // decoded once. A kept value is handed out only while the file is the one it was made from (same device,
 // inode, size and modification time), so a changed file is decoded again and a removed one fails as it always
 // did. Values nobody else holds are kept up to a number of bytes, the least recently used let go first.
-// Not locked: its owner guards it.
+// KeptFiles is not locked (its owner guards it); SharedKeptFiles is, for a cache that a background thread fills.
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 struct FileIdentity {
@@ -78,4 +81,69 @@ private:
 
     std::map<std::string, Entry> entries_;
     uint64_t uses_ = 0;
+};
+
+// KeptFiles shared between threads. A file is decoded by one thread at a time, outside the lock: a load of a
+// file another thread is decoding waits for that one file and takes what it made.
+template <typename Value>
+class SharedKeptFiles {
+public:
+    using Shared = std::shared_ptr<const Value>;
+
+    // What is kept for `path`, else what `decode(path, reason)` makes of it (kept unless it is null). Null with
+    // the reason when the file is not there or does not decode; null with no reason when `decode` made nothing
+    // worth keeping.
+    template <typename Decode>
+    Shared Obtain(const std::string& path, std::string& reason, Decode decode) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            FileIdentity identity;
+            if (!IdentifyFile(path, identity, reason)) {
+                kept_.Forget(path);
+                return nullptr;
+            }
+            if (decoding_.count(path) != 0) {
+                decoded_.wait(lock);
+                continue;
+            }
+            if (Shared kept = kept_.Find(path, identity)) return kept;
+            decoding_.insert(path);
+            lock.unlock();
+            Shared value = decode(path, reason);
+            lock.lock();
+            decoding_.erase(path);
+            decoded_.notify_all();
+            if (value) {
+                kept_.Keep(path, identity, value);
+            } else {
+                kept_.Forget(path);
+            }
+            return value;
+        }
+    }
+
+    template <typename Measure>
+    void Trim(size_t bound, Measure bytes) {
+        const std::lock_guard lock(mutex_);
+        kept_.Trim(bound, bytes);
+    }
+
+    // Lets `path` go again when the unused values come to more than `bound` bytes with it: what a preloader
+    // does with a file that does not fit.
+    template <typename Measure>
+    void ForgetIfOver(const std::string& path, size_t bound, Measure bytes) {
+        const std::lock_guard lock(mutex_);
+        if (kept_.UnusedBytes(bytes) > bound) kept_.Forget(path);
+    }
+
+    void Clear() {
+        const std::lock_guard lock(mutex_);
+        kept_.Clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable decoded_;  // a file has finished decoding
+    std::set<std::string> decoding_;
+    KeptFiles<Value> kept_;
 };

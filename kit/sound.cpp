@@ -1,5 +1,5 @@
-// The Snd* operations: short sounds decoded whole on the game thread, long ones streamed by a decoder thread
-// (kit/sound_stream.cpp), everything mixed in SDL's audio callback.
+// The Snd* operations: short sounds decoded whole (at their first load, or before it by the preloader), long ones
+// streamed by a decoder thread (kit/sound_stream.cpp), everything mixed in SDL's audio callback.
 //
 // Output: one SDL audio device, 48 kHz stereo 16-bit, opened by SoundStart when SDL has a driver that plays
 // somewhere (a sound card, or the "disk" driver, which writes what the game plays to a file). SDL's "dummy"
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/background_queue.h"
 #include "kit/kept_files.h"
 #include "kit/kit.h"
 #include "kit/mixer.h"
@@ -33,12 +34,16 @@ Mixer& SoundMixer() {
 }
 
 // Sounds decoded whole that no load uses any more are kept up to this many bytes: every effect of the game, so
-// a scene that loads them again finds them decoded.
+// a scene that loads them again finds them decoded, and the preloader decodes them all before the first Start.
 constexpr size_t KeptUnusedSoundBytes = 4u << 20;
 
 using Samples = std::vector<int16_t>;
-KeptFiles<Samples> DecodedSounds;
 bool KeepingDecodedSounds = true;
+
+SharedKeptFiles<Samples>& DecodedSounds() {
+    static SharedKeptFiles<Samples> decoded;
+    return decoded;
+}
 
 size_t SampleBytes(const Samples& samples) { return samples.size() * sizeof(int16_t); }
 
@@ -65,32 +70,56 @@ void SDLCALL PullFromDevice(void*, Uint8* stream, int length) {
 
 int Result(bool found) { return found ? 0 : -1; }
 
-// A long sound is only opened and measured here; its decoding happens on the stream's decoder thread. A short
-// one is decoded whole, or found decoded from an earlier load of the same file.
-std::unique_ptr<SampleSource> OpenSound(const std::string& file, int maxPlays, std::string& why) {
-    FileIdentity identity;
-    if (!IdentifyFile(file, identity, why)) {
-        DecodedSounds.Forget(file);
-        return nullptr;
-    }
-    if (auto kept = KeepingDecodedSounds ? DecodedSounds.Find(file, identity) : nullptr) {
-        return std::make_unique<BufferSource>(std::move(kept));
-    }
+// A long sound, opened and measured but not decoded: its decoding happens on the stream's decoder thread.
+struct LongSound {
+    std::shared_ptr<std::vector<uint8_t>> bytes;
+    std::unique_ptr<SoundDecoder> decoder;
+};
+
+// A short sound decoded whole; for a long one nothing, with `longSound` opened on it.
+std::shared_ptr<const Samples> Decode(const std::string& file, LongSound& longSound, std::string& why) {
     auto bytes = std::make_shared<std::vector<uint8_t>>();
     if (!ReadSoundFile(file.c_str(), *bytes, why)) return nullptr;
     std::unique_ptr<SoundDecoder> decoder = OpenSoundDecoder(bytes->data(), bytes->size(), file, why);
     if (!decoder) return nullptr;
     if (decoder->Frames() > 0 && ShouldStream(decoder->Frames() * SndMixRate / decoder->Rate())) {
-        return MakeStream(std::move(bytes), std::move(decoder), file, maxPlays);
+        longSound = {std::move(bytes), std::move(decoder)};
+        return nullptr;
     }
     DecodedAudio audio;
     if (!ReadToEnd(*decoder, audio, why)) return nullptr;
-    auto samples = std::make_shared<const Samples>(ToMixFormat(audio));
+    return std::make_shared<const Samples>(ToMixFormat(audio));
+}
+
+// A short sound is decoded whole, or found decoded from an earlier load or the preloader.
+std::unique_ptr<SampleSource> OpenSound(const std::string& file, int maxPlays, std::string& why) {
+    LongSound longSound;
+    const auto decode = [&](const std::string& path, std::string& reason) { return Decode(path, longSound, reason); };
+    std::shared_ptr<const Samples> samples;
     if (KeepingDecodedSounds) {
-        DecodedSounds.Keep(file, identity, samples);
-        DecodedSounds.Trim(KeptUnusedSoundBytes, SampleBytes);
+        samples = DecodedSounds().Obtain(file, why, decode);
+        DecodedSounds().Trim(KeptUnusedSoundBytes, SampleBytes);
+    } else {
+        samples = decode(file, why);
     }
-    return std::make_unique<BufferSource>(std::move(samples));
+    if (samples) return std::make_unique<BufferSource>(std::move(samples));
+    if (longSound.decoder) return MakeStream(std::move(longSound.bytes), std::move(longSound.decoder), file, maxPlays);
+    return nullptr;
+}
+
+// Decodes a short sound ahead of its first load; a long one only opened is let go, a file that does not decode is
+// reported when the game loads it. One that does not fit the bound goes again, and the list goes on.
+void Preload(const std::string& file) {
+    LongSound longSound;
+    std::string why;
+    const auto decode = [&](const std::string& path, std::string& reason) { return Decode(path, longSound, reason); };
+    if (DecodedSounds().Obtain(file, why, decode)) DecodedSounds().ForgetIfOver(file, KeptUnusedSoundBytes, SampleBytes);
+}
+
+BackgroundQueue& Preloader() {
+    DecodedSounds();  // made first so that it outlives the preloader's thread at exit
+    static BackgroundQueue preloader(Preload);
+    return preloader;
 }
 
 }  // namespace
@@ -134,7 +163,8 @@ void SoundStop() {
         std::fprintf(stderr, "sound: the music ran dry %lld times\n", static_cast<long long>(SoundMixer().DryMixes()));
     }
     SoundMixer().Clear();
-    DecodedSounds.Clear();
+    Preloader().Stop();
+    DecodedSounds().Clear();
     StopStreamDecoding();
     WantsDevice = true;
     if (AudioSubsystemStarted) {
@@ -201,7 +231,14 @@ int SndDryMixes() {
     return static_cast<int>(SoundMixer().DryMixes());
 }
 
+int SndPreload(const char* folder) {
+    if (!folder) return -1;
+    if (KeepingDecodedSounds) Preloader().Add(FilesBySize(GameFilePath(folder), {".wav", ".ogg", ".mp3"}));
+    return 0;
+}
+
 void KeepDecodedSounds(bool keep) {
+    Preloader().Stop();
     KeepingDecodedSounds = keep;
-    DecodedSounds.Clear();
+    DecodedSounds().Clear();
 }

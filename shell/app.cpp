@@ -45,8 +45,9 @@ int InitApp(const Options& options, FirstSceneMaker makeFirstScene) {
     KitWindowed(1);
     if (KitInit() < 0) return -1;
     GfxDrawToBackBuffer(GfxBackBuffer);
-    // Decoded while the title shows, so that the first Start finds the game's pictures ready.
+    // Decoded while the title shows, so that the first Start finds the game's pictures and effects ready.
     GfxPreloadImages("img");
+    SndPreload("sound");
     CurrentScene = makeFirstScene();
     return 0;
 }

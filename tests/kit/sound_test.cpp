@@ -516,6 +516,7 @@ TEST_F(SoundTest, StreamedLoopsMatchTheWholeDecodedSoundSampleForSample) {
         {"WAV at 22.05 kHz, converted", "sound/ramp.wav", Riff(Fmt(1, 2, 22050, 16) + Chunk("data", Pcm16(ramp22k))),
          517},
     };
+    KeepDecodedSounds(false);  // so that the streamed load never finds the whole decoded one
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         std::vector<int16_t> pulled[2];
@@ -531,8 +532,46 @@ TEST_F(SoundTest, StreamedLoopsMatchTheWholeDecodedSoundSampleForSample) {
         EXPECT_EQ(FirstDifference(pulled[0], pulled[1]), -1);
         EXPECT_GT(Rms(pulled[1], 0), 1000.0);
     }
+    KeepDecodedSounds(true);
     SetStreamingThreshold(StreamedSoundMinFrames);
     EXPECT_EQ(SndDryMixes(), 0);
+}
+
+// The sounds of a folder decoded in the background play as they are, whenever their loads come: short ones as
+// decoded, a long one streamed, one rewritten after the preload as it is now; a file that is no sound still
+// fails at its load with its line.
+TEST_F(SoundTest, PreloadedSoundsPlayAsTheyAre) {
+    constexpr int LongFrames = 3000;
+    SetStreamingThreshold(LongFrames - 1);
+    folder_.WriteFile("sound/ramp.wav", StereoWav(Ramp(500)));
+    folder_.WriteFile("sound/flat.wav", StereoWav(Constant(300, 77)));
+    folder_.WriteFile("sound/long.wav", StereoWav(Ramp(LongFrames)));
+    folder_.WriteFile("sound/broken.mp3", std::string(4096, '\0'));
+    folder_.WriteFile("sound/notes.txt", "not a sound");
+    const auto played = [](const char* file, int frames) {
+        const int sound = SndLoad(file, 3, -1);
+        SndPlay(sound, SndPlayOnce, 1);
+        std::vector<int> left = LeftOf(Pull(frames));
+        SndFree(sound, 0);
+        return left;
+    };
+    std::vector<int> ramp(500);
+    for (int i = 0; i < 500; ++i) ramp[static_cast<size_t>(i)] = i + 1;
+    std::vector<int> longRamp(LongFrames);
+    for (int i = 0; i < LongFrames; ++i) longRamp[static_cast<size_t>(i)] = i + 1;
+    for (int preloads = 0; preloads < 2; ++preloads) {
+        SCOPED_TRACE(preloads == 0 ? "while the preloader runs" : "after a second preload");
+        EXPECT_EQ(SndPreload("sound"), 0);
+        EXPECT_EQ(played("sound/ramp.wav", 500), ramp);
+        EXPECT_EQ(played("sound/flat.wav", 300), std::vector<int>(300, 77));
+        EXPECT_EQ(played("sound/long.wav", LongFrames), longRamp);
+        EXPECT_TRUE(PrintsOneLineWith([] { EXPECT_EQ(SndLoad("sound/broken.mp3", 3, -1), -1); }, {"broken.mp3"}));
+    }
+    folder_.WriteFile("sound/flat.wav", StereoWav(Constant(200, -5)));
+    EXPECT_EQ(played("sound/flat.wav", 200), std::vector<int>(200, -5));
+    EXPECT_EQ(SndPreload(nullptr), -1);
+    EXPECT_EQ(SndPreload("no-such-folder"), 0);
+    SetStreamingThreshold(StreamedSoundMinFrames);
 }
 
 // The file's bytes stay with the stream; a stream whose decoding falls behind is silent for the frames it
