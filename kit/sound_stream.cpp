@@ -70,6 +70,7 @@ struct DecoderThread {
     std::thread thread;
     bool stopping = false;
     bool held = false;
+    bool serving = false;  // a pass is running, outside the lock
     bool nudged = false;
 
     // A program that ends without KitEnd still lets its decoder thread finish cleanly.
@@ -186,11 +187,13 @@ void RunDecoderThread() {
         }
         std::vector<std::shared_ptr<StreamState>> streams = decoding.streams;
         decoding.nudged = false;
+        decoding.serving = true;
         lock.unlock();
         const bool more = ServeAll(streams);
         // A stream freed meanwhile goes here, outside the lock, so SndPlay and SndFree never wait for it.
         streams.clear();
         lock.lock();
+        decoding.serving = false;
         decoding.progress.notify_all();
         if (!more && !decoding.nudged && !decoding.stopping) decoding.wake.wait_for(lock, RefillPeriod);
     }
@@ -313,7 +316,9 @@ void StopStreamDecoding() {
 
 void HoldStreamDecoding(bool hold) {
     DecoderThread& decoding = Decoding();
-    const std::lock_guard lock(decoding.mutex);
+    std::unique_lock lock(decoding.mutex);
     decoding.held = hold;
     decoding.wake.notify_one();
+    // Held means held: a pass already under way finishes before this returns, so no ring grows afterwards.
+    if (hold) decoding.progress.wait(lock, [&] { return !decoding.serving; });
 }
