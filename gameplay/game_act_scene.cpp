@@ -1,8 +1,8 @@
 #include "gameplay/game_act_scene.h"
 
 #include "kit/kit.h"
-#include "menus/title_scene.h"
 #include "shell/input.h"
+#include "shell/scene_makers.h"
 #include "shell/settings_files.h"
 #include "units/player.h"
 
@@ -138,8 +138,8 @@ Scenes* GameActScene::update(Scenes* host) {
     if (KeyPressed(VK_ESCAPE)) {
         // Hosted, the title goes up through the host, which lets this scene go at once. Driven directly (as
         // nothing in the game does), handing the title over in place comes to the same.
-        if (host == nullptr) return new TitleScene();
-        host->nextScene = new TitleScene();
+        if (host == nullptr) return MakeTitleScene();
+        host->nextScene = MakeTitleScene();
         return nullptr;
     }
     if (!stageCleared) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "shell/game_constants.h"
+
 // Records of the stage data files: the stage scripts "data/stage0.txt" to "data/stage3.txt", the enemy types
 // of "data/enemy.txt" and the enemy pictures of "data/pictures.txt". The readers trust none of them: a number that does not fit its table is skipped, never used as an index.
 
@@ -52,15 +54,8 @@ constexpr int PictureBaseNameLimit = PicturePathSize - 1 - static_cast<int>(size
 constexpr const char* EnemyTypesPath = "data/enemy.txt";
 constexpr const char* PicturesPath = "data/pictures.txt";
 // The stage file of stage n, n = 0..3; StageCount stages exist. A game starts at FirstStage; the practice
-// stage repeats without end and costs no game over.
+// stage (PracticeStage) repeats without end and costs no game over. RecordedStageCount stages are timed.
 constexpr int StageCount = 4;
-constexpr int PracticeStage = 0;
-constexpr int FirstStage = 1;
-// Stages whose times are recorded and shown in the results: 1, 2 and 3.
-constexpr int RecordedStageCount = 3;
-// A recorded time as the clear screen and the results show it: frames / 60 * 100 in floating point,
-// truncated, so a time that is an exact number of hundredths may show one less.
-int StageTimeHundredths(int frames);
 constexpr const char* StageScriptPaths[StageCount] = {
     "data/stage0.txt", "data/stage1.txt", "data/stage2.txt", "data/stage3.txt"};
 

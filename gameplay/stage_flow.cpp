@@ -1,9 +1,7 @@
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
-#include "menus/game_over_scene.h"
-#include "menus/ranking_file.h"
-#include "menus/result_scene.h"
 #include "shell/input.h"
+#include "shell/scene_makers.h"
 #include "units/player.h"
 
 // How a stage ends and what follows: the clear sequence after both bosses are beaten, the recorded stage
@@ -54,8 +52,8 @@ void GameActScene::UpdateClearSequence() {
 // attack ends the game in the game-over screen.
 Scenes* GameActScene::HandOver() {
     if (allCleared) {
-        return new ResultScene(stageFrames[0], stageFrames[1], stageFrames[2], CharacterValue(player->form));
+        return MakeResultScene(stageFrames[0], stageFrames[1], stageFrames[2], CharacterValue(player->form));
     }
-    if (gameOver) return new GameOverScene();
+    if (gameOver) return MakeGameOverScene();
     return this;
 }

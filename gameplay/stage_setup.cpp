@@ -83,8 +83,3 @@ void GameActScene::StartStage(int stage) {
     player->invincibleTimer = StageStartInvincibility;
     SndPlay(stageMusic, SndPlayLoop, 1);
 }
-
-int StageTimeHundredths(int frames) {
-    constexpr double HundredthsPerSecond = 100.0;
-    return TruncToInt(frames / FrameRate * HundredthsPerSecond);
-}

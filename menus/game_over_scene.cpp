@@ -3,6 +3,7 @@
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
 #include "menus/title_scene.h"
+#include "shell/scene_makers.h"
 #include "shell/settings_files.h"
 
 namespace {
@@ -13,6 +14,8 @@ constexpr const char* MissSoundPath = "sound/miss.mp3";
 }  // namespace
 
 // The miss sound is meant to be heard over the title: the kit frees it once it has played.
+Scenes* MakeGameOverScene() { return new GameOverScene(); }
+
 GameOverScene::~GameOverScene() {
     GfxFreeImage(picture, 0);
     SndFree(sound, SndFreeAfterPlaying);

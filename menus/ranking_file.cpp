@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "os/paths.h"
-#include "shell/app.h"
+#include "shell/game_constants.h"
 
 namespace {
 

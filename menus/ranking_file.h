@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <string>
 
+#include "shell/game_constants.h"
+
 constexpr const char* RankingName = "rank.txt";
 constexpr int RankingRowCount = 5;
 constexpr int RankingNameLength = 3;
 // Character values of the ranking that have a picture; any other value shows none.
+// (NoCharacter stands for none.)
 constexpr int RankingCharacterCount = 12;
-constexpr int NoCharacter = -1;
 
 // A row the file does not fill (missing or unreadable file, fewer than five rows) stands for "empty": this name,
 // no character, and a time that every real time beats, so the first five games fill the table from the top. A

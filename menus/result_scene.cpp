@@ -4,6 +4,7 @@
 #include "menus/menu_rows.h"
 #include "menus/rank_scene.h"
 #include "os/language.h"
+#include "shell/scene_makers.h"
 #include "shell/settings_files.h"
 
 namespace {
@@ -38,6 +39,10 @@ void TimeDigits(int frames, int* digits, int count) {
         digits[digit] = hundredths % 10;
         hundredths /= 10;
     }
+}
+
+Scenes* MakeResultScene(int stage1Frames, int stage2Frames, int stage3Frames, int characterValue) {
+    return new ResultScene(stage1Frames, stage2Frames, stage3Frames, characterValue);
 }
 
 ResultScene::ResultScene(int stage1Frames, int stage2Frames, int stage3Frames, int characterValue)

@@ -3,7 +3,7 @@
 // three stage times and their total settle digit by digit, most significant first. A confirm once the roll has
 // run 350 frames leads to the ranking's name entry with the total and the character value.
 
-#include "gameplay/stage_data.h"
+#include "shell/game_constants.h"
 #include "shell/scenes.h"
 
 constexpr int ResultStageCount = RecordedStageCount;

@@ -1,13 +1,12 @@
 #include "menus/title_scene.h"
 
-#include "gameplay/stage_data.h"
 #include "kit/kit.h"
 #include "menus/config_scene.h"
 #include "menus/menu_rows.h"
 #include "menus/rank_scene.h"
 #include "os/language.h"
-#include "shell/game_scene.h"
 #include "shell/input.h"
+#include "shell/scene_makers.h"
 #include "shell/settings_files.h"
 
 namespace {
@@ -26,6 +25,10 @@ constexpr const char* ItemLabels[TitleItemCount] = {TrLater("Start"), TrLater("C
 }  // namespace
 
 // The picture goes too: every new title loads its own, so a kept one would pile up with each visit.
+Scenes* MakeTitleScene() { return new TitleScene(); }
+
+bool IsTitleScene(const Scenes* scene) { return dynamic_cast<const TitleScene*>(scene) != nullptr; }
+
 TitleScene::~TitleScene() {
     SndStop(music);
     SndFree(music, 0);
@@ -59,7 +62,7 @@ Scenes* TitleScene::Choose() {
     switch (cursor) {
         case TitleItemStart:
             // D counts only if held at the moment of the confirm.
-            return new GameScene(KeyHeld('D') ? PracticeStage : FirstStage);
+            return MakeGameScene(KeyHeld('D') ? PracticeStage : FirstStage);
         case TitleItemConfig:
             return new ConfigScene();
         case TitleItemRank:

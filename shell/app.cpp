@@ -1,7 +1,6 @@
 #include <cstdio>
 
 #include "kit/kit.h"
-#include "menus/title_scene.h"
 #include "os/messages.h"
 #include "shell/app.h"
 #include "shell/frame_log.h"
@@ -21,7 +20,6 @@ LResult PlainWindowProc(WindowHandle window, unsigned message, WParam wParam, LP
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-Scenes* MakeTitleScene() { return new TitleScene(); }
 
 int InitApp(const Options& options, FirstSceneMaker makeFirstScene) {
     UseLanguage(ChooseLanguage(options.language));

@@ -7,18 +7,11 @@
 #include "kit/kit.h"
 #include "os/language.h"
 #include "os/window.h"
+#include "shell/game_constants.h"
 #include "shell/options.h"
+#include "shell/scene_makers.h"
 
 class Scenes;
-
-// The client area every scene paints; scenes copy it when constructed.
-constexpr int ScreenWidth = KitScreenWidth;
-constexpr int ScreenHeight = KitScreenHeight;
-// Frames per second the pacing aims at.
-constexpr double FrameRate = 60.0;
-
-// Caption of the boxes that report the game's own errors.
-constexpr const char* ErrorBoxCaption = TrLater("エラー報告");
 
 extern WindowHandle MainWindow;
 // Frames' worth of time gathered since the last frame ran; reset to 0 by every frame, surplus dropped.
@@ -34,9 +27,8 @@ extern int (*PresentFrame)();
 
 // Makes the scene the loop starts on. It is called once the kit has started, so the scene may load its
 // pictures and sounds at once.
+// The game's own start is MakeTitleScene.
 using FirstSceneMaker = Scenes* (*)();
-// The game's own start: a new TitleScene.
-Scenes* MakeTitleScene();
 
 // Seeds chance, makes the window (sized and in the mode the options and the player's last choice ask for),
 // hands it to the kit, starts the kit and makes the first scene. A replay being checked (options.check) gets

@@ -5,11 +5,11 @@
 
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
-#include "menus/title_scene.h"
 #include "os/language.h"
 #include "os/message_box.h"
 #include "shell/input.h"
 #include "shell/replay_session.h"
+#include "shell/scene_makers.h"
 
 namespace {
 
@@ -55,6 +55,8 @@ void DrawCentred(const std::string& text, int y, int size, int font) {
 
 }  // namespace
 
+Scenes* MakeGameScene(int stage) { return new GameScene(stage); }
+
 GameScene::GameScene(int stage) : GameScene(new GameActScene(stage)) { ReplayGameBegins(this, stage); }
 
 GameScene::GameScene(Scenes* child) { childScene = child; }
@@ -79,7 +81,7 @@ Scenes* GameScene::update(Scenes*) {
     delete childScene;
     childScene = next;
     // The game is over once it hands over to a title, through this host (Escape) or as its child.
-    if (next == nullptr || dynamic_cast<TitleScene*>(next) != nullptr) ReplayGameEnds(this, true);
+    if (next == nullptr || IsTitleScene(next)) ReplayGameEnds(this, true);
     if (next == nullptr) {
         Scenes* successor = nextScene;
         nextScene = nullptr;

@@ -2,7 +2,7 @@
 // Every screen of the game is a scene, updated and drawn once a frame by whoever owns it: the frame loop for
 // the current scene, a GameScene for its child.
 
-#include "shell/app.h"
+#include "shell/game_constants.h"
 
 class Scenes {
 public:

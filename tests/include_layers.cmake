@@ -1,0 +1,55 @@
+# Checks every #include of the game's folders against the layers: os/ and kit/ at the bottom, units/ above them,
+# gameplay/ and menus/ above that (side by side, never including each other), shell/ on top. The scenes reach
+# the shell only through the few headers it offers them; only os/ and kit/ see SDL and the media libraries.
+# cmake -DSOURCE_DIR=<checkout> -P include_layers.cmake; fails with one line per include out of place.
+
+cmake_minimum_required(VERSION 3.20)
+
+set(SCENE_FACING_SHELL
+  shell/game_constants.h shell/input.h shell/scene_makers.h shell/scenes.h shell/settings_files.h)
+set(ALLOWED_os os)
+set(ALLOWED_kit kit os)
+set(ALLOWED_units units kit os)
+set(ALLOWED_gameplay gameplay units kit os)
+set(ALLOWED_menus menus units kit os)
+set(ALLOWED_shell shell gameplay menus units kit os)
+set(SCENE_FOLDERS gameplay menus)
+set(PLATFORM_FOLDERS os kit)
+# The libraries only the platform may name.
+set(PLATFORM_LIBRARY_PATTERN "^(SDL|png\\.h|vorbis/|ogg/|mpg123|ft2build|freetype|fontconfig/|pixman|iconv\\.h|libintl\\.h)")
+
+set(faults "")
+foreach(folder os kit units gameplay menus shell)
+  file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(source ${sources})
+    file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line ${includes})
+      if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+        set(header "${CMAKE_MATCH_1}")
+        if(NOT header MATCHES "^([a-z_]+)/")
+          list(APPEND faults "${shown}: \"${header}\" names no folder")
+          continue()
+        endif()
+        set(target "${CMAKE_MATCH_1}")
+        if(target IN_LIST ALLOWED_${folder})
+          continue()
+        endif()
+        if(folder IN_LIST SCENE_FOLDERS AND header IN_LIST SCENE_FACING_SHELL)
+          continue()
+        endif()
+        list(APPEND faults "${shown}: ${folder}/ may not include \"${header}\"")
+      elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
+        set(header "${CMAKE_MATCH_1}")
+        if(header MATCHES "${PLATFORM_LIBRARY_PATTERN}" AND NOT folder IN_LIST PLATFORM_FOLDERS)
+          list(APPEND faults "${shown}: only os/ and kit/ may include <${header}>")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n" report)
+  message(FATAL_ERROR "includes out of their layer:\n${report}")
+endif()
