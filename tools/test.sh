@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in the normal build, and the
-# game-logic tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# platform's and the game logic's tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install_packages.sh
@@ -11,9 +11,9 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-sanitize -G Ninja -DFLOEWARD_SANITIZE=ON -DFLOEWARD_BENCH=OFF -DFLOEWARD_INSTALL_TESTS=OFF \
-  -DFLOEWARD_TEST_SUITES="units;gameplay" >/dev/null
+  -DFLOEWARD_TEST_SUITES="os;kit;units;gameplay" >/dev/null
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 # Every reader of a file, fuzzed for a few seconds from its seed corpus (clang, libFuzzer, ASan and UBSan).
