@@ -12,6 +12,9 @@ constexpr const char* FrameLogVariable = "FLOEWARD_FRAME_LOG";
 
 FILE* Log = nullptr;
 std::chrono::steady_clock::time_point LogStart;
+// Presents still to be marked as part of a switch: the switching frame's and the next one's.
+constexpr int PresentsPerSwitch = 2;
+int SwitchPresentsLeft = 0;
 
 }  // namespace
 
@@ -27,13 +30,17 @@ void StartFrameLog() {
     // A line at a time, so that a game stopped from outside still leaves every present it made.
     std::setvbuf(Log, nullptr, _IOLBF, 0);
     LogStart = std::chrono::steady_clock::now();
+    SwitchPresentsLeft = 0;
 }
 
 void LogPresent() {
     if (Log == nullptr) return;
     const std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now() - LogStart;
-    std::fprintf(Log, "%.3f\n", since.count());
+    std::fprintf(Log, SwitchPresentsLeft > 0 ? "%.3f switch\n" : "%.3f\n", since.count());
+    if (SwitchPresentsLeft > 0) --SwitchPresentsLeft;
 }
+
+void LogScreenSwitch() { SwitchPresentsLeft = PresentsPerSwitch; }
 
 void StopFrameLog() {
     if (Log == nullptr) return;

@@ -46,6 +46,7 @@ bool RunFrame() {
         return false;
     }
     Scenes* next = CurrentScene->update(nullptr);
+    if (next != CurrentScene) LogScreenSwitch();
     // The scene that was updated draws, even when it has just handed over: a leaving scene shows once more.
     CurrentScene->draw();
     PresentFrame();

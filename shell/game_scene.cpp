@@ -7,6 +7,7 @@
 #include "kit/kit.h"
 #include "os/language.h"
 #include "os/message_box.h"
+#include "shell/frame_log.h"
 #include "shell/input.h"
 #include "shell/replay_session.h"
 #include "shell/scene_makers.h"
@@ -76,6 +77,7 @@ Scenes* GameScene::update(Scenes*) {
     }
     Scenes* next = childScene->update(this);
     if (next == childScene) return this;
+    LogScreenSwitch();
     ReplayScreenLeaves(this);
     // The child leaves at once, before this frame's draw: a GameScene whose child ended draws nothing.
     delete childScene;
@@ -128,6 +130,7 @@ void GameScene::Resume() {
 // As Escape in play: the game ends and a new title follows.
 Scenes* GameScene::GiveUp() {
     paused_ = false;
+    LogScreenSwitch();
     ReplayScreenLeaves(this);
     delete childScene;
     childScene = nullptr;

@@ -30,12 +30,15 @@ rss() { awk '/^VmRSS/ { printf "%.1f MB", $2 / 1024 }' "/proc/$game_pid/status";
 peak() { awk '/^VmHWM/ { printf "%.1f MB", $2 / 1024 }' "/proc/$game_pid/status"; }
 presents() { wc -l < "$log"; }
 press() { xdotool key --delay 80 "$@"; }
-# The longest interval between two presents from line $1 to line $2 of the log, where it fell, and how many
-# intervals were over 25 ms (a frame and a half).
+# The longest interval between two presents from line $1 to line $2 of the log, where it fell, how many
+# intervals were over 25 ms (a frame and a half) and how many of those ended at a screen switch's present, and
+# the longest interval of steady play (not ending at a switch's present).
 longest() {
   awk -v from="$1" -v to="$2" 'NR >= from && NR <= to { if (NR > from) { gap = $1 - last; if (gap > worst) { worst = gap;
-    at = $1 } if (gap > 25) over++ } last = $1 }
-    END { printf "%.1f ms (at %.1f s; %d presents, %d intervals over 25 ms)", worst, at / 1000, to - from + 1, over }' "$log"
+    at = $1 } if (gap > 25) { over++; if ($2 == "switch") atSwitch++ } if ($2 != "switch" && gap > steady) steady = gap }
+    last = $1 }
+    END { printf "%.1f ms (at %.1f s; %d presents, %d intervals over 25 ms, %d of them at a switch; steady play %.1f ms)",
+      worst, at / 1000, to - from + 1, over, atSwitch, steady }' "$log"
 }
 
 sleep 3

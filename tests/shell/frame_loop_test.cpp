@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,10 +10,12 @@
 #include "os/keyboard.h"
 #include "os/messages.h"
 #include "shell/app.h"
+#include "shell/frame_log.h"
 #include "shell/input.h"
 #include "tests/shell/scene_doubles.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/os_state.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -149,6 +153,32 @@ TEST_F(FrameLoopTest, HandOverDrawsTheLeavingSceneThenPresentsThenDestroysIt) {
     CallLog().clear();
     ASSERT_TRUE(RunFrame());
     EXPECT_EQ(CallLog(), (Log{"update B", "draw B", "present"}));
+}
+
+// The frame log has a line per present; the switching frame's present and the next one's are marked.
+TEST_F(FrameLoopTest, FrameLogMarksThePresentsOfASwitch) {
+    TempFolder folder;
+    setenv("FLOEWARD_FRAME_LOG", "frames.log", 1);
+    StartFrameLog();
+    unsetenv("FLOEWARD_FRAME_LOG");
+    RecordingScene* first = StartWith("A");
+    first->handOvers = {nullptr, new RecordingScene("B")};
+    for (int frame = 0; frame < 4; ++frame) ASSERT_TRUE(RunFrame());
+    StopFrameLog();
+    std::istringstream log(folder.ReadFile("frames.log"));
+    std::vector<std::string> marks;
+    double last = -1.0;
+    for (std::string line; std::getline(log, line);) {
+        std::istringstream fields(line);
+        double time = 0.0;
+        std::string mark;
+        ASSERT_TRUE(fields >> time) << line;
+        fields >> mark;
+        EXPECT_GE(time, last);
+        last = time;
+        marks.push_back(mark);
+    }
+    EXPECT_EQ(marks, (std::vector<std::string>{"", "switch", "switch", ""}));
 }
 
 TEST_F(FrameLoopTest, NullFromUpdateEndsTheLoopWithoutAFurtherSleep) {
