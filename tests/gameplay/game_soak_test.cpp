@@ -60,10 +60,13 @@ struct SoakRun {
     int stageFrames = 0;  // frames of the current stage
     bool inGame = false;  // from the first stage to the next title
     bool gameCounted = false;
-    // After the first two games, one won and one lost: by then every screen has run once and the allocator
-    // holds what a session needs at its peak (the miss sound decoding while the title music plays).
-    long firstGamesResident = 0;
-    long lastGameResident = 0;
+    bool lastGameWon = false;
+    // Resident memory after the first lost and the first won game that end once two games have been played (by
+    // then every screen has run once and the allocator holds what a session needs at its peak), and after the
+    // last of each. Lost and won games are compared apart: the screens a game ends on leave different pictures
+    // in the bounded caches (after a win, the results' and the ranking's), about 3 MB apart.
+    long firstResident[2] = {};
+    long lastResident[2] = {};
     std::chrono::steady_clock::time_point start;
     std::FILE* report = nullptr;
 };
@@ -99,8 +102,9 @@ void GameEnded() {
     SoakRun& run = *ActiveRun;
     run.inGame = false;
     const long resident = ResidentBytes();
-    if (run.gamesWon + run.gamesLost == 2) run.firstGamesResident = resident;
-    run.lastGameResident = resident;
+    const int kind = run.lastGameWon ? 1 : 0;
+    if (run.gamesWon + run.gamesLost >= 2 && run.firstResident[kind] == 0) run.firstResident[kind] = resident;
+    run.lastResident[kind] = resident;
     if (run.report != nullptr) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start).count();
         std::fprintf(run.report, "game %d frames %d seconds %.1f resident %ld\n", run.gamesWon + run.gamesLost,
@@ -165,6 +169,7 @@ void PlayNextFrame() {
         if ((lost || won) && run.inGame && !run.gameCounted) {
             run.gameCounted = true;
             ++(lost ? run.gamesLost : run.gamesWon);
+            run.lastGameWon = won;
         }
         SetKeys(tap ? std::initializer_list<int>{'Z'} : std::initializer_list<int>{});
     }
@@ -204,12 +209,16 @@ TEST(GameSoak, GamesWonAndLostAgainAndAgainKeepMemoryFlat) {
     EXPECT_GE(run.gamesLost, 1);
     EXPECT_EQ(run.gamesWon + run.gamesLost, run.gamesStarted);
     EXPECT_EQ(run.stagesPlayed, 3 * run.gamesWon + run.gamesLost);
-    std::printf("soak: %d frames, %d games won, %d lost, resident %ld bytes after the first two games, %ld after "
-                "the last\n",
-                run.presents, run.gamesWon, run.gamesLost, run.firstGamesResident, run.lastGameResident);
+    std::printf("soak: %d frames, %d games won, %d lost; resident bytes after a lost game %ld first, %ld last; "
+                "after a won game %ld first, %ld last\n",
+                run.presents, run.gamesWon, run.gamesLost, run.firstResident[0], run.lastResident[0],
+                run.firstResident[1], run.lastResident[1]);
     // The sanitizer's allocator keeps freed memory in quarantine, so only a plain build measures growth.
     if (!UnderAddressSanitizer && run.gamesWon + run.gamesLost >= 4) {
-        EXPECT_LE(run.lastGameResident - run.firstGamesResident, 2 * 1024 * 1024);
+        for (const int kind : {0, 1}) {
+            SCOPED_TRACE(kind == 1 ? "won games" : "lost games");
+            EXPECT_LE(run.lastResident[kind] - run.firstResident[kind], 2 * 1024 * 1024);
+        }
     }
 }
 
