@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int KitOwnMappingBytes = 128 * 1024;
+constexpr int KitAllocatorArenas = 2;
 
 struct KitState {
     bool started = false;
@@ -43,6 +44,9 @@ int KitInit() {
     // goes back to the system when freed; left to itself the allocator soon serves them from its heap, which
     // keeps the peak of every switch resident for good.
     mallopt(M_MMAP_THRESHOLD, KitOwnMappingBytes);
+    // The kit's threads (drawing bands, music decoder, preloaders) would each get an allocator arena that keeps
+    // what it once held; two arenas serve them all and keep about a megabyte less resident.
+    mallopt(M_ARENA_MAX, KitAllocatorArenas);
     if (!GraphicsStart()) {
         std::fprintf(stderr, "kit: cannot start: no memory for the back buffer\n");
         kit = KitState{};

@@ -105,8 +105,9 @@ constexpr int SndPlayLoop = 3;
 // loading still plays; damage past its headers plays as silence (one stderr line).
 // maxPlays: plays of this sound that may sound at once (the game passes 3). reserved: -1.
 int SndLoad(const char* path, int maxPlays, int reserved);
-// Decodes the short sounds in `folder` (a game-file folder such as "sound") on a background thread, so that their
-// first loads find them ready; a load of one not reached yet decodes it at once. Returns at once.
+// Decodes the short MP3 and Ogg Vorbis sounds in `folder` (a game-file folder such as "sound") on a background
+// thread, so that their first loads find them ready; a load of one not reached yet decodes it at once. Returns at
+// once.
 int SndPreload(const char* folder);
 // flags 0 stops every play and frees the sound at once. SndFreeAfterPlaying lets its plays that play once
 // sound to their end and frees it afterwards (looping plays stop now), for a sound meant to be heard past the

@@ -233,7 +233,9 @@ int SndDryMixes() {
 
 int SndPreload(const char* folder) {
     if (!folder) return -1;
-    if (KeepingDecodedSounds) Preloader().Add(FilesBySize(GameFilePath(folder), {".wav", ".ogg", ".mp3"}));
+    // A WAV file is only read and copied, which costs about as little as finding it kept: only the compressed
+    // effects are worth decoding ahead.
+    if (KeepingDecodedSounds) Preloader().Add(FilesBySize(GameFilePath(folder), {".ogg", ".mp3"}));
     return 0;
 }
 

@@ -537,38 +537,55 @@ TEST_F(SoundTest, StreamedLoopsMatchTheWholeDecodedSoundSampleForSample) {
     EXPECT_EQ(SndDryMixes(), 0);
 }
 
-// The sounds of a folder decoded in the background play as they are, whenever their loads come: short ones as
-// decoded, a long one streamed, one rewritten after the preload as it is now; a file that is no sound still
-// fails at its load with its line.
+// The sounds of a folder decoded in the background play as a fresh decoding of their files does, whenever their
+// loads come: short Ogg Vorbis sounds as decoded, a long one streamed, a WAV (not preloaded) as read, one rewritten
+// after the preload as it is now; a file that is no sound still fails at its load with its line.
 TEST_F(SoundTest, PreloadedSoundsPlayAsTheyAre) {
-    constexpr int LongFrames = 3000;
+    constexpr int LongFrames = 6000;
     SetStreamingThreshold(LongFrames - 1);
-    folder_.WriteFile("sound/ramp.wav", StereoWav(Ramp(500)));
-    folder_.WriteFile("sound/flat.wav", StereoWav(Constant(300, 77)));
-    folder_.WriteFile("sound/long.wav", StereoWav(Ramp(LongFrames)));
-    folder_.WriteFile("sound/broken.mp3", std::string(4096, '\0'));
-    folder_.WriteFile("sound/notes.txt", "not a sound");
+    const std::string tone = EncodeOggVorbis(LeftSine(2000, SndMixRate, 440.0), 2, SndMixRate);
+    const std::string otherTone = EncodeOggVorbis(LeftSine(1500, SndMixRate, 660.0), 2, SndMixRate);
+    const struct {
+        const char* file;
+        std::string bytes;
+        int frames;
+    } sounds[] = {
+        {"sound/tone.ogg", tone, 2000},
+        {"sound/mono.ogg", EncodeOggVorbis(LeftSine(1000, SndMixRate, 330.0), 1, SndMixRate), 1000},
+        {"sound/long.ogg", EncodeOggVorbis(LeftSine(LongFrames, SndMixRate, 220.0), 2, SndMixRate), LongFrames},
+        {"sound/ramp.wav", StereoWav(Ramp(500)), 500},
+    };
     const auto played = [](const char* file, int frames) {
         const int sound = SndLoad(file, 3, -1);
         SndPlay(sound, SndPlayOnce, 1);
-        std::vector<int> left = LeftOf(Pull(frames));
+        std::vector<int16_t> out = Pull(frames);
         SndFree(sound, 0);
-        return left;
+        return out;
     };
-    std::vector<int> ramp(500);
-    for (int i = 0; i < 500; ++i) ramp[static_cast<size_t>(i)] = i + 1;
-    std::vector<int> longRamp(LongFrames);
-    for (int i = 0; i < LongFrames; ++i) longRamp[static_cast<size_t>(i)] = i + 1;
+    std::vector<std::vector<int16_t>> fresh;
+    KeepDecodedSounds(false);
+    for (const auto& sound : sounds) {
+        folder_.WriteFile(sound.file, sound.bytes);
+        fresh.push_back(played(sound.file, sound.frames));
+        EXPECT_GT(Rms(fresh.back(), 0), 100.0) << sound.file;
+    }
+    KeepDecodedSounds(true);
+    folder_.WriteFile("sound/broken.mp3", std::string(4096, '\0'));
+    folder_.WriteFile("sound/notes.txt", "not a sound");
     for (int preloads = 0; preloads < 2; ++preloads) {
         SCOPED_TRACE(preloads == 0 ? "while the preloader runs" : "after a second preload");
         EXPECT_EQ(SndPreload("sound"), 0);
-        EXPECT_EQ(played("sound/ramp.wav", 500), ramp);
-        EXPECT_EQ(played("sound/flat.wav", 300), std::vector<int>(300, 77));
-        EXPECT_EQ(played("sound/long.wav", LongFrames), longRamp);
+        for (size_t i = 0; i < std::size(sounds); ++i) {
+            EXPECT_EQ(FirstDifference(played(sounds[i].file, sounds[i].frames), fresh[i]), -1) << sounds[i].file;
+        }
         EXPECT_TRUE(PrintsOneLineWith([] { EXPECT_EQ(SndLoad("sound/broken.mp3", 3, -1), -1); }, {"broken.mp3"}));
     }
-    folder_.WriteFile("sound/flat.wav", StereoWav(Constant(200, -5)));
-    EXPECT_EQ(played("sound/flat.wav", 200), std::vector<int>(200, -5));
+    folder_.WriteFile("sound/tone.ogg", otherTone);
+    const std::vector<int16_t> rewritten = played("sound/tone.ogg", 1500);
+    EXPECT_NE(FirstDifference(rewritten, std::vector<int16_t>(fresh[0].begin(), fresh[0].begin() + 3000)), -1);
+    KeepDecodedSounds(false);
+    EXPECT_EQ(FirstDifference(rewritten, played("sound/tone.ogg", 1500)), -1);
+    KeepDecodedSounds(true);
     EXPECT_EQ(SndPreload(nullptr), -1);
     EXPECT_EQ(SndPreload("no-such-folder"), 0);
     SetStreamingThreshold(StreamedSoundMinFrames);
