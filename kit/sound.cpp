@@ -91,16 +91,22 @@ std::shared_ptr<const Samples> Decode(const std::string& file, LongSound& longSo
     return std::make_shared<const Samples>(ToMixFormat(audio));
 }
 
+// Decode through the keeper: found decoded from an earlier load or the preloader, else decoded (and kept).
+std::shared_ptr<const Samples> ObtainDecoded(const std::string& file, LongSound& longSound, std::string& why) {
+    return DecodedSounds().Obtain(file, why, [&](const std::string& path, std::string& reason) {
+        return Decode(path, longSound, reason);
+    });
+}
+
 // A short sound is decoded whole, or found decoded from an earlier load or the preloader.
 std::unique_ptr<SampleSource> OpenSound(const std::string& file, int maxPlays, std::string& why) {
     LongSound longSound;
-    const auto decode = [&](const std::string& path, std::string& reason) { return Decode(path, longSound, reason); };
     std::shared_ptr<const Samples> samples;
     if (KeepingDecodedSounds) {
-        samples = DecodedSounds().Obtain(file, why, decode);
+        samples = ObtainDecoded(file, longSound, why);
         DecodedSounds().Trim(KeptUnusedSoundBytes, SampleBytes);
     } else {
-        samples = decode(file, why);
+        samples = Decode(file, longSound, why);
     }
     if (samples) return std::make_unique<BufferSource>(std::move(samples));
     if (longSound.decoder) return MakeStream(std::move(longSound.bytes), std::move(longSound.decoder), file, maxPlays);
@@ -112,8 +118,7 @@ std::unique_ptr<SampleSource> OpenSound(const std::string& file, int maxPlays, s
 void Preload(const std::string& file) {
     LongSound longSound;
     std::string why;
-    const auto decode = [&](const std::string& path, std::string& reason) { return Decode(path, longSound, reason); };
-    if (DecodedSounds().Obtain(file, why, decode)) DecodedSounds().ForgetIfOver(file, KeptUnusedSoundBytes, SampleBytes);
+    if (ObtainDecoded(file, longSound, why)) DecodedSounds().ForgetIfOver(file, KeptUnusedSoundBytes, SampleBytes);
 }
 
 BackgroundQueue& Preloader() {

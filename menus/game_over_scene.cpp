@@ -13,9 +13,9 @@ constexpr const char* MissSoundPath = "sound/miss.mp3";
 
 }  // namespace
 
-// The miss sound is meant to be heard over the title: the kit frees it once it has played.
 Scenes* MakeGameOverScene() { return new GameOverScene(); }
 
+// The miss sound is meant to be heard over the title: the kit frees it once it has played.
 GameOverScene::~GameOverScene() {
     GfxFreeImage(picture, 0);
     SndFree(sound, SndFreeAfterPlaying);

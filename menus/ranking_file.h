@@ -11,8 +11,7 @@
 constexpr const char* RankingName = "rank.txt";
 constexpr int RankingRowCount = 5;
 constexpr int RankingNameLength = 3;
-// Character values of the ranking that have a picture; any other value shows none.
-// (NoCharacter stands for none.)
+// Character values of the ranking that have a picture; any other value (NoCharacter among them) shows none.
 constexpr int RankingCharacterCount = 12;
 
 // A row the file does not fill (missing or unreadable file, fewer than five rows) stands for "empty": this name,

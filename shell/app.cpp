@@ -20,7 +20,6 @@ LResult PlainWindowProc(WindowHandle window, unsigned message, WParam wParam, LP
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-
 int InitApp(const Options& options, FirstSceneMaker makeFirstScene) {
     UseLanguage(ChooseLanguage(options.language));
     RndSeed(options.seed);

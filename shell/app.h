@@ -25,9 +25,8 @@ extern Scenes* CurrentScene;
 // where presenting falls among update, draw and the scene switch.
 extern int (*PresentFrame)();
 
-// Makes the scene the loop starts on. It is called once the kit has started, so the scene may load its
-// pictures and sounds at once.
-// The game's own start is MakeTitleScene.
+// Makes the scene the loop starts on (the game's own start is MakeTitleScene). It is called once the kit has
+// started, so the scene may load its pictures and sounds at once.
 using FirstSceneMaker = Scenes* (*)();
 
 // Seeds chance, makes the window (sized and in the mode the options and the player's last choice ask for),
