@@ -333,12 +333,18 @@ void RunOnDrawingThreads(const std::function<void(int, int)>& work) {
 
 void PlaceBackBuffer(uint32_t* pixels, int pitch, bool keepDrawing) {
     if (!state) return;
-    if (!pixels) {
-        pixels = state->ownPixels.data();
+    const bool toOwn = pixels == nullptr;
+    if (toOwn && state->pixels == state->ownPixels.data() && !state->ownPixels.empty()) return;
+    if (!toOwn && pixels == state->pixels && pitch == state->pitch) return;
+    if (keepDrawing) DrawRecordedFrame();
+    // The kit's own memory is there only while the back buffer lives in it: in a window it would be a whole
+    // screen's worth of memory never looked at.
+    std::vector<uint32_t> own;
+    if (toOwn) {
+        own.assign(static_cast<size_t>(KitScreenWidth) * KitScreenHeight, 0);
+        pixels = own.data();
         pitch = KitScreenWidth * 4;
     }
-    if (pixels == state->pixels && pitch == state->pitch) return;
-    if (keepDrawing) DrawRecordedFrame();
     PixmanImage moved(pixman_image_create_bits(PIXMAN_x8r8g8b8, KitScreenWidth, KitScreenHeight, pixels, pitch));
     if (!moved) return;
     if (keepDrawing)
@@ -347,7 +353,9 @@ void PlaceBackBuffer(uint32_t* pixels, int pitch, bool keepDrawing) {
     else
         state->shownIntact = false;
     ++state->version;
-    MakeBandTargets(pixels, pitch);
+    if (!MakeBandTargets(pixels, pitch)) return;
+    // The old memory goes only now: the drawing above was copied out of it.
+    state->ownPixels = std::move(own);
 }
 
 uint64_t BackBufferVersion() { return state ? state->version : 0; }

@@ -8,11 +8,11 @@
 namespace {
 
 // Pictures no handle uses are kept up to this many bytes, the least recently loaded let go first; the preloader
-// keeps only what fits under it. That holds every picture of a stage (about 8 MB decoded) and the ranking's
-// full-screen one besides, so that both ways out of the title find their pictures ready, and keeps the game's
-// memory near what its current screen needs (the results' and the game over's pictures are decoded at their
-// switch).
-constexpr size_t KeptUnusedBytes = 11u << 20;
+// keeps only what fits under it. That holds every picture but the four full-screen ones of the title, the
+// results and the game over (11.0 MB decoded: the stages' pictures, the ranking's full-screen one and the
+// menus'), so that both ways out of the title find their pictures ready, and keeps the game's memory near what
+// its current screen needs (the results' and the game over's pictures are decoded at their switch).
+constexpr size_t KeptUnusedBytes = 12u << 20;
 
 size_t Bytes(const PngImage& image) {
     return (image.premultiplied.size() + image.straight.size()) * sizeof(uint32_t);
