@@ -18,6 +18,7 @@
 #include "kit/kept_files.h"
 #include "kit/kit.h"
 #include "kit/mixer.h"
+#include "kit/sound_bytes.h"
 #include "kit/sound_decoders.h"
 #include "kit/sound_stream.h"
 #include "kit/subsystems.h"
@@ -72,15 +73,15 @@ int Result(bool found) { return found ? 0 : -1; }
 
 // A long sound, opened and measured but not decoded: its decoding happens on the stream's decoder thread.
 struct LongSound {
-    std::shared_ptr<std::vector<uint8_t>> bytes;
+    std::shared_ptr<const SoundBytes> bytes;
     std::unique_ptr<SoundDecoder> decoder;
 };
 
 // A short sound decoded whole; for a long one nothing, with `longSound` opened on it.
 std::shared_ptr<const Samples> Decode(const std::string& file, LongSound& longSound, std::string& why) {
-    auto bytes = std::make_shared<std::vector<uint8_t>>();
-    if (!ReadSoundFile(file.c_str(), *bytes, why)) return nullptr;
-    std::unique_ptr<SoundDecoder> decoder = OpenSoundDecoder(bytes->data(), bytes->size(), file, why);
+    std::shared_ptr<const SoundBytes> bytes = OpenSoundFile(file.c_str(), why);
+    if (!bytes) return nullptr;
+    std::unique_ptr<SoundDecoder> decoder = OpenSoundDecoder(bytes, file, why);
     if (!decoder) return nullptr;
     if (decoder->Frames() > 0 && ShouldStream(decoder->Frames() * SndMixRate / decoder->Rate())) {
         longSound = {std::move(bytes), std::move(decoder)};

@@ -1,5 +1,5 @@
-// Ogg Vorbis (vorbisfile) and MP3 (mpg123) decoders over memory, format detection, reading to the end, the conversion
-// to the mixer's format and whole-file loading.
+// Ogg Vorbis (vorbisfile) and MP3 (mpg123) decoders over a file's bytes, format detection, reading to the end and the
+// conversion to the mixer's format.
 
 #include "kit/sound_decoders.h"
 
@@ -11,14 +11,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "kit/kit.h"
+#include "kit/sound_bytes.h"
 
 namespace {
-
-// Larger files are refused before reading: a sound effect or a music loop is a few megabytes at most.
-constexpr std::streamoff MaxSoundFileBytes = 256 << 20;
 
 constexpr long ReadBlockFrames = 4096;
 constexpr ogg_int64_t OggMaxFramesPerByte = 64;
@@ -33,42 +30,79 @@ bool EndsWith(const std::string& text, const char* suffix) {
     return true;
 }
 
-// Both codec libraries read through callbacks from a buffer in memory.
-struct MemoryCursor {
-    const uint8_t* data;
-    size_t size;
-    size_t position;
+// Both codec libraries read through callbacks from a cursor over the file's bytes. From an open file, small reads
+// (the MP3 decoder asks for a frame header at a time) come out of a window read ahead, not a system call each.
+class ByteCursor {
+public:
+    explicit ByteCursor(std::shared_ptr<const SoundBytes> bytes) : bytes_(std::move(bytes)) {}
 
-    size_t Read(void* destination, size_t bytes) {
-        const size_t count = std::min(bytes, size - position);
-        std::memcpy(destination, data + position, count);
-        position += count;
-        return count;
+    uint64_t Size() const { return bytes_->Size(); }
+    uint64_t Position() const { return position_; }
+
+    size_t Read(void* destination, size_t count) {
+        auto* out = static_cast<uint8_t*>(destination);
+        count = static_cast<size_t>(std::min<uint64_t>(count, Size() - position_));
+        if (const uint8_t* data = bytes_->Data()) {
+            std::memcpy(out, data + position_, count);
+            position_ += count;
+            return count;
+        }
+        size_t done = 0;
+        while (done < count) {
+            if (position_ >= windowStart_ && position_ < windowStart_ + window_.size()) {
+                const size_t at = static_cast<size_t>(position_ - windowStart_);
+                const size_t length = std::min(count - done, window_.size() - at);
+                std::memcpy(out + done, window_.data() + at, length);
+                done += length;
+                position_ += length;
+                continue;
+            }
+            if (count - done >= WindowBytes) {
+                const size_t got = bytes_->ReadAt(position_, out + done, count - done);
+                done += got;
+                position_ += got;
+                break;
+            }
+            window_.resize(WindowBytes);
+            window_.resize(bytes_->ReadAt(position_, window_.data(), WindowBytes));
+            windowStart_ = position_;
+            if (window_.empty()) break;  // the file was cut short since it was opened
+        }
+        return done;
     }
+
     // -1 when the target lies outside the bytes.
     int64_t Seek(int64_t offset, int whence) {
         int64_t base = 0;
-        if (whence == SEEK_CUR) base = static_cast<int64_t>(position);
-        if (whence == SEEK_END) base = static_cast<int64_t>(size);
+        if (whence == SEEK_CUR) base = static_cast<int64_t>(position_);
+        if (whence == SEEK_END) base = static_cast<int64_t>(Size());
         const int64_t target = base + offset;
-        if (target < 0 || target > static_cast<int64_t>(size)) return -1;
-        position = static_cast<size_t>(target);
+        if (target < 0 || target > static_cast<int64_t>(Size())) return -1;
+        position_ = static_cast<uint64_t>(target);
         return target;
     }
+
+private:
+    static constexpr size_t WindowBytes = 16 << 10;
+
+    std::shared_ptr<const SoundBytes> bytes_;
+    uint64_t position_ = 0;
+    std::vector<uint8_t> window_;  // the file's bytes from windowStart_
+    uint64_t windowStart_ = 0;
 };
 
 size_t OggRead(void* destination, size_t elementSize, size_t count, void* source) {
     if (elementSize == 0) return 0;
-    auto* cursor = static_cast<MemoryCursor*>(source);
-    return cursor->Read(destination, std::min(count, (cursor->size - cursor->position) / elementSize) * elementSize) /
-           elementSize;
+    auto* cursor = static_cast<ByteCursor*>(source);
+    const uint64_t whole = (cursor->Size() - cursor->Position()) / elementSize;
+    return cursor->Read(destination, static_cast<size_t>(std::min<uint64_t>(count, whole)) * elementSize) / elementSize;
 }
 
 int OggSeek(void* source, ogg_int64_t offset, int whence) {
-    return static_cast<MemoryCursor*>(source)->Seek(offset, whence) < 0 ? -1 : 0;
+    return static_cast<ByteCursor*>(source)->Seek(offset, whence) < 0 ? -1 : 0;
 }
 
-long OggTell(void* source) { return static_cast<long>(static_cast<MemoryCursor*>(source)->position); }
+long OggTell(void* source) { return static_cast<long>(static_cast<ByteCursor*>(source)->Position()); }
 
 // Where the front right channel is in a Vorbis stream of `channels`: three and five to eight channels put the centre
 // between the front left and right.
@@ -76,7 +110,7 @@ int VorbisFrontRight(int channels) { return channels == 3 || channels >= 5 ? 2 :
 
 class OggVorbisDecoder : public SoundDecoder {
 public:
-    OggVorbisDecoder(const uint8_t* data, size_t size) : cursor_{data, size, 0} {}
+    explicit OggVorbisDecoder(std::shared_ptr<const SoundBytes> bytes) : cursor_(std::move(bytes)) {}
     ~OggVorbisDecoder() override {
         if (open_) ov_clear(&file_);
     }
@@ -94,7 +128,7 @@ public:
         // The length comes from the file's last page and may be a lie: it is believed only when plausible for the bytes
         // there (Vorbis never packs more than a few dozen frames into a byte).
         const ogg_int64_t total = ov_pcm_total(&file_, -1);
-        if (total > 0 && total <= static_cast<ogg_int64_t>(cursor_.size) * OggMaxFramesPerByte) frames_ = total;
+        if (total > 0 && total <= static_cast<ogg_int64_t>(cursor_.Size()) * OggMaxFramesPerByte) frames_ = total;
         return true;
     }
 
@@ -126,22 +160,22 @@ public:
     bool Seek(int64_t frame) override { return ov_pcm_seek(&file_, frame) == 0; }
 
 private:
-    MemoryCursor cursor_;
+    ByteCursor cursor_;
     OggVorbis_File file_{};
     bool open_ = false;
 };
 
 ssize_t Mp3Read(void* source, void* destination, size_t bytes) {
-    return static_cast<ssize_t>(static_cast<MemoryCursor*>(source)->Read(destination, bytes));
+    return static_cast<ssize_t>(static_cast<ByteCursor*>(source)->Read(destination, bytes));
 }
 
 off_t Mp3Seek(void* source, off_t offset, int whence) {
-    return static_cast<off_t>(static_cast<MemoryCursor*>(source)->Seek(offset, whence));
+    return static_cast<off_t>(static_cast<ByteCursor*>(source)->Seek(offset, whence));
 }
 
 class Mp3Decoder : public SoundDecoder {
 public:
-    Mp3Decoder(const uint8_t* data, size_t size) : cursor_{data, size, 0} {}
+    explicit Mp3Decoder(std::shared_ptr<const SoundBytes> bytes) : cursor_(std::move(bytes)) {}
     ~Mp3Decoder() override { mpg123_delete(decoder_); }
 
     bool Open(std::string& why) {
@@ -208,14 +242,14 @@ public:
     bool Seek(int64_t frame) override { return mpg123_seek(decoder_, static_cast<off_t>(frame), SEEK_SET) >= 0; }
 
 private:
-    MemoryCursor cursor_;
+    ByteCursor cursor_;
     mpg123_handle* decoder_ = nullptr;
     std::vector<int16_t> block_;
 };
 
 template <typename Decoder>
-std::unique_ptr<SoundDecoder> Open(const uint8_t* data, size_t size, std::string& why) {
-    auto decoder = std::make_unique<Decoder>(data, size);
+std::unique_ptr<SoundDecoder> Open(std::shared_ptr<const SoundBytes> bytes, std::string& why) {
+    auto decoder = std::make_unique<Decoder>(std::move(bytes));
     if (!decoder->Open(why)) return nullptr;
     return decoder;
 }
@@ -268,25 +302,32 @@ SoundFormat DetectSoundFormat(const uint8_t* data, size_t size, const std::strin
 }
 
 std::unique_ptr<SoundDecoder> OpenOggVorbis(const uint8_t* data, size_t size, std::string& why) {
-    return Open<OggVorbisDecoder>(data, size, why);
+    return Open<OggVorbisDecoder>(std::make_shared<MemoryBytes>(data, size), why);
 }
 
 std::unique_ptr<SoundDecoder> OpenMp3(const uint8_t* data, size_t size, std::string& why) {
-    return Open<Mp3Decoder>(data, size, why);
+    return Open<Mp3Decoder>(std::make_shared<MemoryBytes>(data, size), why);
 }
 
-std::unique_ptr<SoundDecoder> OpenSoundDecoder(const uint8_t* data, size_t size, const std::string& path,
+std::unique_ptr<SoundDecoder> OpenSoundDecoder(std::shared_ptr<const SoundBytes> bytes, const std::string& path,
                                                std::string& why) {
+    uint8_t mark[SoundFormatMarkBytes];
+    const size_t markLength = bytes->ReadAt(0, mark, sizeof mark);
     std::unique_ptr<SoundDecoder> decoder;
-    switch (DetectSoundFormat(data, size, path)) {
+    switch (DetectSoundFormat(mark, markLength, path)) {
     case SoundFormat::Wav:
-        decoder = OpenWav(data, size, why);
+        // A WAV is parsed where it lies: OpenSoundFile reads it whole.
+        if (bytes->Data()) {
+            decoder = OpenWav(bytes->Data(), bytes->Size(), why);
+        } else {
+            why = "a WAV file not in memory";
+        }
         break;
     case SoundFormat::OggVorbis:
-        decoder = OpenOggVorbis(data, size, why);
+        decoder = Open<OggVorbisDecoder>(std::move(bytes), why);
         break;
     case SoundFormat::Mp3:
-        decoder = OpenMp3(data, size, why);
+        decoder = Open<Mp3Decoder>(std::move(bytes), why);
         break;
     case SoundFormat::Unknown:
         why = "not a WAV, Ogg Vorbis or MP3 file";
@@ -408,24 +449,4 @@ std::vector<int16_t> ToMixFormat(const DecodedAudio& audio) {
     bool damaged = false;
     reader.Read(out.data(), static_cast<long>(reader.Frames()), why, damaged);
     return out;
-}
-
-bool ReadSoundFile(const char* path, std::vector<uint8_t>& bytes, std::string& why) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
-        why = "cannot open the file";
-        return false;
-    }
-    const std::streamoff size = file.tellg();
-    if (size <= 0 || size > MaxSoundFileBytes) {
-        why = size <= 0 ? "empty file" : "file too large";
-        return false;
-    }
-    bytes.resize(static_cast<size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        why = "cannot read the file";
-        return false;
-    }
-    return true;
 }

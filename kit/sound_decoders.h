@@ -1,5 +1,5 @@
 #pragma once
-// Inside the kit: sound files as decoders that open, read and seek over bytes in memory, and the conversion of what
+// Inside the kit: sound files as decoders that open, read and seek over a file's bytes, and the conversion of what
 // they give into the mixer's samples (stereo, 16 bits, SndMixRate). Decoding a whole file is reading a decoder to its
 // end; a long piece of music is read a little at a time by the stream's decoder thread.
 
@@ -18,10 +18,14 @@ struct DecodedAudio {
 
 enum class SoundFormat { Unknown, Wav, OggVorbis, Mp3 };
 
-// The format by the file's first bytes; by the extension of `path` only when they tell nothing.
+// The format by the file's first bytes (SoundFormatMarkBytes of them are enough); by the extension of `path` only
+// when they tell nothing.
 SoundFormat DetectSoundFormat(const uint8_t* data, size_t size, const std::string& path);
+constexpr size_t SoundFormatMarkBytes = 12;
 
-// An open sound file. It reads only the bytes it was opened on, which must outlive it. Channels and rate are known once
+class SoundBytes;
+
+// An open sound file. It reads only the bytes it was opened on: those given as a pointer and size must outlive it. Channels and rate are known once
 // it is open; a format change later in the file is damage to Read.
 class SoundDecoder {
 public:
@@ -47,8 +51,8 @@ protected:
 std::unique_ptr<SoundDecoder> OpenWav(const uint8_t* data, size_t size, std::string& why);
 std::unique_ptr<SoundDecoder> OpenOggVorbis(const uint8_t* data, size_t size, std::string& why);
 std::unique_ptr<SoundDecoder> OpenMp3(const uint8_t* data, size_t size, std::string& why);
-// By DetectSoundFormat.
-std::unique_ptr<SoundDecoder> OpenSoundDecoder(const uint8_t* data, size_t size, const std::string& path,
+// By DetectSoundFormat; the decoder keeps the bytes.
+std::unique_ptr<SoundDecoder> OpenSoundDecoder(std::shared_ptr<const SoundBytes> bytes, const std::string& path,
                                                std::string& why);
 
 // Reads a decoder from where it stands to its end; false on damage or when it gave no audio at all.
@@ -86,6 +90,3 @@ private:
 };
 
 std::vector<int16_t> ToMixFormat(const DecodedAudio& audio);
-
-// A whole sound file's bytes; false with the reason in `why` (missing, empty, unreadable, implausibly large).
-bool ReadSoundFile(const char* path, std::vector<uint8_t>& bytes, std::string& why);

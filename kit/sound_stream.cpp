@@ -52,7 +52,7 @@ struct Feed {
 };
 
 struct StreamState {
-    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    std::shared_ptr<const SoundBytes> bytes;
     std::string name;
     int64_t inputFrames = 0;
     int64_t frames = 0;
@@ -139,8 +139,8 @@ void StartRun(StreamState& stream, Feed& feed) {
             std::string why;
             feed.decoder = stream.opened
                                ? std::move(stream.opened)
-                               : OpenSoundDecoder(stream.bytes->data(), stream.bytes->size(), stream.name, why);
-            // The same bytes opened before; only memory running out could fail here.
+                               : OpenSoundDecoder(stream.bytes, stream.name, why);
+            // The same file opened before: only memory running out, or the file cut short since, fails here.
             if (feed.decoder) feed.reader = std::make_unique<MixFormatReader>(*feed.decoder, stream.inputFrames);
         }
         feed.read.store(0, std::memory_order_relaxed);
@@ -281,7 +281,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SampleSource> MakeStream(std::shared_ptr<const std::vector<uint8_t>> bytes,
+std::unique_ptr<SampleSource> MakeStream(std::shared_ptr<const SoundBytes> bytes,
                                          std::unique_ptr<SoundDecoder> decoder, const std::string& name, int maxPlays) {
     auto stream = std::make_shared<StreamState>();
     stream->bytes = std::move(bytes);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -612,6 +613,61 @@ TEST_F(SoundTest, AStreamOutlivesItsFileAndADryOneWaitsInSilence) {
     EXPECT_EQ(std::count(lastPlayed + 1, left.end(), 0), left.end() - lastPlayed - 1) << "then silence";
     EXPECT_GT(SndDryMixes(), 0);
     EXPECT_EQ(LeftOf(Pull(1)).front(), static_cast<int16_t>(*lastPlayed + 1));
+    SetStreamingThreshold(StreamedSoundMinFrames);
+}
+
+// Music is read from its file as it plays, not held in memory: a file removed meanwhile still plays whole (the open
+// file keeps it), and one cut short plays what is left of it, then silence, without stalling the mix.
+TEST_F(SoundTest, AStreamReadsItsFileAsItPlays) {
+    constexpr int Frames = 6 * SndMixRate;
+    std::vector<float> noise(static_cast<size_t>(Frames) * 2);
+    uint32_t seed = 1;
+    for (float& sample : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        sample = static_cast<float>(seed >> 8) / float(1 << 24) - 0.5f;
+    }
+    const std::string ogg = EncodeOggVorbis(noise, 2, SndMixRate, 1.0f);
+    ASSERT_GT(ogg.size(), 300000u) << "much more than opening the file reads of it";
+    KeepDecodedSounds(false);
+    SetStreamingThreshold(-1);
+    const int whole = Load("sound/whole.ogg", ogg);
+    SndPlay(whole, SndPlayOnce, 1);
+    const std::vector<int16_t> expected = Pull(Frames + 1000);
+    SndFree(whole, 0);
+
+    SetStreamingThreshold(0);
+    const std::filesystem::path file = folder_.Path() / "sound/music.ogg";
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool playsWhole;
+    } cases[] = {
+        {"removed", [&] { std::filesystem::remove(file); }, true},
+        {"cut to half its size", [&] { std::filesystem::resize_file(file, ogg.size() / 2); }, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const int sound = Load("sound/music.ogg", ogg);
+        ASSERT_GE(sound, 1);
+        HoldStreamDecoding(true);
+        SndPlay(sound, SndPlayOnce, 1);
+        row.change();
+        HoldStreamDecoding(false);
+        const std::vector<int16_t> pulled = Pull(Frames + 1000);
+        SndFree(sound, 0);
+        if (row.playsWhole) {
+            EXPECT_EQ(FirstDifference(pulled, expected), -1);
+            continue;
+        }
+        const long cut = FirstDifference(pulled, expected);
+        EXPECT_GT(cut, Frames / 10) << "the part still in the file plays as it was";
+        EXPECT_LT(cut, Frames * 3 / 4);
+        EXPECT_TRUE(std::all_of(pulled.begin() + static_cast<long>(Frames) * 3 / 2, pulled.end(),
+                                [](int16_t sample) { return sample == 0; }))
+            << "then silence";
+    }
+    EXPECT_EQ(SndDryMixes(), 0);
+    KeepDecodedSounds(true);
     SetStreamingThreshold(StreamedSoundMinFrames);
 }
 
