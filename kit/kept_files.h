@@ -2,7 +2,8 @@
 // Inside the kit: what was made from files (decoded pictures, decoded sounds), kept by path so that a file is
 // decoded once. A kept value is handed out only while the file is the one it was made from (same device,
 // inode, size and modification time), so a changed file is decoded again and a removed one fails as it always
-// did. Values nobody else holds are kept up to a number of bytes, the least recently used let go first.
+// did. Values are kept up to a number of bytes (of the unused ones, or of all), the least recently used unused
+// one let go first.
 // KeptFiles is not locked (its owner guards it); SharedKeptFiles is, for a cache that a background thread fills.
 
 #include <condition_variable>
@@ -26,6 +27,10 @@ struct FileIdentity {
 // false with the reason when the file is not there.
 bool IdentifyFile(const std::string& path, FileIdentity& identity, std::string& reason);
 
+// What a keeper's bound counts: only the values nobody else holds (the memory it keeps beyond what is in use),
+// or every value it holds.
+enum class BoundCounts { Unused, All };
+
 template <typename Value>
 class KeptFiles {
 public:
@@ -46,28 +51,29 @@ public:
     void Forget(const std::string& path) { entries_.erase(path); }
     void Clear() { entries_.clear(); }
 
-    // Bytes of the values only this keeper holds; `bytes` measures one.
+    // Bytes of the values counted against a bound, `bytes` measuring one: those only this keeper holds, or all.
     template <typename Measure>
-    size_t UnusedBytes(Measure bytes) const {
+    size_t CountedBytes(Measure bytes, BoundCounts counts) const {
         size_t total = 0;
         for (const auto& [path, entry] : entries_) {
-            if (entry.value.use_count() == 1) total += bytes(*entry.value);
+            if (counts == BoundCounts::All || entry.value.use_count() == 1) total += bytes(*entry.value);
         }
         return total;
     }
 
-    // Lets the least recently used unused values go until the rest come to `bound` bytes at most.
+    // Lets the least recently used unused values go until the counted ones come to `bound` bytes at most, or no
+    // unused value is left.
     template <typename Measure>
-    void Trim(size_t bound, Measure bytes) {
-        size_t unused = UnusedBytes(bytes);
-        while (unused > bound) {
+    void Trim(size_t bound, Measure bytes, BoundCounts counts) {
+        size_t counted = CountedBytes(bytes, counts);
+        while (counted > bound) {
             auto oldest = entries_.end();
             for (auto it = entries_.begin(); it != entries_.end(); ++it) {
                 if (it->second.value.use_count() != 1) continue;
                 if (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
             }
             if (oldest == entries_.end()) return;
-            unused -= bytes(*oldest->second.value);
+            counted -= bytes(*oldest->second.value);
             entries_.erase(oldest);
         }
     }
@@ -123,17 +129,17 @@ public:
     }
 
     template <typename Measure>
-    void Trim(size_t bound, Measure bytes) {
+    void Trim(size_t bound, Measure bytes, BoundCounts counts) {
         const std::lock_guard lock(mutex_);
-        kept_.Trim(bound, bytes);
+        kept_.Trim(bound, bytes, counts);
     }
 
-    // Lets `path` go again when the unused values come to more than `bound` bytes with it: what a preloader
+    // Lets `path` go again when the counted values come to more than `bound` bytes with it: what a preloader
     // does with a file that does not fit.
     template <typename Measure>
-    void ForgetIfOver(const std::string& path, size_t bound, Measure bytes) {
+    void ForgetIfOver(const std::string& path, size_t bound, Measure bytes, BoundCounts counts) {
         const std::lock_guard lock(mutex_);
-        if (kept_.UnusedBytes(bytes) > bound) kept_.Forget(path);
+        if (kept_.CountedBytes(bytes, counts) > bound) kept_.Forget(path);
     }
 
     void Clear() {

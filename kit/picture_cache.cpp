@@ -7,12 +7,12 @@
 
 namespace {
 
-// Pictures no handle uses are kept up to this many bytes, the least recently loaded let go first; the preloader
-// keeps only what fits under it. That holds every picture but the four full-screen ones of the title, the
-// results and the game over (11.0 MB decoded: the stages' pictures, the ranking's full-screen one and the
-// menus'), so that both ways out of the title find their pictures ready, and keeps the game's memory near what
-// its current screen needs (the results' and the game over's pictures are decoded at their switch).
-constexpr size_t KeptUnusedBytes = 12u << 20;
+// Decoded pictures, in use or not, are kept up to this many bytes, the least recently loaded unused one let go
+// first; the preloader keeps only what fits under it. That holds every picture of the game but one full-screen
+// one (20.2 MB decoded in all): on the title, all but the results' (which is decoded at its switch), so that
+// Start, the ranking and the game over all find their pictures ready. It bounds the game's memory on any screen,
+// whatever was shown before.
+constexpr size_t KeptPictureBytes = 20u << 20;
 
 size_t Bytes(const PngImage& image) {
     return (image.premultiplied.size() + image.straight.size()) * sizeof(uint32_t);
@@ -40,7 +40,7 @@ void Preload(const std::string& path) {
     if (!KeptPictures().Obtain(path, reason, Decode)) return;
     // Past the bound this one goes again, but the list goes on: the order is by file size, not by decoded
     // size, so a smaller picture further down (a stage's field) may still fit.
-    KeptPictures().ForgetIfOver(path, KeptUnusedBytes, Bytes);
+    KeptPictures().ForgetIfOver(path, KeptPictureBytes, Bytes, BoundCounts::All);
 }
 
 BackgroundQueue& Preloader() {
@@ -54,7 +54,7 @@ BackgroundQueue& Preloader() {
 PicturePixels LoadCachedPicture(const std::string& path, std::string& reason) {
     if (!CacheEnabled) return Decode(path, reason);
     PicturePixels pixels = KeptPictures().Obtain(path, reason, Decode);
-    KeptPictures().Trim(KeptUnusedBytes, Bytes);
+    KeptPictures().Trim(KeptPictureBytes, Bytes, BoundCounts::All);
     return pixels;
 }
 

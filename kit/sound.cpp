@@ -105,7 +105,7 @@ std::unique_ptr<SampleSource> OpenSound(const std::string& file, int maxPlays, s
     std::shared_ptr<const Samples> samples;
     if (KeepingDecodedSounds) {
         samples = ObtainDecoded(file, longSound, why);
-        DecodedSounds().Trim(KeptUnusedSoundBytes, SampleBytes);
+        DecodedSounds().Trim(KeptUnusedSoundBytes, SampleBytes, BoundCounts::Unused);
     } else {
         samples = Decode(file, longSound, why);
     }
@@ -119,7 +119,9 @@ std::unique_ptr<SampleSource> OpenSound(const std::string& file, int maxPlays, s
 void Preload(const std::string& file) {
     LongSound longSound;
     std::string why;
-    if (ObtainDecoded(file, longSound, why)) DecodedSounds().ForgetIfOver(file, KeptUnusedSoundBytes, SampleBytes);
+    if (ObtainDecoded(file, longSound, why)) {
+        DecodedSounds().ForgetIfOver(file, KeptUnusedSoundBytes, SampleBytes, BoundCounts::Unused);
+    }
 }
 
 BackgroundQueue& Preloader() {

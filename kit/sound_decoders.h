@@ -25,8 +25,8 @@ constexpr size_t SoundFormatMarkBytes = 12;
 
 class SoundBytes;
 
-// An open sound file. It reads only the bytes it was opened on: those given as a pointer and size must outlive it. Channels and rate are known once
-// it is open; a format change later in the file is damage to Read.
+// An open sound file. It reads only the bytes it was opened on: those given as a pointer and size must outlive it.
+// Channels and rate are known once it is open; a format change later in the file is damage to Read.
 class SoundDecoder {
 public:
     virtual ~SoundDecoder() = default;

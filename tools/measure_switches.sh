@@ -2,10 +2,11 @@
 # The game's pacing and memory across its scene switches, measured from outside: the real game runs under a
 # private X server (Xvfb) with its frame log on and its sound going to SDL's disk driver (so the mixer and the
 # music are pulled as a sound card would), while xdotool plays title -> stage 1 -> title -> ranking -> title,
-# then ten games (Start, Escape), then a minute of stage 1. Prints the longest interval between two presents
-# of each part and the resident memory on each screen.
+# then ten games (Start, Escape), then stage 1 once more; then the recorded full game (tests/replays/full.flr)
+# plays for a minute from stage 1. Prints the longest interval between two presents of each part and the
+# resident memory on each screen.
 # Usage: tools/measure_switches.sh [build folder]   (a Release build; defaults to build/)
-# Needs Xvfb, xdpyinfo and xdotool. Takes about two minutes.
+# Needs Xvfb, xdpyinfo and xdotool. Takes about two and a half minutes.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -69,7 +70,14 @@ echo "longest present interval over the ten games: $(longest "$games" "$(present
 press Return
 sleep 3
 echo "stage 1 again:         $(rss)"
-start=$(presents)
-sleep 60
-echo "longest present interval in a minute of stage 1: $(longest "$start" "$(presents)")"
 echo "peak resident memory:  $(peak)"
+stop_game
+
+# Steady play: the recorded full game (stage 1 with its enemies, attacks and evolutions, then on), played back in
+# the window at the game's pace, for a minute. Left alone, the stage above would end in a game over within seconds.
+: > "$log"
+FLOEWARD_FRAME_LOG="$log" "$build/floeward" --replay "$repo/tests/replays/full.flr" >/dev/null 2>&1 &
+game_pid=$!
+wait_for_game_window 10 >/dev/null || { echo "$0: no game window for the replay" >&2; exit 1; }
+sleep 60
+echo "a minute of the recorded game from stage 1: $(rss); $(longest 1 "$(presents)")"
