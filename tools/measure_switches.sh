@@ -3,10 +3,10 @@
 # private X server (Xvfb) with its frame log on and its sound going to SDL's disk driver (so the mixer and the
 # music are pulled as a sound card would), while xdotool plays title -> stage 1 -> title -> ranking -> title,
 # then ten games (Start, Escape), then stage 1 once more; then the recorded full game (tests/replays/full.flr)
-# plays for a minute from stage 1. Prints the longest interval between two presents of each part and the
+# plays for a minute from stage 1, and the recorded lost game (gameover.flr) through its game over. Prints the longest interval between two presents of each part and the
 # resident memory on each screen.
 # Usage: tools/measure_switches.sh [build folder]   (a Release build; defaults to build/)
-# Needs Xvfb, xdpyinfo and xdotool. Takes about two and a half minutes.
+# Needs Xvfb, xdpyinfo and xdotool. Takes about three minutes.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -81,3 +81,13 @@ game_pid=$!
 wait_for_game_window 10 >/dev/null || { echo "$0: no game window for the replay" >&2; exit 1; }
 sleep 60
 echo "a minute of the recorded game from stage 1: $(rss); $(longest 1 "$(presents)")"
+stop_game
+
+# The game over's switch: the recorded lost game, played back through its game over until it ends.
+: > "$log"
+FLOEWARD_FRAME_LOG="$log" "$build/floeward" --replay "$repo/tests/replays/gameover.flr" >/dev/null 2>&1 &
+game_pid=$!
+wait_for_game_window 10 >/dev/null || { echo "$0: no game window for the replay" >&2; exit 1; }
+timeout 300 tail --pid="$game_pid" -f /dev/null || true
+game_pid=""
+echo "the recorded lost game through its game over: $(longest 1 "$(presents)")"
