@@ -8,6 +8,9 @@
 
 #include "kit/sound_stream.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -26,6 +29,10 @@ constexpr long ChunkFrames = 4096;          // decoded at a time, about 85 ms
 constexpr auto RefillPeriod = std::chrono::milliseconds(50);
 // SndPullSamples gives up waiting for a stream after this long and takes what there is.
 constexpr auto WaitLimit = std::chrono::seconds(5);
+// A little below the frame loop and the drawing threads: a new stream's first fill (a second of music, at a
+// screen switch) would otherwise take a core from the new screen's first frame. Steady play needs a few percent
+// of a core for it, which it gets at any niceness.
+constexpr int DecoderNiceness = 5;
 
 struct Request {
     uint64_t generation = 0;
@@ -178,6 +185,7 @@ bool ServeAll(const std::vector<std::shared_ptr<StreamState>>& streams) {
 }
 
 void RunDecoderThread() {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), DecoderNiceness);
     DecoderThread& decoding = Decoding();
     std::unique_lock lock(decoding.mutex);
     while (!decoding.stopping) {
