@@ -31,6 +31,8 @@ int CharacterValue(int form) {
 // Nothing moves during the sequence: it only counts, plays the jingle and waits for the confirm.
 void GameActScene::UpdateClearSequence() {
     clearCounter += 1;
+    // The last stage's clear leads to the results, at a confirm three seconds away at the soonest.
+    if (clearCounter == 1 && stageIndex >= FinalStage) PrepareResultScene();
     if (clearCounter == ClearJingleFrame) SndPlay(clearSound, SndPlayOnce, 1);
     if (clearCounter <= ClearConfirmAfter || !ConfirmPressed()) return;
     if (stageIndex < FirstStage) {

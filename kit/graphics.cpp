@@ -422,6 +422,12 @@ int GfxPreloadImages(const char* folder) {
     return 0;
 }
 
+int GfxPreloadImage(const char* path) {
+    if (!state || !path) return -1;
+    PreloadPicture(GameFilePath(path));
+    return 0;
+}
+
 int GfxFreeImage(int image, int /*flags*/) { return state && pictures.Remove(image) ? 0 : -1; }
 
 int GfxFreeAllImages(int /*flags*/) {

@@ -47,6 +47,9 @@ int GfxLoadImage(const char* path, int flags);
 // Decodes every PNG picture in `folder` (a game-file folder such as "img") on a background thread, so that
 // later loads find them ready; a load of one not reached yet decodes it at once. Returns at once.
 int GfxPreloadImages(const char* folder);
+// Decodes the picture at `path` on that thread, behind what it has still to do, for a screen about to come: it
+// stays decoded for its load, the least recently loaded unused pictures let go for it. Returns at once.
+int GfxPreloadImage(const char* path);
 int GfxFreeImage(int image, int flags);
 int GfxFreeAllImages(int flags);
 // Width and height of a loaded picture; -1 for an invalid handle.

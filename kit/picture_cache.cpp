@@ -1,6 +1,8 @@
 #include "kit/picture_cache.h"
 
 #include <atomic>
+#include <mutex>
+#include <set>
 
 #include "kit/background_queue.h"
 #include "kit/kept_files.h"
@@ -34,10 +36,25 @@ SharedKeptFiles<PngImage>& KeptPictures() {
 
 std::atomic<bool> CacheEnabled{true};
 
+// Pictures asked for one by one, for a screen about to come: they stay, and the least recently loaded unused
+// pictures go for them.
+std::mutex WantedMutex;
+std::set<std::string> Wanted;
+
+bool TakeWanted(const std::string& path) {
+    const std::lock_guard lock(WantedMutex);
+    return Wanted.erase(path) != 0;
+}
+
 void Preload(const std::string& path) {
+    const bool wanted = TakeWanted(path);
     std::string reason;
     // A picture that does not decode is reported when the game loads it.
     if (!KeptPictures().Obtain(path, reason, Decode)) return;
+    if (wanted) {
+        KeptPictures().Trim(KeptPictureBytes, Bytes, BoundCounts::All);
+        return;
+    }
     // Past the bound this one goes again, but the list goes on: the order is by file size, not by decoded
     // size, so a smaller picture further down (a stage's field) may still fit.
     KeptPictures().ForgetIfOver(path, KeptPictureBytes, Bytes, BoundCounts::All);
@@ -64,9 +81,20 @@ void PreloadPictures(const std::string& folder) {
     if (CacheEnabled) Preloader().Add(FilesBySize(folder, {".png"}));
 }
 
+void PreloadPicture(const std::string& path) {
+    if (!CacheEnabled) return;
+    {
+        const std::lock_guard lock(WantedMutex);
+        Wanted.insert(path);
+    }
+    Preloader().Add({path});
+}
+
 void ClearPictureCache() {
     Preloader().Stop();
     KeptPictures().Clear();
+    const std::lock_guard lock(WantedMutex);
+    Wanted.clear();
 }
 
 void SetPictureCacheEnabled(bool enabled) {

@@ -20,6 +20,9 @@ PicturePixels LoadCachedPicture(const std::string& path, std::string& reason);
 // Queues every `*.png` in `folder` for the background thread (which starts if it is not running), smallest file
 // first, until the kept pictures reach the bound.
 void PreloadPictures(const std::string& folder);
+// Queues one picture a screen about to come will load: it is kept even past the bound, the least recently loaded
+// unused pictures going for it.
+void PreloadPicture(const std::string& path);
 // Stops the background thread and forgets every entry (pixels still in use stay with their users).
 void ClearPictureCache();
 // false: every load decodes its file afresh and nothing is kept or preloaded. For benchmarks of the old path.

@@ -45,6 +45,8 @@ Scenes* MakeResultScene(int stage1Frames, int stage2Frames, int stage3Frames, in
     return new ResultScene(stage1Frames, stage2Frames, stage3Frames, characterValue);
 }
 
+void PrepareResultScene() { GfxPreloadImage(ResultPicturePath); }
+
 ResultScene::ResultScene(int stage1Frames, int stage2Frames, int stage3Frames, int characterValue)
     : stageFrames{stage1Frames, stage2Frames, stage3Frames},
       totalFrames(stage1Frames + stage2Frames + stage3Frames),

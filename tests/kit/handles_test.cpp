@@ -108,8 +108,8 @@ TEST_F(HandlesTest, LoadsFollowTheFileThoughItIsDecodedOnce) {
     }
 }
 
-// The pictures of a folder decoded in the background load as they are, whenever the loads come; a file that is
-// no picture still fails at its load with its line.
+// The pictures of a folder, or one picture, decoded in the background load as they are, whenever the loads come;
+// a file that is no picture still fails at its load with its line.
 TEST_F(HandlesTest, PreloadedPicturesLoadAsTheyAre) {
     const uint32_t colours[] = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u};
     std::filesystem::create_directories("img");
@@ -120,8 +120,12 @@ TEST_F(HandlesTest, PreloadedPicturesLoadAsTheyAre) {
     folder_.WriteFile("img/broken.png", "not a picture");
     folder_.WriteFile("img/notes.txt", "not a picture either");
     for (int preloads = 0; preloads < 2; ++preloads) {
-        SCOPED_TRACE(preloads == 0 ? "while the preloader runs" : "after a second preload");
-        EXPECT_EQ(GfxPreloadImages("img"), 0);
+        SCOPED_TRACE(preloads == 0 ? "while the preloader runs" : "after a second preload, one by one");
+        if (preloads == 0) {
+            EXPECT_EQ(GfxPreloadImages("img"), 0);
+        } else {
+            for (const char* path : {"img/p3.png", "img/p0.png", "img/broken.png"}) EXPECT_EQ(GfxPreloadImage(path), 0);
+        }
         for (int i = 0; i < 4; ++i) {
             int colour = 0;
             EXPECT_EQ(LoadedShape(("img/p" + std::to_string(i) + ".png").c_str(), colour), (200 + i) * 10 + 100);
@@ -130,6 +134,7 @@ TEST_F(HandlesTest, PreloadedPicturesLoadAsTheyAre) {
         EXPECT_TRUE(PrintsOneLineWith([] { EXPECT_EQ(GfxLoadImage("img/broken.png", 0), -1); }, {"img/broken.png"}));
     }
     EXPECT_EQ(GfxPreloadImages("no-such-folder"), 0);
+    EXPECT_EQ(GfxPreloadImage(nullptr), -1);
 }
 
 TEST_F(HandlesTest, FortyFontsAtOnceTheDefaultIncluded) {
