@@ -112,6 +112,9 @@ int SndLoad(const char* path, int maxPlays, int reserved);
 // thread, so that their first loads find them ready; a load of one not reached yet decodes it at once. Returns at
 // once.
 int SndPreload(const char* folder);
+// Decodes the sound at `path` (any format) on that thread, behind what it has still to do, for a screen about to
+// come. Returns at once.
+int SndPreloadSound(const char* path);
 // flags 0 stops every play and frees the sound at once. SndFreeAfterPlaying lets its plays that play once
 // sound to their end and frees it afterwards (looping plays stop now), for a sound meant to be heard past the
 // screen that started it. Either way the handle is gone at once.

@@ -241,9 +241,15 @@ int SndDryMixes() {
 
 int SndPreload(const char* folder) {
     if (!folder) return -1;
-    // A WAV file is only read and copied, which costs about as little as finding it kept: only the compressed
-    // effects are worth decoding ahead.
+    // A WAV needs no codec: the folder's are left to their loads, or to SndPreloadSound for a screen about to
+    // come, so that memory holds only the compressed effects decoded ahead.
     if (KeepingDecodedSounds) Preloader().Add(FilesBySize(GameFilePath(folder), {".ogg", ".mp3"}));
+    return 0;
+}
+
+int SndPreloadSound(const char* path) {
+    if (!path) return -1;
+    if (KeepingDecodedSounds) Preloader().Add({GameFilePath(path)});
     return 0;
 }
 

@@ -45,7 +45,10 @@ Scenes* MakeResultScene(int stage1Frames, int stage2Frames, int stage3Frames, in
     return new ResultScene(stage1Frames, stage2Frames, stage3Frames, characterValue);
 }
 
-void PrepareResultScene() { GfxPreloadImage(ResultPicturePath); }
+void PrepareResultScene() {
+    GfxPreloadImage(ResultPicturePath);
+    SndPreloadSound(DrumRollPath);
+}
 
 ResultScene::ResultScene(int stage1Frames, int stage2Frames, int stage3Frames, int characterValue)
     : stageFrames{stage1Frames, stage2Frames, stage3Frames},

@@ -14,6 +14,6 @@ Scenes* MakeGameScene(int stage);
 Scenes* MakeGameOverScene();
 // menus/result_scene.cpp: the three stages' times in frames and the final form's character value.
 Scenes* MakeResultScene(int stage1Frames, int stage2Frames, int stage3Frames, int characterValue);
-// Has the results' picture decoded in the background, a few seconds before MakeResultScene, so that the switch
-// finds it ready.
+// Has the results' picture and drum roll decoded in the background, a few seconds before MakeResultScene, so
+// that the switch finds them ready.
 void PrepareResultScene();

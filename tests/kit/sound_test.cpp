@@ -538,8 +538,8 @@ TEST_F(SoundTest, StreamedLoopsMatchTheWholeDecodedSoundSampleForSample) {
     EXPECT_EQ(SndDryMixes(), 0);
 }
 
-// The sounds of a folder decoded in the background play as a fresh decoding of their files does, whenever their
-// loads come: short Ogg Vorbis sounds as decoded, a long one streamed, a WAV (not preloaded) as read, one rewritten
+// The sounds of a folder, or one sound, decoded in the background play as a fresh decoding of their files does,
+// whenever their loads come: short Ogg Vorbis sounds as decoded, a long one streamed, a WAV as read, one rewritten
 // after the preload as it is now; a file that is no sound still fails at its load with its line.
 TEST_F(SoundTest, PreloadedSoundsPlayAsTheyAre) {
     constexpr int LongFrames = 6000;
@@ -574,13 +574,19 @@ TEST_F(SoundTest, PreloadedSoundsPlayAsTheyAre) {
     folder_.WriteFile("sound/broken.mp3", std::string(4096, '\0'));
     folder_.WriteFile("sound/notes.txt", "not a sound");
     for (int preloads = 0; preloads < 2; ++preloads) {
-        SCOPED_TRACE(preloads == 0 ? "while the preloader runs" : "after a second preload");
-        EXPECT_EQ(SndPreload("sound"), 0);
+        SCOPED_TRACE(preloads == 0 ? "while the preloader runs" : "after a second preload, one by one");
+        if (preloads == 0) {
+            EXPECT_EQ(SndPreload("sound"), 0);
+        } else {
+            for (const auto& sound : sounds) EXPECT_EQ(SndPreloadSound(sound.file), 0);
+            EXPECT_EQ(SndPreloadSound("sound/broken.mp3"), 0);
+        }
         for (size_t i = 0; i < std::size(sounds); ++i) {
             EXPECT_EQ(FirstDifference(played(sounds[i].file, sounds[i].frames), fresh[i]), -1) << sounds[i].file;
         }
         EXPECT_TRUE(PrintsOneLineWith([] { EXPECT_EQ(SndLoad("sound/broken.mp3", 3, -1), -1); }, {"broken.mp3"}));
     }
+    EXPECT_EQ(SndPreloadSound(nullptr), -1);
     folder_.WriteFile("sound/tone.ogg", otherTone);
     const std::vector<int16_t> rewritten = played("sound/tone.ogg", 1500);
     EXPECT_NE(FirstDifference(rewritten, std::vector<int16_t>(fresh[0].begin(), fresh[0].begin() + 3000)), -1);
