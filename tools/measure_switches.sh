@@ -79,8 +79,10 @@ stop_game
 FLOEWARD_FRAME_LOG="$log" "$build/floeward" --replay "$repo/tests/replays/full.flr" >/dev/null 2>&1 &
 game_pid=$!
 wait_for_game_window 10 >/dev/null || { echo "$0: no game window for the replay" >&2; exit 1; }
+sleep 2  # the game's own start (it opens straight into stage 1) is not steady play
+start=$(presents)
 sleep 60
-echo "a minute of the recorded game from stage 1: $(rss); $(longest 1 "$(presents)")"
+echo "a minute of the recorded game from stage 1: $(rss); $(longest "$start" "$(presents)")"
 stop_game
 
 # The game over's switch: the recorded lost game, played back through its game over until it ends.
