@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "gameplay/game_act_scene.h"
+#include "gameplay/game_scene.h"
 #include "gameplay/stage_data.h"
 #include "kit/kit.h"
 #include "kit/picture_cache.h"
@@ -23,7 +24,6 @@
 #include "menus/result_scene.h"
 #include "menus/title_scene.h"
 #include "os/paths.h"
-#include "shell/game_scene.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // keycon.txt and keyboard.txt: comma-separated pad buttons and keys, read by one reader; the keyboard's are
 // then checked as the game checks them before use.
 #include "fuzz/memory_file.h"
-#include "shell/input.h"
-#include "shell/settings_files.h"
+#include "scene_services/input.h"
+#include "scene_services/settings_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenFile file = OpenBytes(data, size);

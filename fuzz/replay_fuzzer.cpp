@@ -1,7 +1,7 @@
 // A replay file: decoded, and whatever decodes encodes to bytes that decode to the same replay.
 #include <string_view>
 
-#include "shell/replay.h"
+#include "replay/replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -1,7 +1,7 @@
 // soundvol.txt: two percents, each turned into the kit's volume as the scenes do.
 #include "fuzz/memory_file.h"
 #include "kit/kit.h"
-#include "shell/settings_files.h"
+#include "scene_services/settings_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenFile file = OpenBytes(data, size);

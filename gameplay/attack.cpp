@@ -2,7 +2,7 @@
 
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
-#include "shell/input.h"
+#include "scene_services/input.h"
 #include "units/boss.h"
 #include "units/enemy.h"
 #include "units/player.h"

@@ -1,9 +1,15 @@
 #include "gameplay/game_act_scene.h"
 
+#include <initializer_list>
+
 #include "kit/kit.h"
-#include "shell/input.h"
-#include "shell/scene_makers.h"
-#include "shell/settings_files.h"
+#include "scene_services/input.h"
+#include "scene_services/scene_makers.h"
+#include "scene_services/settings_files.h"
+#include "units/boss.h"
+#include "units/brock.h"
+#include "units/effect.h"
+#include "units/enemy.h"
 #include "units/player.h"
 
 namespace {
@@ -160,4 +166,37 @@ Scenes* GameActScene::update(Scenes* host) {
         UpdateClearSequence();
     }
     return HandOver();
+}
+
+void GameActScene::Digest(StateDigest& state) const {
+    constexpr int PlayerSlot = -1;
+    state.Add(PlayerSlot);
+    player->Digest(state);
+    for (int value : {frameCounter, bossTimer, evolutionChoice, leftRockCooldown, rightRockCooldown, scriptCursor,
+                      stageIndex, clearCounter}) {
+        state.Add(value);
+    }
+    for (bool flag : {bossFight, stageCleared, gameOver, allCleared}) state.Add(flag);
+    for (int slot = 0; slot < UnitSlotCount; ++slot) {
+        for (const Unit* unit : {static_cast<const Unit*>(rocks[slot]), static_cast<const Unit*>(enemies[slot]),
+                                 static_cast<const Unit*>(effects[slot])}) {
+            if (unit == nullptr) continue;
+            state.Add(slot);
+            unit->Digest(state);
+        }
+    }
+    for (const Boss* boss : {rightBoss, leftBoss}) {
+        if (boss == nullptr) continue;
+        state.Add(boss->side);
+        boss->Digest(state);
+    }
+}
+
+void GameActScene::ReportProgress(GameProgress& progress) const {
+    progress.screen = GameProgress::Screen::Play;
+    progress.lives = player->hp;
+    progress.form = player->form;
+    progress.stageCleared = stageCleared;
+    progress.stage = stageIndex;
+    progress.stageFrames = bossTimer;
 }

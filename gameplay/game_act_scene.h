@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "gameplay/stage_data.h"
-#include "shell/scenes.h"
+#include "scene_services/scenes.h"
 #include "units/player.h"
 
 class Brock;
@@ -65,6 +65,10 @@ public:
     bool Pausable() const override;
     // The stage music stops and later goes on from where it stopped.
     void HoldForPause(bool paused) override;
+    // The player, the stage's counters and flags, every unit slot by slot, the bosses.
+    void Digest(StateDigest& state) const override;
+    // Play: lives, form and the stage's clear.
+    void ReportProgress(GameProgress& progress) const override;
 
     // Stage data and setup.
     void StartStage(int stage);

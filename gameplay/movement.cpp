@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "gameplay/game_act_scene.h"
-#include "shell/input.h"
+#include "scene_services/input.h"
 #include "units/brock.h"
 #include "units/player.h"
 

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "shell/game_constants.h"
+#include "scene_services/game_constants.h"
 
 // Records of the stage data files: the stage scripts "data/stage0.txt" to "data/stage3.txt", the enemy types
 // of "data/enemy.txt" and the enemy pictures of "data/pictures.txt". The readers trust none of them: a number that does not fit its table is skipped, never used as an index.
@@ -53,11 +54,13 @@ constexpr int PictureBaseNameLimit = PicturePathSize - 1 - static_cast<int>(size
 
 constexpr const char* EnemyTypesPath = "data/enemy.txt";
 constexpr const char* PicturesPath = "data/pictures.txt";
-// The stage file of stage n, n = 0..3; StageCount stages exist. A game starts at FirstStage; the practice
-// stage (PracticeStage) repeats without end and costs no game over. RecordedStageCount stages are timed.
-constexpr int StageCount = 4;
+// The stage file of stage n, n = 0..3. A game starts at FirstStage; the practice stage (PracticeStage)
+// repeats without end and costs no game over. RecordedStageCount stages are timed.
 constexpr const char* StageScriptPaths[StageCount] = {
     "data/stage0.txt", "data/stage1.txt", "data/stage2.txt", "data/stage3.txt"};
+// Every data file that shapes play, in the order a replay digests them: the stage scripts, the enemy types,
+// their pictures and the evolution table. The per-user files (bindings, volumes, ranking) are not among them.
+std::vector<std::string> PlayDataFiles();
 
 // The readers (stage_files.cpp) take an open file and leave it open. Each reads until the first line that
 // does not fit its pattern.

@@ -2,8 +2,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "gameplay/stage_data.h"
+#include "units/player.h"
 
 // The readers of the stage data files. Each takes an open file from its caller, so the same code reads the
 // game's files and, in the fuzz harnesses, bytes from memory.
@@ -63,4 +65,10 @@ void ReadStageScript(FILE* file, ScriptRow (&script)[ScriptCapacity]) {
         ++rows;
     }
     script[rows].time = ScriptEndTime;
+}
+
+std::vector<std::string> PlayDataFiles() {
+    std::vector<std::string> names(StageScriptPaths, StageScriptPaths + StageCount);
+    for (const char* name : {EnemyTypesPath, PicturesPath, EvolutionTablePath}) names.push_back(name);
+    return names;
 }

@@ -1,7 +1,7 @@
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
-#include "shell/input.h"
-#include "shell/scene_makers.h"
+#include "scene_services/input.h"
+#include "scene_services/scene_makers.h"
 #include "units/player.h"
 
 // How a stage ends and what follows: the clear sequence after both bosses are beaten, the recorded stage

@@ -7,8 +7,8 @@
 #include "menus/menu_rows.h"
 #include "menus/title_scene.h"
 #include "os/language.h"
-#include "shell/input.h"
-#include "shell/settings_files.h"
+#include "scene_services/input.h"
+#include "scene_services/settings_files.h"
 
 namespace {
 

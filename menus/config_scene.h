@@ -3,8 +3,8 @@
 // "data/soundvol.txt" and back to the title) and cancel. Nothing plays here: a saved change is heard from the
 // next scene that reads the file.
 
-#include "shell/scenes.h"
-#include "shell/settings_files.h"
+#include "scene_services/scenes.h"
+#include "scene_services/settings_files.h"
 
 // Rows, top to bottom.
 constexpr int ConfigRowMusic = 0;

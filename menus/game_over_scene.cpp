@@ -3,8 +3,8 @@
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
 #include "menus/title_scene.h"
-#include "shell/scene_makers.h"
-#include "shell/settings_files.h"
+#include "scene_services/scene_makers.h"
+#include "scene_services/settings_files.h"
 
 namespace {
 
@@ -43,3 +43,5 @@ void GameOverScene::draw() {
     GfxFillBox(0, 0, width, height, GfxColor(255, 255, 255), 1);
     GfxDrawImage(0, 0, picture, 0);
 }
+
+void GameOverScene::ReportProgress(GameProgress& progress) const { progress.screen = GameProgress::Screen::GameOver; }

@@ -2,7 +2,7 @@
 // The screen of a lost game: the game-over picture on white and the miss sound once, until a confirm leads
 // back to the title. There is no timer.
 
-#include "shell/scenes.h"
+#include "scene_services/scenes.h"
 
 class GameOverScene : public Scenes {
 public:
@@ -15,6 +15,7 @@ public:
     // TitleScene.
     Scenes* update(Scenes* host) override;
     void draw() override;
+    void ReportProgress(GameProgress& progress) const override;
 
     // -1 until the first update: the host draws this scene once before that, and the screen is then plain white.
     int picture = -1;

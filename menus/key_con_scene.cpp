@@ -10,8 +10,8 @@
 #include "menus/title_scene.h"
 #include "os/keyboard.h"
 #include "os/language.h"
-#include "shell/input.h"
-#include "shell/settings_files.h"
+#include "scene_services/input.h"
+#include "scene_services/settings_files.h"
 
 static_assert(std::size(DefaultPadBindings) == PadBindingCount);
 

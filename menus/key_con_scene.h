@@ -5,7 +5,7 @@
 // everywhere at once; OK makes both lasting ("keycon.txt", "keyboard.txt"), cancel puts back what the files
 // hold.
 
-#include "shell/scenes.h"
+#include "scene_services/scenes.h"
 
 // Pad page rows: 0 to 7 are the action slots of PadBindings in slot order; then these.
 constexpr int KeyConBindingRows = 8;

@@ -2,7 +2,7 @@
 
 #include "kit/kit.h"
 #include "os/language.h"
-#include "shell/input.h"
+#include "scene_services/input.h"
 
 int MenuRowColour(bool selected) { return selected ? GfxColor(0, 0, 0) : GfxColor(128, 128, 128); }
 

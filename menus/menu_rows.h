@@ -2,9 +2,7 @@
 // What the menu screens share: rows of labels in the default font with the selected one black and the others
 // grey, a cursor that wraps at both ends, and the menus' confirm.
 
-// The default font's size on the menu screens. The title sets it on every draw and the screens that draw
-// with the default font but never set it rely on that.
-constexpr int MenuFontSize = 32;
+#include "scene_services/game_constants.h"
 
 // The colour of a row and of any value drawn beside it.
 int MenuRowColour(bool selected);

@@ -7,7 +7,7 @@
 #include "menus/menu_rows.h"
 #include "menus/title_scene.h"
 #include "os/language.h"
-#include "shell/input.h"
+#include "scene_services/input.h"
 
 namespace {
 
@@ -129,4 +129,15 @@ void RankScene::DrawNameEntry() {
     for (int letter = 0; letter < RankingNameLength; ++letter) {
         FontDrawFormat(LetterX[letter], LettersY, letter == cursor ? blink : white, bigFont, "%c", letters[letter]);
     }
+}
+
+void RankScene::Digest(StateDigest& state) const {
+    state.Add(pendingTime);
+    state.Add(cursor);
+    for (char letter : letters) state.Add(letter);
+}
+
+void RankScene::ReportProgress(GameProgress& progress) const {
+    progress.screen = GameProgress::Screen::Ranking;
+    progress.rankLetters = letters;
 }

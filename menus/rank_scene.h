@@ -5,7 +5,7 @@
 // the same scene into the table. A confirm on the table leads to a new title.
 
 #include "menus/ranking_file.h"
-#include "shell/scenes.h"
+#include "scene_services/scenes.h"
 
 // The pending time of the table mode.
 constexpr int RankTableMode = -1;
@@ -29,6 +29,10 @@ public:
     // TitleScene on a newly pressed confirm.
     Scenes* update(Scenes* host) override;
     void draw() override;
+    // The time waiting for a name, the cursor and the letters.
+    void Digest(StateDigest& state) const override;
+    // Ranking: the letters of the name.
+    void ReportProgress(GameProgress& progress) const override;
 
     // rows from "data/rank.txt".
     void LoadRanking();

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "os/paths.h"
-#include "shell/game_constants.h"
+#include "scene_services/game_constants.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/game_constants.h"
+#include "scene_services/game_constants.h"
 
 constexpr const char* RankingName = "rank.txt";
 constexpr int RankingRowCount = 5;

@@ -4,8 +4,8 @@
 #include "menus/menu_rows.h"
 #include "menus/rank_scene.h"
 #include "os/language.h"
-#include "shell/scene_makers.h"
-#include "shell/settings_files.h"
+#include "scene_services/scene_makers.h"
+#include "scene_services/settings_files.h"
 
 namespace {
 
@@ -117,4 +117,15 @@ void ResultScene::DrawRow(int y, const char* label, const int* digits, const int
         const bool leadingZero = digit == 0 ? digits[0] == 0 : digit == 1 && digits[0] == 0 && digits[1] == 0;
         if (!leadingZero) TxtDrawFormat(xs[digit], y, white, "%d", digits[digit]);
     }
+}
+
+void ResultScene::Digest(StateDigest& digest) const {
+    digest.Add(state);
+    digest.Add(rollCounter);
+}
+
+void ResultScene::ReportProgress(GameProgress& progress) const {
+    progress.screen = GameProgress::Screen::Results;
+    progress.totalFrames = totalFrames;
+    progress.characterValue = characterValue;
 }

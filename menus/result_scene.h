@@ -3,8 +3,8 @@
 // three stage times and their total settle digit by digit, most significant first. A confirm once the roll has
 // run 350 frames leads to the ranking's name entry with the total and the character value.
 
-#include "shell/game_constants.h"
-#include "shell/scenes.h"
+#include "scene_services/game_constants.h"
+#include "scene_services/scenes.h"
 
 constexpr int ResultStageCount = RecordedStageCount;
 constexpr int StageDigitCount = 5;  // hundredths of a second, 10^4 down to 10^0
@@ -30,6 +30,10 @@ public:
     // Never null: this scene, or a new RankScene in name-entry mode.
     Scenes* update(Scenes* host) override;
     void draw() override;
+    // Where the roll stands.
+    void Digest(StateDigest& state) const override;
+    // Results: the total and the final form's character.
+    void ReportProgress(GameProgress& progress) const override;
 
     int resultPicture = -1;
     int rollPicture = -1;

@@ -5,9 +5,9 @@
 #include "menus/menu_rows.h"
 #include "menus/rank_scene.h"
 #include "os/language.h"
-#include "shell/input.h"
-#include "shell/scene_makers.h"
-#include "shell/settings_files.h"
+#include "scene_services/input.h"
+#include "scene_services/scene_makers.h"
+#include "scene_services/settings_files.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The title screen: the title picture, the looping title music and the menu Start, Config, Rank, Exit.
 // Holding D while choosing Start starts the practice stage.
 
-#include "shell/scenes.h"
+#include "scene_services/scenes.h"
 
 // Menu rows, top to bottom.
 constexpr int TitleItemStart = 0;

@@ -1,44 +1,71 @@
-# Checks every #include of the game's folders against the layers: os/ and kit/ at the bottom, units/ above them,
-# gameplay/ and menus/ above that (side by side, never including each other), shell/ on top. The scenes reach
-# the shell only through the few headers it offers them; only os/ and kit/ see SDL and the media libraries.
+# Checks every #include of the game's folders, subfolders included, against the floors, bottom to top:
+#   os/, kit/              the platform; the only code that includes SDL and the media libraries
+#   units/
+#   scene_services/
+#   gameplay/, menus/      side by side, never including each other
+#   app/
+#   replay/
+#   entry/
+# A floor includes its own folder and the floors below it. Of the platform, the floors above see only kit/kit.h
+# and os/'s public headers: kit's other headers are kit's own, os/sdl_window.h is shared by os/ and kit/ alone,
+# os/os_local.h is os/'s own. A quoted include names its folder and never climbs out of it with "..".
 # cmake -DSOURCE_DIR=<checkout> -P include_layers.cmake; fails with one line per include out of place.
 
 cmake_minimum_required(VERSION 3.20)
 
-set(SCENE_FACING_SHELL
-  shell/game_constants.h shell/input.h shell/scene_makers.h shell/scenes.h shell/settings_files.h)
+set(FLOORS os kit units scene_services gameplay menus app replay entry)
 set(ALLOWED_os os)
 set(ALLOWED_kit kit os)
 set(ALLOWED_units units kit os)
-set(ALLOWED_gameplay gameplay units kit os)
-set(ALLOWED_menus menus units kit os)
-set(ALLOWED_shell shell gameplay menus units kit os)
-set(SCENE_FOLDERS gameplay menus)
+set(ALLOWED_scene_services scene_services units kit os)
+set(ALLOWED_gameplay gameplay scene_services units kit os)
+set(ALLOWED_menus menus scene_services units kit os)
+set(ALLOWED_app app gameplay menus scene_services units kit os)
+set(ALLOWED_replay replay app gameplay menus scene_services units kit os)
+set(ALLOWED_entry entry replay app gameplay menus scene_services units kit os)
 set(PLATFORM_FOLDERS os kit)
 # The libraries only the platform may name.
 set(PLATFORM_LIBRARY_PATTERN "^(SDL|png\\.h|vorbis/|ogg/|mpg123|ft2build|freetype|fontconfig/|pixman|iconv\\.h|libintl\\.h)")
 
+# Why `folder` may not include the platform's `header`, or "" when it may.
+function(platform_header_fault folder header result)
+  set(fault "")
+  if(header MATCHES "^kit/" AND NOT header STREQUAL "kit/kit.h" AND NOT folder STREQUAL "kit")
+    set(fault "kit's own header")
+  elseif(header STREQUAL "os/sdl_window.h" AND NOT folder IN_LIST PLATFORM_FOLDERS)
+    set(fault "the platform's own header")
+  elseif(header STREQUAL "os/os_local.h" AND NOT folder STREQUAL "os")
+    set(fault "os's own header")
+  endif()
+  set(${result} "${fault}" PARENT_SCOPE)
+endfunction()
+
 set(faults "")
-foreach(folder os kit units gameplay menus shell)
-  file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+foreach(folder ${FLOORS})
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(source ${sources})
     file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
     file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line ${includes})
       if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
         set(header "${CMAKE_MATCH_1}")
+        if(header MATCHES "(^|/)\\.\\.(/|$)")
+          list(APPEND faults "${shown}: \"${header}\" climbs out of its folder")
+          continue()
+        endif()
         if(NOT header MATCHES "^([a-z_]+)/")
           list(APPEND faults "${shown}: \"${header}\" names no folder")
           continue()
         endif()
         set(target "${CMAKE_MATCH_1}")
-        if(target IN_LIST ALLOWED_${folder})
+        if(NOT target IN_LIST ALLOWED_${folder})
+          list(APPEND faults "${shown}: ${folder}/ may not include \"${header}\"")
           continue()
         endif()
-        if(folder IN_LIST SCENE_FOLDERS AND header IN_LIST SCENE_FACING_SHELL)
-          continue()
+        platform_header_fault(${folder} "${header}" fault)
+        if(fault)
+          list(APPEND faults "${shown}: \"${header}\" is ${fault}")
         endif()
-        list(APPEND faults "${shown}: ${folder}/ may not include \"${header}\"")
       elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
         set(header "${CMAKE_MATCH_1}")
         if(header MATCHES "${PLATFORM_LIBRARY_PATTERN}" AND NOT folder IN_LIST PLATFORM_FOLDERS)

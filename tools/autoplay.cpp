@@ -22,6 +22,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/app.h"
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
 #include "menus/game_over_scene.h"
@@ -31,10 +32,9 @@
 #include "os/keyboard.h"
 #include "os/messages.h"
 #include "os/paths.h"
-#include "shell/app.h"
-#include "shell/replay.h"
-#include "shell/replay_session.h"
-#include "shell/replay_store.h"
+#include "replay/replay.h"
+#include "replay/replay_session.h"
+#include "replay/replay_store.h"
 #include "units/boss.h"
 #include "units/brock.h"
 #include "units/enemy.h"

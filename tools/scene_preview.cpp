@@ -5,14 +5,14 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/app.h"
+#include "gameplay/game_scene.h"
 #include "kit/kit.h"
 #include "menus/game_over_scene.h"
 #include "menus/menu_rows.h"
 #include "menus/rank_scene.h"
 #include "menus/result_scene.h"
 #include "menus/title_scene.h"
-#include "shell/app.h"
-#include "shell/game_scene.h"
 
 namespace {
 

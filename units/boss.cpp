@@ -1,5 +1,7 @@
 #include "units/boss.h"
 
+#include <initializer_list>
+
 #include "kit/kit.h"
 
 namespace {
@@ -76,4 +78,9 @@ void Boss::draw() {
         }
     }
     GfxDrawImage(sx + LeftFieldScreenX - PictureOffset + dx, sy + FieldScreenY - PictureOffset + dy, picture, 1);
+}
+
+void Boss::Digest(StateDigest& state) const {
+    Unit::Digest(state);
+    for (int value : {flashTimer, this->state, step}) state.Add(value);
 }

@@ -31,6 +31,8 @@ public:
     void update() override;
     // Its picture by the frame count, or the hit picture shaken by up to 2 pixels while it flashes.
     void draw() override;
+    // Its flash, and where its kind's pattern stands.
+    void Digest(StateDigest& state) const override;
 
     int kind = 0;
     int side = SideRight;

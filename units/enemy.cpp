@@ -74,3 +74,9 @@ void Enemy::draw() {
     DrawFieldSquare(x, y, side, AlternatingPicture(frameCount, picture1, picture2),
                     GfxColor(MissingPictureGrey, MissingPictureGrey, MissingPictureGrey));
 }
+
+void Enemy::Digest(StateDigest& state) const {
+    Unit::Digest(state);
+    state.Add(heading);
+    state.Add(turnMark);
+}

@@ -17,6 +17,8 @@ public:
     void update() override;
     // Its picture, alternating every 60 frames, or a dark grey square when it has none.
     void draw() override;
+    // Its heading and turn mark.
+    void Digest(StateDigest& state) const override;
 
     // Turns the heading straight toward the target penguin; used at creation for aimed types.
     void AimAtTarget();

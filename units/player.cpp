@@ -1,6 +1,7 @@
 #include "units/player.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "kit/kit.h"
 #include "os/paths.h"
@@ -97,4 +98,12 @@ void Player::draw() {
     GfxDrawImage(leftX + LeftFieldScreenX - UnitPictureOffset, leftY + FieldScreenY - PictureUpOffset, image, 1);
     GfxDrawImage(TruncToInt(x + RightFieldScreenX - UnitPictureOffset),
                  TruncToInt(y + FieldScreenY - PictureUpOffset), image, 1);
+}
+
+void Player::Digest(StateDigest& state) const {
+    Unit::Digest(state);
+    for (int value : {leftX, leftY, attackCooldown, attackPower, attackWidth, attackHeight, gauge, form,
+                      invincibleTimer}) {
+        state.Add(value);
+    }
 }

@@ -41,6 +41,8 @@ public:
     void update() override;
     // Both penguins, blinking: hidden while invincibleTimer is odd.
     void draw() override;
+    // Its position in the left field, attack, gauge, form and invincibility.
+    void Digest(StateDigest& state) const override;
 
     // Fills evolutionTable from data/evolution.txt and applies row 0.
     void LoadEvolutionTable();

@@ -25,3 +25,10 @@ void DrawFieldSquare(double x, double y, int side, int picture, int missingColou
                    TruncToInt(y + FieldScreenY + UnitSize), missingColour, 1);
     }
 }
+
+void Unit::Digest(StateDigest& state) const {
+    state.Add(hp);
+    state.Add(x);
+    state.Add(y);
+    state.Add(speed);
+}

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "units/state_digest.h"
+
 // Which field a unit belongs to. Stage files number the fields the other way round (1 = left); the script
 // converts when it reads them.
 constexpr int SideRight = 1;
@@ -51,6 +53,9 @@ class Unit {
 public:
     virtual void update() = 0;
     virtual void draw() = 0;
+    // Adds the play state the unit holds (hit points, position, speed); a kind that holds more adds it after.
+    // What only shows (pictures, animation counters) is left out.
+    virtual void Digest(StateDigest& state) const;
     virtual ~Unit() = default;
 
     int hp = 0;

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
 #include "menus/key_con_scene.h"
-#include "shell/app.h"
-#include "shell/input.h"
-#include "shell/settings_files.h"
+#include "scene_services/input.h"
+#include "scene_services/settings_files.h"
 #include "tests/support/mix_peak.h"
 #include "tests/support/temp_folder.h"
 #include "units/player.h"

@@ -16,7 +16,9 @@
 #include <fstream>
 #include <string>
 
+#include "app/app.h"
 #include "gameplay/game_act_scene.h"
+#include "gameplay/game_scene.h"
 #include "kit/kit.h"
 #include "menus/game_over_scene.h"
 #include "menus/rank_scene.h"
@@ -24,9 +26,7 @@
 #include "menus/title_scene.h"
 #include "os/keyboard.h"
 #include "os/messages.h"
-#include "shell/app.h"
-#include "shell/game_scene.h"
-#include "shell/input.h"
+#include "scene_services/input.h"
 #include "tests/support/scripted_app.h"
 #include "tests/support/temp_folder.h"
 #include "units/boss.h"

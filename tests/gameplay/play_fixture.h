@@ -12,7 +12,7 @@
 
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
-#include "shell/input.h"
+#include "scene_services/input.h"
 #include "tests/support/input_snapshot.h"
 #include "tests/support/temp_folder.h"
 #include "units/boss.h"

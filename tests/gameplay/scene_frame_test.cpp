@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "gameplay/game_act_scene.h"
+#include "gameplay/game_scene.h"
 #include "kit/kit.h"
 #include "menus/title_scene.h"
-#include "shell/game_scene.h"
-#include "shell/input.h"
+#include "scene_services/input.h"
 #include "tests/gameplay/play_fixture.h"
 #include "tests/support/input_snapshot.h"
 #include "tests/support/png_files.h"

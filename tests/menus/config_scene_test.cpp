@@ -7,7 +7,7 @@
 #include "menus/config_scene.h"
 #include "menus/key_con_scene.h"
 #include "menus/title_scene.h"
-#include "shell/settings_files.h"
+#include "scene_services/settings_files.h"
 #include "tests/menus/menu_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "menus/game_over_scene.h"
 #include "menus/title_scene.h"
-#include "shell/settings_files.h"
+#include "scene_services/settings_files.h"
 #include "tests/menus/menu_fixture.h"
 #include "tests/support/mix_peak.h"
 #include "tests/support/png_files.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kit/kit.h"
-#include "shell/input.h"
+#include "scene_services/input.h"
 #include "tests/support/input_snapshot.h"
 #include "tests/support/screen_pixels.h"
 #include "tests/support/temp_folder.h"

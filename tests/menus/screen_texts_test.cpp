@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gameplay/game_act_scene.h"
+#include "gameplay/game_scene.h"
 #include "gameplay/stage_data.h"
 #include "menus/config_scene.h"
 #include "menus/key_con_scene.h"
@@ -16,7 +17,6 @@
 #include "menus/result_scene.h"
 #include "menus/title_scene.h"
 #include "os/language.h"
-#include "shell/game_scene.h"
 #include "tests/menus/menu_fixture.h"
 #include "tests/support/text_draws.h"
 #include "units/player.h"

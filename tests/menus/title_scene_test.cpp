@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "gameplay/game_act_scene.h"
+#include "gameplay/game_scene.h"
 #include "kit/kit.h"
 #include "menus/config_scene.h"
 #include "menus/rank_scene.h"
 #include "menus/title_scene.h"
-#include "shell/game_scene.h"
-#include "shell/input.h"
+#include "scene_services/input.h"
 #include "tests/menus/menu_fixture.h"
 #include "tests/support/png_files.h"
 #include "tests/support/wav_files.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "shell/input.h"
+#include "scene_services/input.h"
 
 // Nothing down now or in the previous frame; the pad bindings stay.
 inline void ClearSnapshot() {

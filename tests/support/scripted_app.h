@@ -3,10 +3,10 @@
 // kit and scenes. `present` stands in for the present after each frame; there the test sets the next frame's
 // input and, when it has seen enough, posts the quit message.
 
+#include "app/app.h"
 #include "kit/kit.h"
 #include "os/clock.h"
 #include "os/keyboard.h"
-#include "shell/app.h"
 
 // Starts with no key down; puts the real present, clock and keyboard back when the run ends.
 inline void RunAppScripted(int (*present)()) {

@@ -1,0 +1,135 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "os/language.h"
+
+#ifndef FLOEWARD_VERSION
+#define FLOEWARD_VERSION "0"
+#endif
+
+namespace {
+
+// Puts an option into `options`: `value` is the option's value, or null for an option that takes none. false
+// when the value does not fit (the parser then reports it as bad usage and names the option).
+using OptionSetter = bool (*)(const char* value, Options& options);
+
+struct OptionRow {
+    const char* name;         // with its leading dashes
+    const char* valueName;    // shown in the usage; null for an option without a value
+    const char* description;  // one usage line
+    OptionSetter apply;       // null for --help and --version, which end the parse
+};
+
+constexpr const char* Help = "--help";
+constexpr const char* Version = "--version";
+
+const OptionRow OptionTable[] = {
+    {"--data-dir", "DIR", "read the game files (img/, sound/, data/) from DIR",
+     [](const char* value, Options& options) {
+         options.dataDir = value;
+         return value[0] != '\0';
+     }},
+    {"--lang", "ja|en", "show the texts in Japanese or English (default: the desktop's language)",
+     [](const char* value, Options& options) {
+         const char* language = KnownLanguage(value);
+         if (language != nullptr) options.language = language;
+         return language != nullptr;
+     }},
+    {"--replay", "FILE", "play the replay FILE in the window, then exit (Escape stops it)",
+     [](const char* value, Options& options) {
+         options.replayFile = value;
+         return value[0] != '\0';
+     }},
+    {"--check", nullptr, "with --replay: check the replay without window or sound; exit 0 if it reproduces",
+     [](const char*, Options& options) {
+         options.check = true;
+         return true;
+     }},
+    {"--scale", "S", "make the window S times 1000 x 800 (0.25 to 8; default: as large as fits)",
+     [](const char* value, Options& options) {
+         // Read with a point as the decimal mark whatever the player's locale says.
+         const char* end = value + std::strlen(value);
+         const auto [stop, error] = std::from_chars(value, end, options.scale);
+         return error == std::errc{} && stop == end && options.scale >= MinWindowScale &&
+                options.scale <= MaxWindowScale;
+     }},
+    {"--fullscreen", nullptr, "start fullscreen (F11 or Alt+Enter switches while playing)",
+     [](const char*, Options& options) {
+         options.startMode = StartMode::Fullscreen;
+         return true;
+     }},
+    {"--window", nullptr, "start in a window",
+     [](const char*, Options& options) {
+         options.startMode = StartMode::Windowed;
+         return true;
+     }},
+    {Version, nullptr, "print the version and exit", nullptr},
+    {Help, nullptr, "print this help and exit", nullptr},
+};
+
+const OptionRow* FindOption(std::string_view name) {
+    for (const OptionRow& row : OptionTable) {
+        if (name == row.name) return &row;
+    }
+    return nullptr;
+}
+
+void PrintUsage(FILE* to) {
+    std::fprintf(to, "Usage: floeward [options]\n\nOptions:\n");
+    for (const OptionRow& row : OptionTable) {
+        std::string left = row.name;
+        if (row.valueName != nullptr) left += std::string(" ") + row.valueName;
+        std::fprintf(to, "  %-20s %s\n", left.c_str(), row.description);
+    }
+}
+
+int BadUsage(FILE* err, const std::string& line) {
+    std::fprintf(err, "floeward: %s\n", line.c_str());
+    PrintUsage(err);
+    return ExitBadUsage;
+}
+
+}  // namespace
+
+const char* GameVersion() { return FLOEWARD_VERSION; }
+
+int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out, FILE* err) {
+    for (int at = 1; at < argc; ++at) {
+        const std::string_view word = argv[at];
+        const size_t equals = word.find('=');
+        const std::string_view name = word.substr(0, equals);
+        const OptionRow* row = word.starts_with("--") ? FindOption(name) : nullptr;
+        if (row == nullptr) return BadUsage(err, "unknown option '" + std::string(word) + "'");
+        if (row->valueName == nullptr) {
+            if (equals != std::string_view::npos) {
+                return BadUsage(err, "option '" + std::string(name) + "' takes no value");
+            }
+            if (row->name == Help) {
+                PrintUsage(out);
+                return ExitAfterHelp;
+            }
+            if (row->name == Version) {
+                std::fprintf(out, "floeward %s\n", GameVersion());
+                return ExitAfterHelp;
+            }
+            row->apply(nullptr, options);
+            continue;
+        }
+        std::string value;
+        if (equals != std::string_view::npos) {
+            value = word.substr(equals + 1);
+        } else if (at + 1 < argc) {
+            value = argv[++at];
+        } else {
+            return BadUsage(err, "option '" + std::string(name) + "' needs a value (" + row->valueName + ")");
+        }
+        if (!row->apply(value.c_str(), options)) {
+            return BadUsage(err, "bad value '" + value + "' for option '" + std::string(name) + "'");
+        }
+    }
+    if (options.check && options.replayFile.empty()) return BadUsage(err, "option '--check' needs --replay FILE");
+    return RunTheGame;
+}

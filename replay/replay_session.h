@@ -1,0 +1,40 @@
+#pragma once
+// Recording and playing back games while they run. A game is everything a GameScene hosts from "Start" on the
+// title until it hands over to a title again, or the window closes. The session is a game watcher
+// (scene_services/game_watchers.h): the host says when a game begins and ends; everything else happens after
+// the input snapshot, once a frame: a recorded game keeps the input the snapshot read, a played one puts the
+// replay's input in its place, and both digest the play state the frame before left (each scene's Digest), so
+// that a replay that no longer reproduces its game says where it parted.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "replay/replay.h"
+
+// While on, every game that begins is recorded and saved into the per-user "replays" folder when it ends. The
+// program turns it on for the game itself; tests and tools that host games without it record nothing.
+void RecordGames(bool on);
+
+// The digests of the data files that shape play (PlayDataFiles).
+std::vector<ReplayDataFile> PlayDataDigests();
+// "" when the replay was recorded on the data files there are now; otherwise a clause naming one that differs.
+std::string DataFilesDiffer(const Replay& replay);
+
+// An outcome in one line: "game over after 1172 frames (19.53 s), lives 0, form 0".
+std::string ReplayOutcomeText(const ReplayOutcome& outcome);
+
+// How a played-back replay went.
+struct PlaybackReport {
+    bool reproduced = false;
+    bool stopped = false;     // stopped by Escape before its end
+    uint32_t framesPlayed = 0;
+    std::string lastLine;     // the outcome, or where and how it diverged
+};
+
+// The next game that begins plays `replay` instead of reading input. With `stopAtDivergence` it stops at the
+// first frame that differs (a check); otherwise it plays on to its end and reports the first divergence then.
+// Each stage it clears is printed to stdout as "stage N: T s".
+void StartPlayback(const Replay& replay, bool stopAtDivergence);
+// Ends the playback and reports it.
+PlaybackReport FinishPlayback();

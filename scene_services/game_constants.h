@@ -1,0 +1,32 @@
+#pragma once
+// Numbers (and the one time rule) every screen of the game agrees on, kept apart from the program's start-up
+// so that the scenes can use them without seeing how the program runs.
+
+#include "kit/kit.h"
+#include "os/language.h"
+
+// The client area every scene paints; scenes copy it when constructed.
+constexpr int ScreenWidth = KitScreenWidth;
+constexpr int ScreenHeight = KitScreenHeight;
+// Frames per second the pacing aims at.
+constexpr double FrameRate = 60.0;
+
+// Caption of the boxes that report the game's own errors.
+constexpr const char* ErrorBoxCaption = TrLater("エラー報告");
+
+// The default font's size on the menu screens. The title sets it on every draw and the screens that draw
+// with the default font but never set it (the action scene's texts among them) rely on that.
+constexpr int MenuFontSize = 32;
+
+// StageCount stages exist, 0 to 3. The stage a game starts at: the first, or the practice stage while 'D' is held on "Start".
+constexpr int StageCount = 4;
+constexpr int PracticeStage = 0;
+constexpr int FirstStage = 1;
+// Stages 1 to 3 are timed; their times make the results and the ranking.
+constexpr int RecordedStageCount = 3;
+// A recorded time as the clear screen and the results show it: frames / 60 * 100 in floating point,
+// truncated, so a time that is an exact number of hundredths may show one less.
+int StageTimeHundredths(int frames);
+
+// The character value of a final form outside the evolution tree: the results and the ranking show no penguin.
+constexpr int NoCharacter = -1;

@@ -1,0 +1,71 @@
+#pragma once
+// The input snapshot. Scenes never ask the keyboard or the pad directly: once a frame, before the update, the
+// loop copies both into these variables beside the previous frame's copy, so every scene of a frame sees the
+// same input.
+
+#include <array>
+#include <cstdint>
+
+#include "os/keyboard.h"
+
+// Action slots of PadBindings; slots 8 to 11 are stored, read and written with the others and used by nothing.
+constexpr int ActionUp = 0;
+constexpr int ActionRight = 1;
+constexpr int ActionDown = 2;
+constexpr int ActionLeft = 3;
+constexpr int ActionAttack = 4;  // also confirm in menus
+constexpr int ActionEvolve = 5;
+constexpr int ActionSelectLeft = 6;
+constexpr int ActionSelectRight = 7;
+constexpr int PadBindingCount = 12;
+// The actions up to here have a pad binding and a keyboard key; pause has a key only (the pad's Start pauses).
+constexpr int PadActionCount = 8;
+constexpr int ActionPause = 8;
+constexpr int KeyBindingCount = 9;
+
+// Keyboard state by virtual-key code, bit KeyDownBit = down.
+extern uint8_t KeyNow[KeyboardStateSize];
+extern uint8_t KeyPrev[KeyboardStateSize];
+// Pad 1 as PadState gives it.
+extern int PadNow;
+extern int PadPrev;
+// For each action slot the pad bit that triggers it; 0 binds nothing, so until "data/keycon.txt" is read
+// only the keyboard works.
+extern int PadBindings[PadBindingCount];
+// For each action the virtual-key code of its keyboard key. Escape, Return and the window keys are fixed and
+// never among them.
+using KeyBindingTable = std::array<int, KeyBindingCount>;
+extern KeyBindingTable KeyBindings;
+// The keys of the game as it was first made: the arrows, Z attack, C evolve, A and S the choice, P pause.
+constexpr KeyBindingTable DefaultKeyBindings = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT, 'Z', 'C', 'A', 'S', 'P'};
+
+// KeyPrev <- KeyNow, keyboard into KeyNow, PadPrev <- PadNow, pad 1 into PadNow. Only the frame loop calls it.
+// The game watchers are told (game_watchers.h): a game being recorded keeps this input, a replay being played
+// puts its own in place. false when a replay has no more frames to play: the frame loop then ends.
+// Enter with Alt held switches fullscreen and is not a key of the game: KeyNow shows it up.
+bool TakeInputSnapshot();
+// A code no key has: down in the one snapshot after the window lost the focus. A game in play pauses on it, and
+// being input it is recorded and replayed with the rest.
+constexpr int FocusLostKey = 0x07;
+// Told by the window procedure: the window lost the focus.
+void NoteFocusLost();
+// KeyPrev <- KeyNow, PadPrev <- PadNow: nothing held now counts as pressed in this frame. For a game resuming
+// from its pause, so that keys held through the pause do not act as fresh presses.
+void ForgetFreshPresses();
+
+// Down now and up in the previous frame.
+bool KeyPressed(int key);
+// Down now.
+bool KeyHeld(int key);
+// The bound bit went from clear to set, whatever the other bits do. A binding of 0 never fires.
+bool PadPressed(int binding);
+bool PadHeld(int binding);
+
+// Escape, Return and F11 (with Alt+Enter) keep their meaning whatever the bindings: they are never bound.
+bool IsFixedKey(int key);
+// Every action has a key of its own: each a keyboard code, none fixed, no two the same.
+bool KeyBindingsUsable(const KeyBindingTable& bindings);
+
+// The action's key or its pad binding pressed (held); either or both count as one.
+bool ActionPressed(int action);
+bool ActionHeld(int action);

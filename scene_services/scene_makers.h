@@ -1,0 +1,19 @@
+#pragma once
+// The screens a scene hands over to, each made in the folder that owns it, so that a scene never includes the
+// header of the next one: the action scene, the menus and the host that runs a game stay apart.
+
+class Scenes;
+
+// menus/title_scene.cpp
+Scenes* MakeTitleScene();
+// Whether `scene` is a title: a game is over once its host hands over to one.
+bool IsTitleScene(const Scenes* scene);
+// gameplay/game_scene.cpp: a game at `stage` (FirstStage, or PracticeStage), hosted.
+Scenes* MakeGameScene(int stage);
+// menus/game_over_scene.cpp
+Scenes* MakeGameOverScene();
+// menus/result_scene.cpp: the three stages' times in frames and the final form's character value.
+Scenes* MakeResultScene(int stage1Frames, int stage2Frames, int stage3Frames, int characterValue);
+// Has the results' picture and drum roll decoded in the background, a few seconds before MakeResultScene, so
+// that the switch finds them ready.
+void PrepareResultScene();

@@ -1,0 +1,89 @@
+#include "scene_services/settings_files.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "kit/kit.h"
+#include "os/language.h"
+#include "os/paths.h"
+#include "scene_services/input.h"
+
+namespace {
+
+constexpr int VolumeCount = 2;  // music, then effects
+
+int ReadCommaSeparatedFile(const char* name, int* values, int count) {
+    FILE* file = OpenUserFileForReading(name);
+    if (file == nullptr) return 0;
+    const int read = ReadCommaSeparated(file, values, count);
+    std::fclose(file);
+    return read;
+}
+
+std::string JoinWithCommas(const int* values, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text += ',';
+        text += std::to_string(values[i]);
+    }
+    return text;
+}
+
+}  // namespace
+
+int ReadCommaSeparated(FILE* file, int* values, int count) {
+    int read = 0;
+    while (read < count) {
+        if (read > 0 && std::fgetc(file) != ',') break;
+        int value = 0;
+        if (std::fscanf(file, "%d", &value) != 1) break;
+        values[read] = value;
+        ++read;
+    }
+    return read;
+}
+
+void ReadKeyConfig() { ReadCommaSeparatedFile(KeyConfigName, PadBindings, PadBindingCount); }
+
+bool WriteKeyConfig() { return WriteUserFile(KeyConfigName, JoinWithCommas(PadBindings, PadBindingCount)); }
+
+// A file of a game with fewer keys to bind (before pause had one) keeps the defaults for the later ones.
+void ReadKeyboardConfig() {
+    KeyBindingTable read = DefaultKeyBindings;
+    if (ReadCommaSeparatedFile(KeyboardConfigName, read.data(), KeyBindingCount) == 0) return;
+    if (KeyBindingsUsable(read)) KeyBindings = read;
+}
+
+bool WriteKeyboardConfig() {
+    return WriteUserFile(KeyboardConfigName, JoinWithCommas(KeyBindings.data(), KeyBindingCount));
+}
+
+SoundVolumes ReadSoundVolumes() {
+    int values[VolumeCount] = {DefaultVolumePercent, DefaultVolumePercent};
+    ReadCommaSeparatedFile(SoundVolumeName, values, VolumeCount);
+    return SoundVolumes{values[0], values[1]};
+}
+
+bool WriteSoundVolumes(const SoundVolumes& volumes) {
+    const int values[VolumeCount] = {volumes.musicPercent, volumes.effectPercent};
+    return WriteUserFile(SoundVolumeName, JoinWithCommas(values, VolumeCount));
+}
+
+const char* ChooseLanguage(const std::string& option) {
+    if (const char* chosen = KnownLanguage(option)) return chosen;
+    if (FILE* file = OpenUserFileForReading(LanguageSettingName)) {
+        char word[8] = {};
+        const bool read = std::fscanf(file, "%7s", word) == 1;
+        std::fclose(file);
+        if (const char* chosen = read ? KnownLanguage(word) : nullptr) return chosen;
+    }
+    return DesktopLanguage();
+}
+
+int KitVolume(int percent) {
+    // In 64 bits: an edited file may hold any int, and percent * 255 need not fit one.
+    const int64_t volume = static_cast<int64_t>(percent) * SndFullVolume / MaxVolumePercent;
+    return static_cast<int>(std::clamp<int64_t>(volume, 0, SndFullVolume));
+}

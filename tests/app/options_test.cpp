@@ -1,0 +1,126 @@
+#include "app/options.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::StartsWith;
+
+// What one parse of a command line gave.
+struct Parse {
+    int result = 0;
+    Options options;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadBack(FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+    std::fclose(file);
+    return text;
+}
+
+Parse ParseLine(std::vector<const char*> words) {
+    words.insert(words.begin(), "floeward");
+    Parse parse;
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    parse.result = ParseOptions(static_cast<int>(words.size()), words.data(), parse.options, out, err);
+    parse.out = ReadBack(out);
+    parse.err = ReadBack(err);
+    return parse;
+}
+
+std::string Usage() { return ParseLine({"--help"}).out; }
+
+TEST(Options, HelpListsEveryOptionOnStdout) {
+    const Parse help = ParseLine({"--help"});
+    EXPECT_EQ(help.result, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_THAT(help.out, StartsWith("Usage: floeward [options]\n"));
+    for (const char* listed : {"--data-dir DIR", "--version", "--help"}) EXPECT_THAT(help.out, HasSubstr(listed));
+}
+
+TEST(Options, VersionIsOneLineOnStdout) {
+    const Parse version = ParseLine({"--version"});
+    EXPECT_EQ(version.result, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_THAT(version.out, MatchesRegex("floeward [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+    // The first of --version and --help wins.
+    EXPECT_EQ(ParseLine({"--version", "--help"}).out, version.out);
+    EXPECT_EQ(ParseLine({"--help", "--version"}).out, Usage());
+}
+
+TEST(Options, ValuesAreTakenInBothSpellings) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> words;
+        std::string dataDir;
+    };
+    const Case cases[] = {
+        {"no options runs the game as before", {}, ""},
+        {"--data-dir DIR", {"--data-dir", "/opt/game"}, "/opt/game"},
+        {"--data-dir=DIR", {"--data-dir=/opt/game"}, "/opt/game"},
+        {"an equals sign inside the value", {"--data-dir=a=b"}, "a=b"},
+        {"a value that looks like an option", {"--data-dir", "--help"}, "--help"},
+        {"the last one counts", {"--data-dir", "one", "--data-dir=two"}, "two"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Parse parse = ParseLine(c.words);
+        EXPECT_EQ(parse.result, RunTheGame);
+        EXPECT_EQ(parse.options.dataDir, c.dataDir);
+        EXPECT_EQ(parse.out, "");
+        EXPECT_EQ(parse.err, "");
+    }
+}
+
+// A bad command line: one line saying what is wrong, then the usage, all on stderr, and exit code 2.
+TEST(Options, ReplayAndCheckAreTaken) {
+    const Parse watch = ParseLine({"--replay", "game.flr"});
+    EXPECT_EQ(watch.result, RunTheGame);
+    EXPECT_EQ(watch.options.replayFile, "game.flr");
+    EXPECT_FALSE(watch.options.check);
+    const Parse check = ParseLine({"--check", "--replay=game.flr"});
+    EXPECT_EQ(check.result, RunTheGame);
+    EXPECT_EQ(check.options.replayFile, "game.flr");
+    EXPECT_TRUE(check.options.check);
+}
+
+TEST(Options, BadUsageIsOneLineAndTheUsageOnStderr) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> words;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"unknown option", {"--no-such-option"}, "floeward: unknown option '--no-such-option'\n"},
+        {"unknown before help", {"--bogus", "--help"}, "floeward: unknown option '--bogus'\n"},
+        {"single dash", {"-h"}, "floeward: unknown option '-h'\n"},
+        {"stray word", {"play"}, "floeward: unknown option 'play'\n"},
+        {"missing value", {"--data-dir"}, "floeward: option '--data-dir' needs a value (DIR)\n"},
+        {"empty value", {"--data-dir="}, "floeward: bad value '' for option '--data-dir'\n"},
+        {"value for a flag", {"--help=yes"}, "floeward: option '--help' takes no value\n"},
+        {"unknown with a value", {"--no-such=2"}, "floeward: unknown option '--no-such=2'\n"},
+        {"check without a replay", {"--check"}, "floeward: option '--check' needs --replay FILE\n"},
+    };
+    const std::string usage = Usage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Parse parse = ParseLine(c.words);
+        EXPECT_EQ(parse.result, 2);
+        EXPECT_EQ(parse.out, "");
+        EXPECT_EQ(parse.err, c.line + usage);
+    }
+}
+
+}  // namespace

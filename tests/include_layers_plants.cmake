@@ -1,0 +1,57 @@
+# The include check catches what it is for: each case plants one file with one include in an otherwise empty
+# tree and runs include_layers.cmake on it; every planted fault must fail the check and be named, and the
+# legal plants must pass.
+# cmake -DCHECK=<include_layers.cmake> -DSCRATCH=<folder to plant in> -P include_layers_plants.cmake
+
+cmake_minimum_required(VERSION 3.20)
+
+# path|include line|fault or ok
+set(CASES
+  "units/probe.cpp|#include \"kit/mixer.h\"|fault"
+  "units/probe.cpp|#include \"os/sdl_window.h\"|fault"
+  "menus/sub/probe.cpp|#include \"gameplay/game_act_scene.h\"|fault"
+  "menus/sub/probe.cpp|#include <SDL.h>|fault"
+  "os/sub/probe.cpp|#include \"kit/kit.h\"|fault"
+  "kit/sub/probe.cpp|#include \"units/unit.h\"|fault"
+  "units/sub/probe.cpp|#include \"scene_services/scenes.h\"|fault"
+  "scene_services/sub/probe.h|#include \"gameplay/game_scene.h\"|fault"
+  "gameplay/sub/probe.cpp|#include \"menus/title_scene.h\"|fault"
+  "gameplay/sub/probe.cpp|#include \"os/os_local.h\"|fault"
+  "app/sub/probe.cpp|#include \"replay/replay.h\"|fault"
+  "replay/sub/probe.cpp|#include \"entry/probe.h\"|fault"
+  "entry/sub/probe.cpp|#include \"../../kit/sound_stream.h\"|fault"
+  "entry/sub/probe.cpp|#include \"probe.h\"|fault"
+  "units/sub/probe.cpp|#include \"kit/kit.h\"|ok"
+  "kit/sub/probe.cpp|#include \"os/sdl_window.h\"|ok"
+  "replay/sub/probe.cpp|#include \"app/app.h\"|ok"
+)
+
+set(failures "")
+set(index 0)
+foreach(case IN LISTS CASES)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 path)
+  list(GET fields 1 include)
+  list(GET fields 2 expected)
+  math(EXPR index "${index} + 1")
+  set(tree "${SCRATCH}/case${index}")
+  file(REMOVE_RECURSE "${tree}")
+  file(WRITE "${tree}/${path}" "${include}\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -P ${CHECK}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(expected STREQUAL "fault")
+    if(result EQUAL 0)
+      list(APPEND failures "${path} with ${include} passed the check")
+    elseif(NOT output MATCHES "${path}")
+      list(APPEND failures "${path} with ${include} failed the check without being named: ${output}")
+    endif()
+  elseif(NOT result EQUAL 0)
+    list(APPEND failures "${path} with ${include} failed the check: ${output}")
+  endif()
+  file(REMOVE_RECURSE "${tree}")
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n" report)
+  message(FATAL_ERROR "the include check does not hold:\n${report}")
+endif()

@@ -1,0 +1,222 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "kit/kit.h"
+#include "os/keyboard.h"
+#include "os/paths.h"
+#include "replay/replay.h"
+#include "replay/replay_playback.h"
+#include "replay/replay_session.h"
+#include "replay/replay_store.h"
+#include "scene_services/input.h"
+#include "scene_services/settings_files.h"
+#include "tests/support/stderr_line.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+namespace fs = std::filesystem;
+
+// Keys down from the frame after present n on, until the next entry; FocusLostKey loses the focus once.
+std::map<int, std::vector<int>> KeysAfterPresent;
+int Presents = 0;
+
+int PresentAndScriptNextFrame() {
+    GfxDropFrame();
+    const auto keys = KeysAfterPresent.find(++Presents);
+    if (keys != KeysAfterPresent.end()) {
+        uint8_t state[KeyboardStateSize] = {};
+        for (int key : keys->second) {
+            // The window losing the focus, as the window procedure reports it.
+            if (key == FocusLostKey) {
+                NoteFocusLost();
+            } else {
+                state[key] = KeyDownBit;
+            }
+        }
+        UseScriptedKeyboard(state);
+    }
+    return 0;
+}
+
+// A game played through the whole program, headless: Start on the title, three seconds of moving and
+// attacking (rocks fall at random meanwhile, and the script sends enemies), Escape, Exit on the new title.
+// Gives the replay it left in the per-user folder. `more` adds keys to the script or changes them.
+std::string RecordAGame(const TempFolder& folder, int attackKey = 'Z', const std::map<int, std::vector<int>>& more = {}) {
+    KeysAfterPresent = {
+        {2, {VK_RETURN}},            {3, {}},
+        {10, {attackKey, VK_RIGHT}}, {60, {attackKey, VK_UP, VK_LEFT}}, {120, {attackKey}}, {150, {VK_DOWN}},
+        {190, {VK_ESCAPE}},          {191, {}},
+        {194, {VK_UP}},              {195, {}},                         {197, {VK_RETURN}},
+    };
+    for (const auto& [present, keys] : more) KeysAfterPresent[present] = keys;
+    Presents = 0;
+    const uint8_t noKeys[KeyboardStateSize] = {};
+    UseScriptedKeyboard(noKeys);
+    PresentFrame = PresentAndScriptNextFrame;
+    Options options;
+    options.check = true;  // headless, as fast as it goes
+    options.seed = 2024;
+    RecordGames(true);
+    RunApp(options);
+    RecordGames(false);
+    PresentFrame = GfxPresent;
+    UseScriptedKeyboard(nullptr);
+    const std::vector<std::string> names = ListUserFolder(ReplayFolder);
+    if (names.size() != 1) return "";
+    return (folder.Path() / UserFile(std::string(ReplayFolder) + "/" + names.front())).string();
+}
+
+struct Played {
+    int code = 0;
+    std::string out;
+};
+
+Played Check(const std::string& path) {
+    Options options;
+    options.replayFile = path;
+    options.check = true;
+    testing::internal::CaptureStdout();
+    Played played;
+    played.code = PlayReplay(options);
+    played.out = testing::internal::GetCapturedStdout();
+    return played;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+class ReplayRun : public testing::Test {
+protected:
+    void SetUp() override {
+        folder.CopyFromSource("data");
+        recorded = RecordAGame(folder);
+        ASSERT_FALSE(recorded.empty()) << "the game left no single replay";
+    }
+
+    TempFolder folder;
+    std::string recorded;
+};
+
+TEST_F(ReplayRun, AGamePlayedIsRecordedAndReproducesItsOutcome) {
+    EXPECT_THAT(fs::path(recorded).filename().string(), MatchesRegex("[0-9]{8}-[0-9]{6}-1\\.flr"));
+    Replay replay;
+    ASSERT_EQ(DecodeReplay(ReadBytes(recorded), replay), "");
+    EXPECT_EQ(replay.stage, 1);
+    EXPECT_EQ(replay.keysDownAtStart, std::vector<int>{VK_RETURN});
+    EXPECT_EQ(replay.outcome.ending, ReplayEnding::Escape);
+    // Start is chosen in frame 3; Escape comes in frame 191.
+    EXPECT_EQ(replay.outcome.frameCount, 188u);
+
+    const Played played = Check(recorded);
+    EXPECT_EQ(played.code, ReplayReproduces);
+    EXPECT_THAT(played.out, EndsWith("left with Escape after 188 frames (3.13 s), lives " +
+                                     std::to_string(replay.outcome.lives) + ", form 0: reproduced\n"));
+}
+
+// A pause with P and one when the window loses the focus are input like any other: the replay pauses where
+// the game did, for as long, and comes out of it the same way.
+TEST(ReplayPause, AGamePausedTwiceReproduces) {
+    TempFolder folder;
+    folder.CopyFromSource("data");
+    const std::string recorded = RecordAGame(folder, 'Z', {
+        {30, {'Z', 'P'}}, {31, {'Z'}}, {55, {'Z', 'P'}}, {56, {'Z', VK_RIGHT}},
+        {80, {FocusLostKey}}, {81, {}}, {100, {'P'}}, {101, {VK_UP}},
+    });
+    ASSERT_FALSE(recorded.empty());
+    Replay replay;
+    ASSERT_EQ(DecodeReplay(ReadBytes(recorded), replay), "");
+    int pauseEvents = 0;
+    for (const ReplayInputEvent& event : replay.input) pauseEvents += event.key == 'P' || event.key == FocusLostKey;
+    EXPECT_EQ(pauseEvents, 8) << "P three times and the lost focus once, each down and up";
+    EXPECT_EQ(Check(recorded).code, ReplayReproduces);
+}
+
+// The recorded input is what the game reads: one key changed in one frame plays out otherwise, and the check
+// names where.
+TEST_F(ReplayRun, ChangedInputDivergesAndNamesTheFrame) {
+    Replay replay;
+    ASSERT_EQ(DecodeReplay(ReadBytes(recorded), replay), "");
+    for (ReplayInputEvent& event : replay.input) {
+        if (event.key == VK_RIGHT) event.key = VK_LEFT;
+    }
+    WriteBytes(recorded, EncodeReplay(replay));
+    const Played played = Check(recorded);
+    EXPECT_EQ(played.code, ReplayDiverges);
+    EXPECT_THAT(played.out, MatchesRegex("diverges at frame [0-9]+: .*\n"));
+}
+
+// A player who attacks with X records X: the replay brings its keyboard bindings along, and without them the
+// same keys play another game.
+TEST(ReplayKeys, TheKeyboardBindingsOfTheGameComeWithTheReplay) {
+    TempFolder folder;
+    folder.CopyFromSource("data");
+    struct TodaysKeysAfterwards {
+        ~TodaysKeysAfterwards() { KeyBindings = DefaultKeyBindings; }
+    } restore;
+    KeyBindings[ActionAttack] = 'X';
+    ASSERT_TRUE(WriteKeyboardConfig());
+    const std::string recorded = RecordAGame(folder, 'X');
+    KeyBindings = DefaultKeyBindings;
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(Check(recorded).code, ReplayReproduces);
+    EXPECT_EQ(KeyBindings[ActionAttack], 'X');
+
+    Replay replay;
+    ASSERT_EQ(DecodeReplay(ReadBytes(recorded), replay), "");
+    replay.keyBindings = DefaultKeyBindings;
+    WriteBytes(recorded, EncodeReplay(replay));
+    EXPECT_EQ(Check(recorded).code, ReplayDiverges);
+}
+
+// Whatever is wrong with the file, the program says it in one line on stderr and plays nothing.
+TEST_F(ReplayRun, AnUnusableFileIsRefusedInOneLine) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* why;
+    };
+    const std::string bytes = ReadBytes(recorded);
+    const Case cases[] = {
+        {"one input byte changed",
+         [&] {
+             std::string changed = bytes;
+             changed[bytes.find("INPT") + 10] ^= 0x20;
+             WriteBytes(recorded, changed);
+         },
+         "damaged (wrong checksum)"},
+        {"no such file", [&] { fs::remove(recorded); }, "cannot open it"},
+        {"empty", [&] { WriteBytes(recorded, ""); }, "not a Floeward replay"},
+        {"other data", [&] {
+             WriteBytes(recorded, bytes);
+             folder.WriteFile("data/stage1.txt", "60,5,2,112,0,0\n");
+         },
+         "recorded on other data files (data/stage1.txt differs)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        int code = -1;
+        EXPECT_TRUE(PrintsOneLineWith([&] { code = Check(recorded).code; }, {"floeward: cannot play ", c.why}));
+        EXPECT_EQ(code, ReplayUnusable);
+    }
+}
+
+}  // namespace

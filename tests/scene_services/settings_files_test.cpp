@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <array>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scene_services/input.h"
+#include "scene_services/settings_files.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<int> Bindings() { return std::vector<int>(PadBindings, PadBindings + PadBindingCount); }
+
+void SetBindings(const std::vector<int>& values) {
+    for (int i = 0; i < PadBindingCount; ++i) PadBindings[i] = values[i];
+}
+
+const std::vector<int> Sevens(PadBindingCount, 7);
+
+TEST(KeyConfigFile, ReadingFillsSlotsUpToTheFirstMismatch) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"defaults row", "8,4,1,2,16,32,256,1024,0,0,0,0", {8, 4, 1, 2, 16, 32, 256, 1024, 0, 0, 0, 0}},
+        {"short file sets only its slots", "8,4,1", {8, 4, 1, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"blanks before numbers and signs", " 8,\n-4,+1", {8, -4, 1, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"blank before a comma stops", "8 ,4", {8, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"letters stop", "8,x,1", {8, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"more than twelve numbers", "1,2,3,4,5,6,7,8,9,10,11,12,13", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"empty file", "", Sevens},
+        {"missing file", nullptr, Sevens},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        fs::create_directories("data");
+        if (c.text != nullptr) folder.WriteFile(UserFile(KeyConfigName), c.text);
+        SetBindings(Sevens);
+        ReadKeyConfig();
+        EXPECT_EQ(Bindings(), c.expected);
+    }
+}
+
+TEST(KeyConfigFile, WriteThenReadGivesTheSameValuesInTheFileFormat) {
+    TempFolder folder;
+    fs::create_directories("data");
+    const std::vector<int> written = {8, 4, 1, 2, 16, 32, 256, 1024, 0, -1, 3, 65536};
+    SetBindings(written);
+    ASSERT_TRUE(WriteKeyConfig());
+    EXPECT_EQ(folder.ReadFile(UserFile(KeyConfigName)), "8,4,1,2,16,32,256,1024,0,-1,3,65536");
+    SetBindings(Sevens);
+    ReadKeyConfig();
+    EXPECT_EQ(Bindings(), written);
+}
+
+TEST(SoundVolumeFile, ReadingUsesFullVolumeForWhatCannotBeRead) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file
+        int music, effect;
+    };
+    const Case cases[] = {
+        {"both", "100,80", 100, 80},
+        {"unchecked values", "-5,250", -5, 250},
+        {"only music", "40", 40, DefaultVolumePercent},
+        {"garbage", "loud", DefaultVolumePercent, DefaultVolumePercent},
+        {"missing file", nullptr, DefaultVolumePercent, DefaultVolumePercent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        fs::create_directories("data");
+        if (c.text != nullptr) folder.WriteFile(UserFile(SoundVolumeName), c.text);
+        const SoundVolumes volumes = ReadSoundVolumes();
+        EXPECT_EQ(volumes.musicPercent, c.music);
+        EXPECT_EQ(volumes.effectPercent, c.effect);
+    }
+}
+
+TEST(SoundVolumeFile, WriteReplacesTheFileWithTheTwoPercents) {
+    TempFolder folder;
+    folder.WriteFile(UserFile(SoundVolumeName), "100,100");
+    ASSERT_TRUE(WriteSoundVolumes({30, 0}));
+    EXPECT_EQ(folder.ReadFile(UserFile(SoundVolumeName)), "30,0");
+    EXPECT_EQ(ReadSoundVolumes().musicPercent, 30);
+    EXPECT_EQ(std::distance(fs::directory_iterator("user/floeward"), fs::directory_iterator()), 1);
+}
+
+// A write that cannot finish leaves the old bytes and no temporary file.
+TEST(SettingsFiles, FailedWriteLeavesTheOldFileAndNoTemporary) {
+    struct Case {
+        const char* name;
+        void (*breakIt)(const TempFolder&);
+    };
+    const Case cases[] = {
+        // Renaming a file over a folder fails after everything was written.
+        {"target is a folder",
+         [](const TempFolder&) {
+             fs::remove(UserFile(SoundVolumeName));
+             fs::create_directories(UserFile(SoundVolumeName));
+         }},
+        // The temporary file cannot be opened.
+        {"temporary name taken by a folder",
+         [](const TempFolder&) { fs::create_directories(UserFile(SoundVolumeName) + ".new"); }},
+        // The per-user folder cannot be made: a plain file stands where it would go.
+        {"user folder cannot be made",
+         [](const TempFolder& folder) {
+             fs::remove_all("user");
+             folder.WriteFile("user", "");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.WriteFile(UserFile(SoundVolumeName), "100,80");
+        c.breakIt(folder);
+        const bool hadFile = fs::is_regular_file(UserFile(SoundVolumeName));
+        EXPECT_FALSE(WriteSoundVolumes({1, 2}));
+        if (hadFile) {
+            EXPECT_EQ(folder.ReadFile(UserFile(SoundVolumeName)), "100,80");
+        }
+        EXPECT_FALSE(fs::is_regular_file(UserFile(SoundVolumeName) + ".new"));
+    }
+}
+
+// A disk that fills up half way through: the write stops short, the old file must survive whole.
+TEST(SettingsFiles, ShortWriteLeavesTheOldFileWhole) {
+    TempFolder folder;
+    folder.WriteFile(UserFile(KeyConfigName), "8,4,1,2,16,32,256,1024,0,0,0,0");
+    SetBindings({111111, 222222, 333333, 444444, 555555, 666666, 777777, 888888, 999999, 1, 2, 3});
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const bool written = WriteKeyConfig();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(folder.ReadFile(UserFile(KeyConfigName)), "8,4,1,2,16,32,256,1024,0,0,0,0");
+    EXPECT_FALSE(fs::exists(UserFile(KeyConfigName) + ".new"));
+}
+
+// Percents outside 0..100 come only from an edited file; they give the kit's ends, also where percent * 255
+// would not fit an int.
+TEST(VolumeRule, PercentToKitVolumeTruncatesWithinTheKitsRange) {
+    struct Case {
+        int percent, volume;
+    };
+    for (const Case c : {Case{100, 255}, Case{50, 127}, Case{1, 2}, Case{0, 0}, Case{99, 252}, Case{150, 255},
+                         Case{8421505, 255}, Case{2147483647, 255}, Case{-1, 0}, Case{-8421505, 0},
+                         Case{-2147483647 - 1, 0}}) {
+        EXPECT_EQ(KitVolume(c.percent), c.volume) << c.percent << "%";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyboardConfigTest, AFileThatWouldLeaveAnActionWithoutAKeyIsPassedOverWhole) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::array<int, KeyBindingCount> expected;
+    };
+    const KeyBindingTable defaults = DefaultKeyBindings;
+    const Case cases[] = {
+        {"nine keys of their own", "87,68,83,65,32,16,81,69,71", {87, 68, 83, 65, 32, 16, 81, 69, 71}},
+        {"one of the eight before pause had a key: pause keeps P", "87,68,83,65,32,16,81,69",
+         {87, 68, 83, 65, 32, 16, 81, 69, 'P'}},
+        {"a shorter file that takes a default key another action needs", "87,68,83,65,32,16,81,80", defaults},
+        {"a key twice", "87,68,83,65,32,16,81,87,80", defaults},
+        {"a fixed key", "87,68,83,65,13,16,81,69,80", defaults},
+        {"out of range", "87,68,83,65,32,16,81,300,80", defaults},
+        {"not numbers", "W,D,S,A", defaults},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        KeyBindings = DefaultKeyBindings;
+        folder.WriteFile(UserFile(KeyboardConfigName), c.text);
+        ReadKeyboardConfig();
+        EXPECT_EQ(KeyBindings, c.expected);
+    }
+    KeyBindings = DefaultKeyBindings;
+}
+
+}  // namespace
