@@ -28,7 +28,8 @@ trap stop_all EXIT
 
 # A display number of its own, so that checks run side by side do not meet.
 start_private_display ":$((300 + $$ % 600))" 1366x768
-evilwm >/dev/null 2>&1 &
+# The core font "fixed" (xfonts-base): evilwm quits at once when its default font is not installed.
+evilwm -fn fixed >/dev/null 2>&1 &
 wm_pid=$!
 
 start_game() {
