@@ -299,7 +299,9 @@ int main(int argc, char** argv) {
     const uint8_t noKeys[KeyboardStateSize] = {};
     UseScriptedKeyboard(noKeys);
     PresentFrame = PlayNextFrame;
+    RecordGames(true);
     RunApp(options, MakeTitleScene);
+    RecordGames(false);
     PresentFrame = GfxPresent;
     UseScriptedKeyboard(nullptr);
 
