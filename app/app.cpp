@@ -4,6 +4,7 @@
 #include "app/frame_log.h"
 #include "app/window_mode.h"
 #include "kit/kit.h"
+#include "os/clock.h"
 #include "os/messages.h"
 #include "scene_services/scenes.h"
 #include "scene_services/settings_files.h"
@@ -50,13 +51,17 @@ int InitApp(const Options& options, FirstSceneMaker makeFirstScene) {
 
 void RunApp(const Options& options, FirstSceneMaker makeFirstScene) {
     if (InitApp(options, makeFirstScene) < 0) return;
+    // Without a high-resolution counter the pacing starts from the current tick count rather than from 0.
+    int64_t frequency = 0;
+    int64_t counter = 0;
+    if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&counter)) LastTick = GetTickCount();
     ReadKeyConfig();
     ReadKeyboardConfig();
     StartFrameLog();
     if (MainWindow != nullptr) {
         SetWindowProc(MainWindow, LoopWindowProc);
-        // LastTick is still 0 from InitApp, so the first idle pass takes the whole clock reading as elapsed time
-        // and runs the first frame at once.
+        // With the counter there, LastTick is still 0 from InitApp, so the first idle pass takes the whole clock
+        // reading as elapsed time and runs the first frame at once.
         while (RunFramePass()) {
         }
         SetWindowProc(MainWindow, PlainWindowProc);

@@ -35,7 +35,8 @@ using FirstSceneMaker = Scenes* (*)();
 // 0 when all started; -1 when the window cannot be made or the kit cannot start (one line on stderr says why);
 // the first scene is then never made.
 int InitApp(const Options& options = {}, FirstSceneMaker makeFirstScene = MakeTitleScene);
-// InitApp, the frame loop until the window closes or a scene ends the program, then shut-down. Without a window the frames run back to back, as fast as they go.
+// InitApp, the frame loop until the window closes or a scene ends the program, then shut-down. Without a window
+// the frames run back to back, as fast as they go.
 void RunApp(const Options& options = {}, FirstSceneMaker makeFirstScene = MakeTitleScene);
 
 // The class's procedure, serving outside the loop: everything goes to DefWindowProc.

@@ -38,7 +38,8 @@ constexpr int ExitBadUsage = 2;
 
 // Reads argv[1..argc-1] into `options`. --help prints the usage to `out` and gives ExitAfterHelp; --version
 // prints "floeward <version>" to `out` and gives ExitAfterHelp; an unknown option, a missing value or a stray
-// word, or --check without --replay, prints one line and the usage to `err` and gives ExitBadUsage. Otherwise RunTheGame.
+// word, or --check without --replay, prints one line and the usage to `err` and gives ExitBadUsage. Otherwise
+// RunTheGame.
 // "--name=value" and "--name value" are both accepted.
 int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out, FILE* err);
 

@@ -1,9 +1,9 @@
 // Every scene switch of a game as the frame loop makes it: the new scene's constructor (inside the leaving
 // scene's update), the leaving scene's last draw and present, its deletion, then the new scene's first frame.
-// The game's own pictures, sounds and data; a headless kit, so presenting is drawing into the back buffer.
-// Each switch is measured twice in the same run: /0 the old way (every picture and sound decoded at each load,
-// music decoded whole), /1 as the game runs now (pictures and effects kept decoded, music streamed). The first
-// iteration of /1 fills the caches, so its mean is the switch once the pictures are cached.
+// The game's own pictures, sounds and data, loaded as the game loads them: pictures and sound effects decoded once and
+// kept for their next load, music streamed from its file. A headless kit, so presenting is drawing into the back
+// buffer. An untimed switch before the timed ones fills the kept pictures and effects, so each mean is the switch as
+// the game makes it once the screens have been shown.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -18,8 +18,6 @@
 #include "gameplay/game_scene.h"
 #include "gameplay/stage_data.h"
 #include "kit/kit.h"
-#include "kit/picture_cache.h"
-#include "kit/sound_stream.h"
 #include "menus/rank_scene.h"
 #include "menus/result_scene.h"
 #include "menus/title_scene.h"
@@ -32,8 +30,8 @@ constexpr int SampleStageFrames[3] = {4500, 5230, 6110};
 constexpr int SampleTotalFrames = 4500 + 5230 + 6110;
 constexpr int SampleCharacterValue = 4;
 
-// The game files of the checkout, per-user files (the ranking a name entry writes) in a folder of our own, and
-// a started headless kit, for the whole run.
+// The game files of the checkout and per-user files (the ranking a name entry writes) in a folder of our own, for
+// the whole run.
 class GameFiles {
 public:
     GameFiles() {
@@ -45,11 +43,8 @@ public:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         UseGameFilesFolder(FLOEWARD_SOURCE_DIR);
-        if (KitInit() != 0) throw std::runtime_error("the kit did not start");
-        TxtSetSize(32);
     }
     ~GameFiles() {
-        KitEnd();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -58,14 +53,19 @@ private:
     std::filesystem::path folder_;
 };
 
-// The benchmark's argument: 0 the old way of loading, 1 the cache and streams.
-void UseGameFiles(const benchmark::State& state) {
-    static const GameFiles files;
-    const bool now = state.range(0) != 0;
-    SetPictureCacheEnabled(now);
-    SetStreamingThreshold(now ? StreamedSoundMinFrames : -1);
-    KeepDecodedSounds(now);
-}
+// A started headless kit over the game files, for one run of a benchmark. The kit ends with the run, while
+// everything it keeps still stands (at exit the kit's own stores may already be gone).
+class HeadlessKit {
+public:
+    HeadlessKit() {
+        static const GameFiles files;
+        if (KitInit() != 0) throw std::runtime_error("the kit did not start");
+        TxtSetSize(32);
+    }
+    ~HeadlessKit() { KitEnd(); }
+    HeadlessKit(const HeadlessKit&) = delete;
+    HeadlessKit& operator=(const HeadlessKit&) = delete;
+};
 
 void RunFirstFrame(Scenes* scene) {
     scene->update(nullptr);
@@ -97,7 +97,8 @@ Scenes* NewGame() { return new GameScene(FirstStage); }
 
 template <typename MakeFrom, typename MakeTo>
 void MeasureSwitch(benchmark::State& state, MakeFrom makeFrom, MakeTo makeTo) {
-    UseGameFiles(state);
+    const HeadlessKit kit;
+    delete Switch(Shown(makeFrom), makeTo);
     for (auto _ : state) {
         state.PauseTiming();
         Scenes* from = Shown(makeFrom);
@@ -110,26 +111,31 @@ void MeasureSwitch(benchmark::State& state, MakeFrom makeFrom, MakeTo makeTo) {
 }
 
 void BM_SwitchTitleToStage1(benchmark::State& state) { MeasureSwitch(state, NewTitle, NewGame); }
-BENCHMARK(BM_SwitchTitleToStage1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchTitleToStage1)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchStage1ToTitle(benchmark::State& state) { MeasureSwitch(state, NewGame, NewTitle); }
-BENCHMARK(BM_SwitchStage1ToTitle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchStage1ToTitle)->Unit(benchmark::kMillisecond);
 
 // The action scene stays; the confirm after the clear starts the next stage in it, the music from the top.
 void BM_SwitchStageClearToNextStage(benchmark::State& state) {
-    UseGameFiles(state);
+    const HeadlessKit kit;
     auto* game = new GameActScene(FirstStage);
     RunFirstFrame(game);
-    for (auto _ : state) {
-        state.PauseTiming();
-        SndStop(game->stageMusic);  // as beating the bosses does
-        state.ResumeTiming();
+    const auto startNextStage = [game] {
         game->StartStage(FirstStage + 1);
         RunFirstFrame(game);
+    };
+    SndStop(game->stageMusic);  // as beating the bosses does
+    startNextStage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        SndStop(game->stageMusic);
+        state.ResumeTiming();
+        startNextStage();
     }
     delete game;
 }
-BENCHMARK(BM_SwitchStageClearToNextStage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchStageClearToNextStage)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchLastStageToResults(benchmark::State& state) {
     MeasureSwitch(state, [] { return new GameScene(RecordedStageCount); },
@@ -138,7 +144,7 @@ void BM_SwitchLastStageToResults(benchmark::State& state) {
                                              SampleCharacterValue);
                   });
 }
-BENCHMARK(BM_SwitchLastStageToResults)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchLastStageToResults)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchResultsToRanking(benchmark::State& state) {
     MeasureSwitch(state,
@@ -148,11 +154,11 @@ void BM_SwitchResultsToRanking(benchmark::State& state) {
                   },
                   [] { return new RankScene(SampleTotalFrames, SampleCharacterValue); });
 }
-BENCHMARK(BM_SwitchResultsToRanking)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchResultsToRanking)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchRankingToTitle(benchmark::State& state) {
     MeasureSwitch(state, [] { return new RankScene(); }, NewTitle);
 }
-BENCHMARK(BM_SwitchRankingToTitle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchRankingToTitle)->Unit(benchmark::kMillisecond);
 
 }  // namespace

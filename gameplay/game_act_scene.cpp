@@ -17,19 +17,6 @@ namespace {
 // Where the looping stage music resumes when it reaches its end.
 constexpr int StageMusicLoopStartMillis = 30400;
 
-int LoadPicture(const char* path) { return GfxLoadImage(path, 0); }
-int LoadSound(const char* path) { return SndLoad(path, SoundPlaysAtOnce, -1); }
-
-void FreePicture(int& picture) {
-    GfxFreeImage(picture, 0);
-    picture = NoPicture;
-}
-
-void FreeSound(int& sound) {
-    SndFree(sound, 0);
-    sound = -1;
-}
-
 }  // namespace
 
 GameActScene::GameActScene(int stage) {
@@ -46,48 +33,6 @@ GameActScene::GameActScene(int stage) {
     if (stageIndex == PracticeStage) player->gauge = player->gaugeMax;
 }
 
-// The order of the asset table: every handle in its own field, loaded in this sequence.
-void GameActScene::LoadAssets() {
-    for (int k = 0; k < PenguinPictureCount; ++k) {
-        char path[PicturePathSize];
-        std::snprintf(path, sizeof path, "img/penguin%d.png", k + 1);
-        penguinImages[k] = LoadPicture(path);
-    }
-    backImage = LoadPicture("img/back.png");
-    attackImage = LoadPicture("img/atack.png");
-    attackEffectImage = LoadPicture("img/attackEffect.png");
-    queenFishImages[0] = LoadPicture("img/Boss_queenFish1.png");
-    queenFishImages[1] = LoadPicture("img/Boss_queenFish2.png");
-    queenFishImages[2] = LoadPicture("img/Boss_queenFish3.png");
-    killerWhaleImages[0] = LoadPicture("img/Boss_killerWhale_1.png");
-    killerWhaleImages[1] = LoadPicture("img/Boss_killerWhale_2.png");
-    killerWhaleImages[2] = LoadPicture("img/Boss_killerWhale_3.png");
-    whaleImages[0] = LoadPicture("img/Boss_whale2.png");
-    whaleImages[1] = LoadPicture("img/Boss_whale4.png");
-    whaleImages[2] = LoadPicture("img/Boss_whale3.png");
-    rockImage = LoadPicture("img/rock.png");
-    clearSound = LoadSound("sound/clear.mp3");
-    defeatSound = LoadSound("sound/defeat.mp3");
-    gaugeFullSound = LoadSound("sound/gaugemax.ogg");
-    hitSound = LoadSound("sound/ban.mp3");
-    stageMusic = LoadSound("sound/stageloop.ogg");
-    formZeroOptionImages[0] = LoadPicture("img/button01.png");
-    formZeroOptionImages[1] = LoadPicture("img/button02.png");
-    formZeroOptionImages[2] = LoadPicture("img/button03.png");
-    for (int form = 1; form <= FirstLevelFormCount; ++form) {
-        for (int option = 0; option < EvolvedOptionCount; ++option) {
-            char path[PicturePathSize];
-            std::snprintf(path, sizeof path, "img/button%d%d.png", form, option + 1);
-            evolvedOptionImages[form - 1][option] = LoadPicture(path);
-        }
-    }
-    optionFrameImage = LoadPicture("img/buttonwaku.png");
-    clearBackdropImage = LoadPicture("img/black.png");
-    layoutImage = LoadPicture("img/layout.png");
-    clearCaptionImage = LoadPicture("img/moji1.png");
-    digitsImage = LoadPicture("img/moji2.png");
-}
-
 void GameActScene::ApplyVolumes() {
     SndSetVolume(KitVolume(musicVolume), stageMusic);
     SndSetVolume(KitVolume(effectVolume), clearSound);
@@ -100,34 +45,7 @@ void GameActScene::ApplyVolumes() {
 GameActScene::~GameActScene() {
     DeleteAndClear(player);
     ClearUnits();
-    SndStop(stageMusic);
-    FreeSound(clearSound);
-    FreeSound(defeatSound);
-    FreeSound(gaugeFullSound);
-    FreeSound(hitSound);
-    FreeSound(stageMusic);
-    for (int& picture : penguinImages) FreePicture(picture);
-    FreePicture(backImage);
-    FreePicture(attackImage);
-    FreePicture(attackEffectImage);
-    for (int& picture : queenFishImages) FreePicture(picture);
-    for (int& picture : killerWhaleImages) FreePicture(picture);
-    for (int& picture : whaleImages) FreePicture(picture);
-    FreePicture(rockImage);
-    for (int& picture : formZeroOptionImages) FreePicture(picture);
-    for (auto& formOptions : evolvedOptionImages) {
-        for (int& picture : formOptions) FreePicture(picture);
-    }
-    FreePicture(optionFrameImage);
-    FreePicture(clearBackdropImage);
-    FreePicture(layoutImage);
-    FreePicture(clearCaptionImage);
-    FreePicture(digitsImage);
-    // A pair may hold its second picture alone; freeing NoPicture does nothing.
-    for (PicturePair& pair : pictures) {
-        FreePicture(pair.first);
-        FreePicture(pair.second);
-    }
+    ReleaseAssets();
 }
 
 bool GameActScene::Pausable() const { return !stageCleared && !gameOver && !allCleared; }

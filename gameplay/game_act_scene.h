@@ -179,7 +179,11 @@ public:
     int effectVolume = 0;
 
 private:
+    // The pictures and sounds the scene holds for its whole life, loaded in one fixed order. Releasing them
+    // releases the enemies' picture pairs too.
     void LoadAssets();
+    void ReleaseAssets();
+    void ReleasePicturePairs();
     void ApplyVolumes();
     void ClearUnits();
 };

@@ -7,7 +7,8 @@
 #include "scene_services/game_constants.h"
 
 // Records of the stage data files: the stage scripts "data/stage0.txt" to "data/stage3.txt", the enemy types
-// of "data/enemy.txt" and the enemy pictures of "data/pictures.txt". The readers trust none of them: a number that does not fit its table is skipped, never used as an index.
+// of "data/enemy.txt" and the enemy pictures of "data/pictures.txt". The readers trust none of them: a number
+// that does not fit its table is skipped, never used as an index.
 
 // One line of a stage script: what enters which field at which frame.
 struct ScriptRow {

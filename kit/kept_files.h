@@ -1,9 +1,8 @@
 #pragma once
 // Inside the kit: what was made from files (decoded pictures, decoded sounds), kept by path so that a file is
 // decoded once. A kept value is handed out only while the file is the one it was made from (same device,
-// inode, size and modification time), so a changed file is decoded again and a removed one fails as it always
-// did. Values are kept up to a number of bytes (of the unused ones, or of all), the least recently used unused
-// one let go first.
+// inode, size and modification time), so a changed file is decoded again and a removed one fails to load. Values
+// are kept up to a number of bytes (of the unused ones, or of all), the least recently used unused one let go first.
 // KeptFiles is not locked (its owner guards it); SharedKeptFiles is, for a cache that a background thread fills.
 
 #include <condition_variable>

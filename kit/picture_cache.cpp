@@ -1,6 +1,5 @@
 #include "kit/picture_cache.h"
 
-#include <atomic>
 #include <mutex>
 #include <set>
 
@@ -33,8 +32,6 @@ SharedKeptFiles<PngImage>& KeptPictures() {
     static SharedKeptFiles<PngImage> kept;
     return kept;
 }
-
-std::atomic<bool> CacheEnabled{true};
 
 // Pictures asked for one by one, for a screen about to come: they stay, and the least recently loaded unused
 // pictures go for them.
@@ -69,7 +66,6 @@ BackgroundQueue& Preloader() {
 }  // namespace
 
 PicturePixels LoadCachedPicture(const std::string& path, std::string& reason) {
-    if (!CacheEnabled) return Decode(path, reason);
     PicturePixels pixels = KeptPictures().Obtain(path, reason, Decode);
     KeptPictures().Trim(KeptPictureBytes, Bytes, BoundCounts::All);
     return pixels;
@@ -78,11 +74,10 @@ PicturePixels LoadCachedPicture(const std::string& path, std::string& reason) {
 void PreloadPictures(const std::string& folder) {
     // Smallest files first: the many sprites and overlays of a stage before the full-screen pictures, of
     // which only those that fit the bound are kept.
-    if (CacheEnabled) Preloader().Add(FilesBySize(folder, {".png"}));
+    Preloader().Add(FilesBySize(folder, {".png"}));
 }
 
 void PreloadPicture(const std::string& path) {
-    if (!CacheEnabled) return;
     {
         const std::lock_guard lock(WantedMutex);
         Wanted.insert(path);
@@ -95,9 +90,4 @@ void ClearPictureCache() {
     KeptPictures().Clear();
     const std::lock_guard lock(WantedMutex);
     Wanted.clear();
-}
-
-void SetPictureCacheEnabled(bool enabled) {
-    ClearPictureCache();
-    CacheEnabled = enabled;
 }

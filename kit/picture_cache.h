@@ -2,8 +2,8 @@
 // Inside the kit: decoded pictures by resolved path, so that a picture file is decoded once and every later load of
 // it (a new handle each time) shares the same pixels. Pictures in use are kept, and unused ones while all kept
 // pictures come to less than a bound, the least recently loaded let go first. A load checks the file's identity
-// (device, inode, size, modification time), so a changed file is decoded again and a removed one fails as it always
-// did. A background thread can decode pictures ahead of their first load: a load of a picture it has not reached
+// (device, inode, size, modification time), so a changed file is decoded again and a removed one fails to load. A
+// background thread can decode pictures ahead of their first load: a load of a picture it has not reached
 // decodes that one at once, a load of the one it is decoding waits for it alone. A translucent picture is kept
 // without its straight colours (PngImage::translucent tells).
 
@@ -25,5 +25,3 @@ void PreloadPictures(const std::string& folder);
 void PreloadPicture(const std::string& path);
 // Stops the background thread and forgets every entry (pixels still in use stay with their users).
 void ClearPictureCache();
-// false: every load decodes its file afresh and nothing is kept or preloaded. For benchmarks of the old path.
-void SetPictureCacheEnabled(bool enabled);

@@ -39,7 +39,6 @@ Mixer& SoundMixer() {
 constexpr size_t KeptUnusedSoundBytes = 4u << 20;
 
 using Samples = std::vector<int16_t>;
-bool KeepingDecodedSounds = true;
 
 SharedKeptFiles<Samples>& DecodedSounds() {
     static SharedKeptFiles<Samples> decoded;
@@ -102,13 +101,8 @@ std::shared_ptr<const Samples> ObtainDecoded(const std::string& file, LongSound&
 // A short sound is decoded whole, or found decoded from an earlier load or the preloader.
 std::unique_ptr<SampleSource> OpenSound(const std::string& file, int maxPlays, std::string& why) {
     LongSound longSound;
-    std::shared_ptr<const Samples> samples;
-    if (KeepingDecodedSounds) {
-        samples = ObtainDecoded(file, longSound, why);
-        DecodedSounds().Trim(KeptUnusedSoundBytes, SampleBytes, BoundCounts::Unused);
-    } else {
-        samples = Decode(file, longSound, why);
-    }
+    std::shared_ptr<const Samples> samples = ObtainDecoded(file, longSound, why);
+    DecodedSounds().Trim(KeptUnusedSoundBytes, SampleBytes, BoundCounts::Unused);
     if (samples) return std::make_unique<BufferSource>(std::move(samples));
     if (longSound.decoder) return MakeStream(std::move(longSound.bytes), std::move(longSound.decoder), file, maxPlays);
     return nullptr;
@@ -243,18 +237,12 @@ int SndPreload(const char* folder) {
     if (!folder) return -1;
     // A WAV needs no codec: the folder's are left to their loads, or to SndPreloadSound for a screen about to
     // come, so that memory holds only the compressed effects decoded ahead.
-    if (KeepingDecodedSounds) Preloader().Add(FilesBySize(GameFilePath(folder), {".ogg", ".mp3"}));
+    Preloader().Add(FilesBySize(GameFilePath(folder), {".ogg", ".mp3"}));
     return 0;
 }
 
 int SndPreloadSound(const char* path) {
     if (!path) return -1;
-    if (KeepingDecodedSounds) Preloader().Add({GameFilePath(path)});
+    Preloader().Add({GameFilePath(path)});
     return 0;
-}
-
-void KeepDecodedSounds(bool keep) {
-    Preloader().Stop();
-    KeepingDecodedSounds = keep;
-    DecodedSounds().Clear();
 }

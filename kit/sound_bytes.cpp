@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "kit/sound_decoders.h"
+#include "kit/sound_format.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 #pragma once
 // Inside the kit: sound files as decoders that open, read and seek over a file's bytes, and the conversion of what
 // they give into the mixer's samples (stereo, 16 bits, SndMixRate). Decoding a whole file is reading a decoder to its
-// end; a long piece of music is read a little at a time by the stream's decoder thread.
+// end; a long piece of music is read a little at a time by the stream's decoder thread. One file for each format
+// (wav_reader, ogg_vorbis_decoder, mp3_decoder), the choice among them by the file's marks (sound_decoders), decoded
+// audio read back as a decoder (memory_decoder) and the conversion (mix_format_reader).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,12 +18,8 @@ struct DecodedAudio {
     int rate = 0;
 };
 
-enum class SoundFormat { Unknown, Wav, OggVorbis, Mp3 };
-
-// The format by the file's first bytes (SoundFormatMarkBytes of them are enough); by the extension of `path` only
-// when they tell nothing.
-SoundFormat DetectSoundFormat(const uint8_t* data, size_t size, const std::string& path);
-constexpr size_t SoundFormatMarkBytes = 12;
+// How many frames at a time decoding asks a decoder for.
+constexpr long DecoderBlockFrames = 4096;
 
 class SoundBytes;
 
@@ -47,10 +45,11 @@ protected:
     int64_t frames_ = -1;
 };
 
-// Each gives null with the reason in `why` when the bytes do not open as that format.
+// Each gives null with the reason in `why` when the bytes do not open as that format. A WAV is parsed where it lies;
+// the codecs' decoders keep the file's bytes.
 std::unique_ptr<SoundDecoder> OpenWav(const uint8_t* data, size_t size, std::string& why);
-std::unique_ptr<SoundDecoder> OpenOggVorbis(const uint8_t* data, size_t size, std::string& why);
-std::unique_ptr<SoundDecoder> OpenMp3(const uint8_t* data, size_t size, std::string& why);
+std::unique_ptr<SoundDecoder> OpenOggVorbis(std::shared_ptr<const SoundBytes> bytes, std::string& why);
+std::unique_ptr<SoundDecoder> OpenMp3(std::shared_ptr<const SoundBytes> bytes, std::string& why);
 // By DetectSoundFormat; the decoder keeps the bytes.
 std::unique_ptr<SoundDecoder> OpenSoundDecoder(std::shared_ptr<const SoundBytes> bytes, const std::string& path,
                                                std::string& why);
@@ -61,6 +60,8 @@ bool ReadToEnd(SoundDecoder& decoder, DecodedAudio& audio, std::string& why);
 bool DecodeWav(const uint8_t* data, size_t size, DecodedAudio& audio, std::string& why);
 bool DecodeOggVorbis(const uint8_t* data, size_t size, DecodedAudio& audio, std::string& why);
 bool DecodeMp3(const uint8_t* data, size_t size, DecodedAudio& audio, std::string& why);
+// Decoded audio as a decoder over it; `audio` must outlive it.
+std::unique_ptr<SoundDecoder> OpenDecodedAudio(const DecodedAudio& audio);
 
 // A decoder's audio in the mixer's format, at any output frame: linear interpolation at exact rational positions, so a
 // piece read in chunks, or from a seek, gives the very samples of the whole piece converted at once. A 16-bit file

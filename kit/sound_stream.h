@@ -20,14 +20,10 @@ constexpr int64_t StreamedSoundMinFrames = 10 * 48000;
 // (Frames() known); `name` names it in the one stderr line a stream damaged past its headers gives.
 std::unique_ptr<SampleSource> MakeStream(std::shared_ptr<const SoundBytes> bytes,
                                          std::unique_ptr<SoundDecoder> decoder, const std::string& name, int maxPlays);
-// Whether SndLoad streams a sound of `frames` frames; the threshold is StreamedSoundMinFrames unless a test or
-// benchmark changes it (0: stream every sound the decoder can measure; -1: stream none).
+// Whether SndLoad streams a sound of `frames` frames; the threshold is StreamedSoundMinFrames unless a test changes
+// it (0: stream every sound the decoder can measure; -1: stream none).
 bool ShouldStream(int64_t frames);
 void SetStreamingThreshold(int64_t frames);
-
-// Whether SndLoad keeps the sounds it decodes whole (by file, as pictures are kept) for their next load; on
-// unless a benchmark measures the old way (kit/sound.cpp).
-void KeepDecodedSounds(bool keep);
 
 // Ends the decoder thread once every stream is gone (SoundStop); the next stream starts it again.
 void StopStreamDecoding();

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "kit/kit.h"
-#include "menus/key_con_scene.h"
 #include "menus/menu_rows.h"
-#include "menus/title_scene.h"
 #include "os/language.h"
 #include "scene_services/input.h"
+#include "scene_services/scene_makers.h"
 #include "scene_services/settings_files.h"
 
 namespace {
@@ -21,6 +20,8 @@ constexpr const char* RowLabels[ConfigRowCount] = {TrLater("B G M:"), TrLater(" 
                                                         TrLater("決定"), TrLater("キャンセル")};
 
 }  // namespace
+
+Scenes* MakeConfigScene() { return new ConfigScene(); }
 
 ConfigScene::ConfigScene() { TxtSetSize(MenuFontSize); }
 
@@ -45,13 +46,13 @@ Scenes* ConfigScene::Choose() {
     switch (cursor) {
         case ConfigRowKeyConfig:
             // Unsaved volume changes are dropped: the way back is through a new title and a new ConfigScene.
-            return new KeyConScene();
+            return MakeKeyConScene();
         case ConfigRowOk:
             // A file that cannot be written still gives the new volumes for the rest of the run (os/paths keeps them).
             WriteSoundVolumes(SoundVolumes{musicPercent, effectPercent});
-            return new TitleScene();
+            return MakeTitleScene();
         case ConfigRowCancel:
-            return new TitleScene();
+            return MakeTitleScene();
         default:
             return nullptr;
     }

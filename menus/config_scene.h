@@ -1,7 +1,7 @@
 #pragma once
 // The sound settings: music and effect volumes in percent, the way to the pad key configuration, OK (save to
-// "data/soundvol.txt" and back to the title) and cancel. Nothing plays here: a saved change is heard from the
-// next scene that reads the file.
+// the player's "soundvol.txt", a per-user file, and back to the title) and cancel. Nothing plays here: a saved
+// change is heard from the next scene that reads the file.
 
 #include "scene_services/scenes.h"
 #include "scene_services/settings_files.h"

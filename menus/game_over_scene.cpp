@@ -2,7 +2,6 @@
 
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
-#include "menus/title_scene.h"
 #include "scene_services/scene_makers.h"
 #include "scene_services/settings_files.h"
 
@@ -35,7 +34,7 @@ void GameOverScene::Load() {
 Scenes* GameOverScene::update(Scenes*) {
     if (!loaded) Load();
     // A confirm held since the game was lost is no new press; it counts once released and pressed again.
-    if (MenuConfirmPressed()) return new TitleScene();
+    if (MenuConfirmPressed()) return MakeTitleScene();
     return this;
 }
 

@@ -7,10 +7,10 @@
 
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
-#include "menus/title_scene.h"
 #include "os/keyboard.h"
 #include "os/language.h"
 #include "scene_services/input.h"
+#include "scene_services/scene_makers.h"
 #include "scene_services/settings_files.h"
 
 static_assert(std::size(DefaultPadBindings) == PadBindingCount);
@@ -57,6 +57,8 @@ int ButtonNumber(int binding) {
     if (binding <= 0) return 0;
     return std::bit_width(static_cast<uint32_t>(binding));
 }
+
+Scenes* MakeKeyConScene() { return new KeyConScene(); }
 
 KeyConScene::KeyConScene() { TxtSetSize(MenuFontSize); }
 
@@ -118,12 +120,12 @@ Scenes* KeyConScene::Choose() {
             // A file that cannot be written leaves the edited bindings in force for this run.
             WriteKeyConfig();
             WriteKeyboardConfig();
-            return new TitleScene();
+            return MakeTitleScene();
         case CancelRow:
             // Without a saved file the edited bindings stay in force.
             ReadKeyConfig();
             ReadKeyboardConfig();
-            return new TitleScene();
+            return MakeTitleScene();
         default:
             return nullptr;
     }

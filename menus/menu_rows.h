@@ -1,8 +1,11 @@
 #pragma once
 // What the menu screens share: rows of labels in the default font with the selected one black and the others
-// grey, a cursor that wraps at both ends, and the menus' confirm.
+// grey, a cursor that wraps at both ends, the menus' confirm, and the results' roll picture.
 
 #include "scene_services/game_constants.h"
+
+// The results' roll picture, which the ranking shows as its background too.
+constexpr const char* RollPicturePath = "img/result2.png";
 
 // The colour of a row and of any value drawn beside it.
 int MenuRowColour(bool selected);

@@ -5,9 +5,9 @@
 
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
-#include "menus/title_scene.h"
 #include "os/language.h"
 #include "scene_services/input.h"
+#include "scene_services/scene_makers.h"
 
 namespace {
 
@@ -46,6 +46,10 @@ char StepLetter(char letter, int step) {
 
 }  // namespace
 
+Scenes* MakeRankingScene() { return new RankScene(); }
+
+Scenes* MakeNameEntryScene(int totalFrames, int characterValue) { return new RankScene(totalFrames, characterValue); }
+
 RankScene::RankScene() : RankScene(RankTableMode, NoCharacter) {}
 
 RankScene::RankScene(int totalFrames, int characterValue) {
@@ -78,7 +82,7 @@ Scenes* RankScene::update(Scenes*) {
         return this;
     }
     // The Z that saved the name is still held when the table comes up; only a new press leaves.
-    if (MenuConfirmPressed()) return new TitleScene();
+    if (MenuConfirmPressed()) return MakeTitleScene();
     return this;
 }
 

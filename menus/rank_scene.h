@@ -10,9 +10,6 @@
 // The pending time of the table mode.
 constexpr int RankTableMode = -1;
 
-// The results' roll picture, which the ranking shows as its background too.
-constexpr const char* RollPicturePath = "img/result2.png";
-
 class RankScene : public Scenes {
 public:
     // The table, as the title's Rank opens it. Both constructors read the ranking, load the pictures and create
@@ -25,8 +22,8 @@ public:
     // font, so that repeated visits never use up the kit's fonts.
     ~RankScene() override;
 
-    // Name entry answers the arrows and Z, and the pad's directions and attack, and always gives this scene; the table gives a new
-    // TitleScene on a newly pressed confirm.
+    // Name entry answers the arrows and Z, and the pad's directions and attack, and always gives this scene;
+    // the table gives a new TitleScene on a newly pressed confirm.
     Scenes* update(Scenes* host) override;
     void draw() override;
     // The time waiting for a name, the cursor and the letters.
@@ -34,10 +31,10 @@ public:
     // Ranking: the letters of the name.
     void ReportProgress(GameProgress& progress) const override;
 
-    // rows from "data/rank.txt".
+    // Fills rows from the player's "rank.txt" (ranking_file.h).
     void LoadRanking();
-    // Puts the pending entry into rows and, if it got in, rewrites "data/rank.txt". A file that cannot be
-    // written keeps its old rows; the table still shows the new one for this visit.
+    // Puts the pending entry into rows and, if it got in, rewrites the player's "rank.txt". A file that cannot
+    // be written keeps its old rows; the table still shows the new one for this visit.
     void InsertRanking();
 
     bool InNameEntry() const { return pendingTime != RankTableMode; }

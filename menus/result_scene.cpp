@@ -2,7 +2,6 @@
 
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
-#include "menus/rank_scene.h"
 #include "os/language.h"
 #include "scene_services/scene_makers.h"
 #include "scene_services/settings_files.h"
@@ -83,7 +82,7 @@ Scenes* ResultScene::update(Scenes*) {
     }
     // Each press counts once: a confirm held down since the roll began never leaves.
     if (confirm && state == ResultRolling && rollCounter >= RollFramesBeforeLeaving) {
-        return new RankScene(totalFrames, characterValue);
+        return MakeNameEntryScene(totalFrames, characterValue);
     }
     if (state == ResultRolling) ++rollCounter;
     return this;

@@ -1,9 +1,7 @@
 #include "menus/title_scene.h"
 
 #include "kit/kit.h"
-#include "menus/config_scene.h"
 #include "menus/menu_rows.h"
-#include "menus/rank_scene.h"
 #include "os/language.h"
 #include "scene_services/input.h"
 #include "scene_services/scene_makers.h"
@@ -64,9 +62,9 @@ Scenes* TitleScene::Choose() {
             // D counts only if held at the moment of the confirm.
             return MakeGameScene(KeyHeld('D') ? PracticeStage : FirstStage);
         case TitleItemConfig:
-            return new ConfigScene();
+            return MakeConfigScene();
         case TitleItemRank:
-            return new RankScene();
+            return MakeRankingScene();
         default:  // Exit
             return nullptr;
     }

@@ -13,7 +13,7 @@ constexpr int TitleItemCount = 4;
 
 class TitleScene : public Scenes {
 public:
-    // Touches nothing of the kit: the first title is made before the kit starts.
+    // Touches nothing of the kit: the picture, the music and the volumes come with the first update.
     TitleScene() = default;
     // Stops and frees the music and releases the picture.
     ~TitleScene() override;

@@ -1,5 +1,5 @@
 #pragma once
-// The language of every text the game shows. The game's texts are written in Japanese, as the game was made;
+// The language of every text the game shows. The game's texts stand in Japanese in its code;
 // they are the keys of the message catalogues (po/*.po, built to <lang>/LC_MESSAGES/floeward.mo), so a text
 // the catalogue lacks still shows in Japanese rather than not at all.
 //

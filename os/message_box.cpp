@@ -31,19 +31,18 @@ void PrintOnOneLine(const char* text, const char* caption) {
 
 }  // namespace
 
-int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned) {
+// The game's boxes report errors; their only button is OK.
+void MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned) {
     const char* shownText = text != nullptr ? text : "";
     const char* shownCaption = caption != nullptr ? caption : "";
     if (Observer != nullptr) {
         Observer(shownText, shownCaption);
-        return IDOK;
+        return;
     }
-    // The game's boxes report errors; the only button is OK, so the answer is always IDOK.
     if (RunsWithoutDisplay() ||
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, shownCaption, shownText, SdlWindowOf(owner)) != 0) {
         PrintOnOneLine(shownText, shownCaption);
     }
-    return IDOK;
 }
 
 void ObserveMessageBoxes(MessageBoxObserver observer) {

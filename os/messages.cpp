@@ -14,9 +14,23 @@
 
 namespace {
 
+void ForgetQueuedMessagesOf(WindowHandle window);
+
+// Made on first use; from then on DestroyWindow tells it of every window it destroys, so that no message outlives
+// its window.
 std::deque<Message>& Queue() {
-    static std::deque<Message> queue;
+    static std::deque<Message> queue = [] {
+        ListenForDestroyedWindows(ForgetQueuedMessagesOf);
+        return std::deque<Message>();
+    }();
     return queue;
+}
+
+void ForgetQueuedMessagesOf(WindowHandle window) {
+    auto& queue = Queue();
+    queue.erase(std::remove_if(queue.begin(), queue.end(),
+                               [window](const Message& queued) { return queued.window == window; }),
+                queue.end());
 }
 
 bool QuitRequested = false;
@@ -160,11 +174,4 @@ bool PostMessage(WindowHandle window, unsigned message, WParam wParam, LParam lP
     if (window != nullptr && !IsLiveWindow(window)) return false;
     Queue().push_back({window, message, wParam, lParam});
     return true;
-}
-
-void ForgetQueuedMessagesOf(WindowHandle window) {
-    auto& queue = Queue();
-    queue.erase(std::remove_if(queue.begin(), queue.end(),
-                               [window](const Message& queued) { return queued.window == window; }),
-                queue.end());
 }

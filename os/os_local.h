@@ -40,5 +40,7 @@ WindowHandle TakePaintRequest();
 // Told by the message queue at each pump whether the mouse moved: over a fullscreen main window the pointer
 // shows while it moves and hides once it has rested a moment.
 void ShowPointerWhileItMoves(bool moved);
-// Told by DestroyWindow, before the window's memory goes: drop every queued message for it.
-void ForgetQueuedMessagesOf(WindowHandle window);
+// Sets what DestroyWindow calls with each window it destroys, before the window's memory goes: the message queue, on
+// its first use, asks for its function that drops every message queued for the window. One listener; null for none.
+using WindowDestroyedListener = void (*)(WindowHandle window);
+void ListenForDestroyedWindows(WindowDestroyedListener listener);

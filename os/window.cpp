@@ -56,6 +56,8 @@ bool FellBackToNoDisplay() {
 // A pointer that has not moved for this long is hidden over a fullscreen game.
 constexpr uint32_t PointerRestMillis = 2000;
 
+WindowDestroyedListener DestroyedListener = nullptr;
+
 }  // namespace
 
 bool RegisterWindowClass(const char* className, WindowProc procedure) {
@@ -120,7 +122,7 @@ bool DestroyWindow(WindowHandle window) {
     if (window->procedure != nullptr) window->procedure(window, WM_DESTROY, 0, 0);
 
     SDL_DestroyWindow(window->sdlWindow);
-    ForgetQueuedMessagesOf(window);
+    if (DestroyedListener != nullptr) DestroyedListener(window);
     // The procedure may have made or destroyed windows meanwhile: look the window up again.
     LiveWindows().erase(FindLive(window));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -196,6 +198,10 @@ SDL_Window* SdlWindowOf(WindowHandle window) {
 }
 
 unsigned WindowExposures(WindowHandle window) { return IsLiveWindow(window) ? window->exposures : 0; }
+
+void ListenForDestroyedWindows(WindowDestroyedListener listener) {
+    DestroyedListener = listener;
+}
 
 bool IsDisplaylessDriver(const char* driver) {
     return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);

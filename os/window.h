@@ -1,6 +1,6 @@
 #pragma once
-// The game's one window, shaped after the desktop calls the shell was written against: a registered class
-// with a window procedure that can be swapped while the loop runs.
+// The game's one window, made from a registered window class: its window procedure handles the window's messages
+// and can be swapped while the loop runs.
 
 #include <cstdint>
 

@@ -218,7 +218,8 @@ std::string ReadPads(ByteReader& in, Replay& replay) {
     return "";
 }
 
-// A replay of a game with fewer keys to bind (before pause had one) played the later ones with their defaults.
+// A replay with fewer keyboard bindings (eight, none for pause) plays the actions it does not give with their
+// default keys.
 std::string ReadKeys(ByteReader& in, Replay& replay) {
     const uint32_t count = in.Get8();
     if (count > KeyBindingCount) return "another number of keyboard bindings";
@@ -303,7 +304,7 @@ using SectionReader = std::string (*)(ByteReader& in, Replay& replay);
 struct SectionKind {
     const char* tag;
     SectionReader read;
-    bool needed;  // a section added later is not: without it the replay's field keeps its default
+    bool needed;  // false: a replay may lack it, and the replay's field then keeps its default
 };
 
 // Every section this game writes, in the order it writes them.

@@ -7,9 +7,9 @@
 //   "FLREPLAY" and the format version (u16);
 //   sections, each a four-letter tag, the length of its contents (u32) and the contents;
 //   last the tag "END.", length 8 and the FNV-1a 64 digest of every byte before that tag.
-// A later game may add a section without a new format version: a reader refuses a section it does not know, and
-// a newer reader takes its defaults when the section is missing (the keyboard bindings came that way: a file
-// without them was played with today's keys). The version changes only when a known section's contents change.
+// A section may be added without a new format version: a reader refuses a section it does not know, and takes its
+// defaults when an optional one is missing (a file without the keyboard bindings plays with the default keys).
+// The version changes only when a known section's contents change.
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // (scene_services/game_watchers.h): the host says when a game begins and ends; everything else happens after
 // the input snapshot, once a frame: a recorded game keeps the input the snapshot read, a played one puts the
 // replay's input in its place, and both digest the play state the frame before left (each scene's Digest), so
-// that a replay that no longer reproduces its game says where it parted.
+// that a replay that does not reproduce its game says where it parted.
 
 #include <cstdint>
 #include <string>

@@ -18,7 +18,8 @@ constexpr const char* ErrorBoxCaption = TrLater("エラー報告");
 // with the default font but never set it (the action scene's texts among them) rely on that.
 constexpr int MenuFontSize = 32;
 
-// StageCount stages exist, 0 to 3. The stage a game starts at: the first, or the practice stage while 'D' is held on "Start".
+// StageCount stages exist, 0 to 3. The stage a game starts at: the first, or the practice stage while 'D' is
+// held on "Start".
 constexpr int StageCount = 4;
 constexpr int PracticeStage = 0;
 constexpr int FirstStage = 1;

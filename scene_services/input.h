@@ -29,14 +29,15 @@ extern uint8_t KeyPrev[KeyboardStateSize];
 // Pad 1 as PadState gives it.
 extern int PadNow;
 extern int PadPrev;
-// For each action slot the pad bit that triggers it; 0 binds nothing, so until "data/keycon.txt" is read
-// only the keyboard works.
+// For each action slot the pad bit that triggers it; 0 binds nothing, so until "keycon.txt" (the player's,
+// else the shipped one: settings_files.h) is read only the keyboard works.
 extern int PadBindings[PadBindingCount];
 // For each action the virtual-key code of its keyboard key. Escape, Return and the window keys are fixed and
 // never among them.
 using KeyBindingTable = std::array<int, KeyBindingCount>;
 extern KeyBindingTable KeyBindings;
-// The keys of the game as it was first made: the arrows, Z attack, C evolve, A and S the choice, P pause.
+// The default keys, for every action no "keyboard.txt" gives a key: the arrows, Z attack, C evolve, A and S
+// the choice, P pause.
 constexpr KeyBindingTable DefaultKeyBindings = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT, 'Z', 'C', 'A', 'S', 'P'};
 
 // KeyPrev <- KeyNow, keyboard into KeyNow, PadPrev <- PadNow, pad 1 into PadNow. Only the frame loop calls it.

@@ -10,10 +10,18 @@ Scenes* MakeTitleScene();
 bool IsTitleScene(const Scenes* scene);
 // gameplay/game_scene.cpp: a game at `stage` (FirstStage, or PracticeStage), hosted.
 Scenes* MakeGameScene(int stage);
+// menus/config_scene.cpp: the sound settings.
+Scenes* MakeConfigScene();
+// menus/key_con_scene.cpp: the key configuration's pad page.
+Scenes* MakeKeyConScene();
 // menus/game_over_scene.cpp
 Scenes* MakeGameOverScene();
 // menus/result_scene.cpp: the three stages' times in frames and the final form's character value.
 Scenes* MakeResultScene(int stage1Frames, int stage2Frames, int stage3Frames, int characterValue);
+// menus/rank_scene.cpp: the ranking table as the title shows it.
+Scenes* MakeRankingScene();
+// menus/rank_scene.cpp: the name entry for a game that finished in totalFrames, then the table.
+Scenes* MakeNameEntryScene(int totalFrames, int characterValue);
 // Has the results' picture and drum roll decoded in the background, a few seconds before MakeResultScene, so
 // that the switch finds them ready.
 void PrepareResultScene();

@@ -49,7 +49,7 @@ void ReadKeyConfig() { ReadCommaSeparatedFile(KeyConfigName, PadBindings, PadBin
 
 bool WriteKeyConfig() { return WriteUserFile(KeyConfigName, JoinWithCommas(PadBindings, PadBindingCount)); }
 
-// A file of a game with fewer keys to bind (before pause had one) keeps the defaults for the later ones.
+// A shorter file (eight keys, none for pause) leaves the actions it does not give their default keys.
 void ReadKeyboardConfig() {
     KeyBindingTable read = DefaultKeyBindings;
     if (ReadCommaSeparatedFile(KeyboardConfigName, read.data(), KeyBindingCount) == 0) return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "kit/kit.h"
 #include "menus/title_scene.h"
 #include "scene_services/input.h"
+#include "scene_services/settings_files.h"
 #include "tests/gameplay/play_fixture.h"
 #include "tests/support/input_snapshot.h"
 #include "tests/support/png_files.h"
@@ -170,28 +172,31 @@ TEST_F(SceneFrameTest, PlayingFrameUpdatesThePlayerFirstAndCountsTheFrame) {
     EXPECT_EQ(scene.frameCounter, 3);
 }
 
-TEST_F(SceneFrameTest, DestructionReleasesEveryAssetUnitAndPicturePair) {
+// Every handle the kit gave out is checked, not only those the scene's fields hold at the end: a handle
+// overwritten in its field before the release would stay loaded. Handles of each kind count up from 1, so a
+// picture and a sound loaded afterwards bound what the scene was given.
+TEST_F(SceneFrameTest, DestructionReleasesEveryPictureAndSoundTheSceneLoaded) {
     WriteAllAssets();
     folder.WriteFile("img/fish_1.png", fixtures::SolidPng(1, 1, 0xFFFFFFFF));
     folder.WriteFile("img/fish_2.png", fixtures::SolidPng(1, 1, 0xFFFFFFFF));
     folder.WriteFile("data/pictures.txt", "4,fish\n");
     auto scene = std::make_unique<GameActScene>(1);
-    const std::vector<int> handles = AssetHandlesInTableOrder(*scene);
-    const PicturePair pair = scene->pictures[4];
-    ASSERT_GT(pair.first, 0);
+    ASSERT_GT(scene->pictures[4].second, 0);
     // A boss fight with effects on the screen: everything goes with the scene.
     PutBosses(*scene, 128, 50, 200, 128, 50, 200);
     scene->effects[3] = new Effect(10, 10, SideRight, scene->attackEffectImage);
     scene->enemies[0] = new Enemy();
     scene->rocks[499] = new Brock(500, scene->rockImage);
     scene.reset();
-    int width = 0, height = 0;
-    for (size_t i = 0; i < handles.size(); ++i) {
-        const bool released = GfxGetImageSize(handles[i], &width, &height) == -1 && SndGetLength(handles[i]) == -1;
-        EXPECT_TRUE(released) << "asset " << i + 1;
+    const int nextPicture = GfxLoadImage(PicturePaths[0], 0);
+    const int nextSound = SndLoad(SoundPaths[0], SoundPlaysAtOnce, -1);
+    // The scene's own pictures and the fish pair came before them.
+    ASSERT_GT(nextPicture, static_cast<int>(std::size(PicturePaths)) + 2);
+    ASSERT_GT(nextSound, static_cast<int>(std::size(SoundPaths)));
+    for (int handle = 1; handle < nextPicture; ++handle) {
+        EXPECT_EQ(GfxGetImageSize(handle, nullptr, nullptr), -1) << "picture " << handle;
     }
-    EXPECT_EQ(GfxGetImageSize(pair.first, &width, &height), -1);
-    EXPECT_EQ(GfxGetImageSize(pair.second, &width, &height), -1);
+    for (int handle = 1; handle < nextSound; ++handle) EXPECT_EQ(SndGetLength(handle), -1) << "sound " << handle;
 }
 
 // The ice picture is blue in its top half and green in its bottom half, so where the seam stands shows how

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <algorithm>
 #include <optional>
@@ -517,13 +518,13 @@ TEST_F(SoundTest, StreamedLoopsMatchTheWholeDecodedSoundSampleForSample) {
         {"WAV at 22.05 kHz, converted", "sound/ramp.wav", Riff(Fmt(1, 2, 22050, 16) + Chunk("data", Pcm16(ramp22k))),
          517},
     };
-    KeepDecodedSounds(false);  // so that the streamed load never finds the whole decoded one
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         std::vector<int16_t> pulled[2];
         for (const bool streamed : {false, true}) {
             SetStreamingThreshold(streamed ? 0 : -1);
-            const int sound = Load(row.file, row.bytes);
+            // The streamed load reads a copy, so that it never finds the whole decoded sound kept for the file.
+            const int sound = Load(streamed ? "streamed/" + row.file : row.file, row.bytes);
             ASSERT_GE(sound, 1);
             SndSetLoopStart(row.loopStartMs, sound);
             SndPlay(sound, SndPlayLoop, 1);
@@ -533,7 +534,6 @@ TEST_F(SoundTest, StreamedLoopsMatchTheWholeDecodedSoundSampleForSample) {
         EXPECT_EQ(FirstDifference(pulled[0], pulled[1]), -1);
         EXPECT_GT(Rms(pulled[1], 0), 1000.0);
     }
-    KeepDecodedSounds(true);
     SetStreamingThreshold(StreamedSoundMinFrames);
     EXPECT_EQ(SndDryMixes(), 0);
 }
@@ -563,14 +563,18 @@ TEST_F(SoundTest, PreloadedSoundsPlayAsTheyAre) {
         SndFree(sound, 0);
         return out;
     };
+    // A copy of the bytes under a name of its own is decoded afresh: nothing is kept for it yet.
+    const auto playedAfresh = [&](const std::string& file, const std::string& bytes, int frames) {
+        const std::string copy = "fresh/" + file;
+        folder_.WriteFile(copy, bytes);
+        return played(copy.c_str(), frames);
+    };
     std::vector<std::vector<int16_t>> fresh;
-    KeepDecodedSounds(false);
     for (const auto& sound : sounds) {
         folder_.WriteFile(sound.file, sound.bytes);
-        fresh.push_back(played(sound.file, sound.frames));
+        fresh.push_back(playedAfresh(sound.file, sound.bytes, sound.frames));
         EXPECT_GT(Rms(fresh.back(), 0), 100.0) << sound.file;
     }
-    KeepDecodedSounds(true);
     folder_.WriteFile("sound/broken.mp3", std::string(4096, '\0'));
     folder_.WriteFile("sound/notes.txt", "not a sound");
     for (int preloads = 0; preloads < 2; ++preloads) {
@@ -590,35 +594,54 @@ TEST_F(SoundTest, PreloadedSoundsPlayAsTheyAre) {
     folder_.WriteFile("sound/tone.ogg", otherTone);
     const std::vector<int16_t> rewritten = played("sound/tone.ogg", 1500);
     EXPECT_NE(FirstDifference(rewritten, std::vector<int16_t>(fresh[0].begin(), fresh[0].begin() + 3000)), -1);
-    KeepDecodedSounds(false);
-    EXPECT_EQ(FirstDifference(rewritten, played("sound/tone.ogg", 1500)), -1);
-    KeepDecodedSounds(true);
+    EXPECT_EQ(FirstDifference(rewritten, playedAfresh("sound/rewritten_tone.ogg", otherTone, 1500)), -1);
     EXPECT_EQ(SndPreload(nullptr), -1);
     EXPECT_EQ(SndPreload("no-such-folder"), 0);
     SetStreamingThreshold(StreamedSoundMinFrames);
 }
 
 // The file's bytes stay with the stream; a stream whose decoding falls behind is silent for the frames it
-// lacks, says so in the count, and goes on from the very frame it stopped at.
+// lacks, says so in the count, and goes on from the very frame it stopped at. Only a sound longer than the
+// threshold is streamed: one exactly as long is decoded whole, and holding the decoder does not touch it.
 TEST_F(SoundTest, AStreamOutlivesItsFileAndADryOneWaitsInSilence) {
     constexpr int Frames = 100000;
     constexpr int RingFrames = SndMixRate;
-    SetStreamingThreshold(0);
-    const int sound = Load("sound/ramp.wav", StereoWav(Ramp(Frames)));
-    std::filesystem::remove(folder_.Path() / "sound/ramp.wav");
-    SndPlay(sound, SndPlayOnce, 1);
-    std::vector<int> left = LeftOf(Pull(10));
-    EXPECT_EQ(left.back(), 10);
+    const struct {
+        const char* name;
+        const char* file;
+        int64_t threshold;
+        bool streamed;
+    } cases[] = {
+        {"one frame over the threshold", "sound/over.wav", Frames - 1, true},
+        {"exactly the threshold", "sound/exact.wav", Frames, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetStreamingThreshold(row.threshold);
+        const int sound = Load(row.file, StereoWav(Ramp(Frames)));
+        ASSERT_GE(sound, 1);
+        std::filesystem::remove(folder_.Path() / row.file);
+        const int dryBefore = SndDryMixes();
+        SndPlay(sound, SndPlayOnce, 1);
+        std::vector<int> left = LeftOf(Pull(10));
+        EXPECT_EQ(left.back(), 10);
 
-    HoldStreamDecoding(true);
-    left = LeftOf(Pull(RingFrames + 1000));
-    HoldStreamDecoding(false);
-    const auto lastPlayed = std::find(left.begin(), left.end(), 0) - 1;
-    ASSERT_GT(lastPlayed - left.begin(), 1000) << "what was decoded ahead still plays";
-    EXPECT_EQ(left.front(), 11);
-    EXPECT_EQ(std::count(lastPlayed + 1, left.end(), 0), left.end() - lastPlayed - 1) << "then silence";
-    EXPECT_GT(SndDryMixes(), 0);
-    EXPECT_EQ(LeftOf(Pull(1)).front(), static_cast<int16_t>(*lastPlayed + 1));
+        HoldStreamDecoding(true);
+        left = LeftOf(Pull(RingFrames + 1000));
+        HoldStreamDecoding(false);
+        const auto lastPlayed = std::find(left.begin(), left.end(), 0) - 1;
+        EXPECT_EQ(left.front(), 11);
+        if (row.streamed) {
+            ASSERT_GT(lastPlayed - left.begin(), 1000) << "what was decoded ahead still plays";
+            EXPECT_EQ(std::count(lastPlayed + 1, left.end(), 0), left.end() - lastPlayed - 1) << "then silence";
+            EXPECT_GT(SndDryMixes(), dryBefore);
+        } else {
+            EXPECT_EQ(lastPlayed + 1, left.end()) << "no silence";
+            EXPECT_EQ(SndDryMixes(), dryBefore);
+        }
+        EXPECT_EQ(LeftOf(Pull(1)).front(), static_cast<int16_t>(*lastPlayed + 1));
+        SndFree(sound, 0);
+    }
     SetStreamingThreshold(StreamedSoundMinFrames);
 }
 
@@ -634,7 +657,6 @@ TEST_F(SoundTest, AStreamReadsItsFileAsItPlays) {
     }
     const std::string ogg = EncodeOggVorbis(noise, 2, SndMixRate, 1.0f);
     ASSERT_GT(ogg.size(), 300000u) << "much more than opening the file reads of it";
-    KeepDecodedSounds(false);
     SetStreamingThreshold(-1);
     const int whole = Load("sound/whole.ogg", ogg);
     SndPlay(whole, SndPlayOnce, 1);
@@ -673,32 +695,41 @@ TEST_F(SoundTest, AStreamReadsItsFileAsItPlays) {
             << "then silence";
     }
     EXPECT_EQ(SndDryMixes(), 0);
-    KeepDecodedSounds(true);
     SetStreamingThreshold(StreamedSoundMinFrames);
 }
 
-// SDL's disk driver stands in for a sound card: the mix reaches it through the audio callback.
+// SDL's disk driver stands in for a sound card: the mix reaches it through the audio callback. The driver waits
+// a buffer's duration (1024 frames at 48 kHz) between buffers, as a card would, so the file grows at the pace of
+// play however busy the machine is, and the device is closed as soon as enough has arrived.
 TEST(SoundDevice, WhatThePlayPlaysReachesTheDevice) {
+    constexpr std::uintmax_t Enough = 64 * 1024;
+    constexpr int FrameBytes = 2 * sizeof(int16_t);
     TempFolder folder;
-    const std::string capture = (folder.Path() / "capture.raw").string();
+    const std::filesystem::path capture = folder.Path() / "capture.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    setenv("SDL_DISKAUDIODELAY", "21", 1);
     SoundStart();
     folder.WriteFile("sound/hum.wav", StereoWav(Constant(48000, 1234)));
     const int sound = SndLoad("sound/hum.wav", 3, -1);
     SndPlay(sound, SndPlayLoop, 1);
-    std::string written;
-    for (int wait = 0; wait < 500 && written.size() < 64 * 1024; ++wait) {
+    std::error_code error;
+    for (int wait = 0; wait < 3000 && std::filesystem::file_size(capture, error) < Enough; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        written = folder.ReadFile("capture.raw");
     }
-    SoundStop();
+    SoundStop();  // closes the device and with it the file, so its last frame is whole
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
 
-    ASSERT_GE(written.size(), 64u * 1024) << "the device received too little";
+    const std::uintmax_t size = std::filesystem::file_size(capture, error);
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_GE(size, Enough) << "the device received too little";
+    EXPECT_EQ(size % FrameBytes, 0u);
     int16_t lastFrame[2] = {};
-    std::memcpy(lastFrame, written.data() + (written.size() / 4 - 1) * 4, sizeof lastFrame);
+    std::ifstream file(capture, std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(size / FrameBytes - 1) * FrameBytes);
+    ASSERT_TRUE(file.read(reinterpret_cast<char*>(lastFrame), sizeof lastFrame));
     EXPECT_EQ(lastFrame[0], 1234);
     EXPECT_EQ(lastFrame[1], 1234);
 }

@@ -7,12 +7,15 @@
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/os_state.h"
 
-TEST(MessageBox, ObserverSeesTextAndCaptionAndTheAnswerIsOk) {
+TEST(MessageBox, AnObservedBoxIsOnlyRecorded) {
     const MessageBoxRecorder boxes;
-    EXPECT_EQ(MessageBoxA(nullptr, "SceneがNULL", "エラー報告", MB_OK), IDOK);
-    EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_OK), IDOK);
+    ::testing::internal::CaptureStderr();
+    MessageBoxA(nullptr, "SceneがNULL", "エラー報告", MB_OK);
+    MessageBoxA(nullptr, nullptr, nullptr, MB_OK);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(boxes.Shown(), (std::vector<std::string>{"エラー報告: SceneがNULL", ": "}));
+    EXPECT_EQ(printed, "");
 }
 
 TEST(MessageBox, WithoutADisplayTheBoxIsOneLineOnStderr) {
@@ -20,9 +23,8 @@ TEST(MessageBox, WithoutADisplayTheBoxIsOneLineOnStderr) {
     // However the program was started, no box may pop up on a real screen here.
     const ScopedVariable driver("SDL_VIDEODRIVER", "dummy");
     ::testing::internal::CaptureStderr();
-    const int answer = MessageBoxA(nullptr, "ChildSceneが\nNULL", "エラー報告", MB_OK);
+    MessageBoxA(nullptr, "ChildSceneが\nNULL", "エラー報告", MB_OK);
     const std::string printed = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(printed, "エラー報告: ChildSceneが NULL\n");
 }
