@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "scene_services/game_watchers.h"
 
@@ -13,6 +14,7 @@ namespace {
 constexpr const char* FrameLogVariable = "FLOEWARD_FRAME_LOG";
 
 FILE* Log = nullptr;
+std::string LogPath;
 std::chrono::steady_clock::time_point LogStart;
 // Presents still to be marked as part of a switch: the switching frame's and the next one's.
 constexpr int PresentsPerSwitch = 2;
@@ -38,6 +40,7 @@ void StartFrameLog() {
     }
     // A line at a time, so that a game stopped from outside still leaves every present it made.
     std::setvbuf(Log, nullptr, _IOLBF, 0);
+    LogPath = path;
     LogStart = std::chrono::steady_clock::now();
     SwitchPresentsLeft = 0;
     AddGameWatcher(&Switches);
@@ -46,7 +49,12 @@ void StartFrameLog() {
 void LogPresent() {
     if (Log == nullptr) return;
     const std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now() - LogStart;
-    std::fprintf(Log, SwitchPresentsLeft > 0 ? "%.3f switch\n" : "%.3f\n", since.count());
+    if (std::fprintf(Log, SwitchPresentsLeft > 0 ? "%.3f switch\n" : "%.3f\n", since.count()) < 0) {
+        // A full disk or a file that takes no writes (/dev/full): said once, and the game goes on without a log.
+        std::fprintf(stderr, "Floeward: cannot write the frame log \"%s\": %s\n", LogPath.c_str(), std::strerror(errno));
+        StopFrameLog();
+        return;
+    }
     if (SwitchPresentsLeft > 0) --SwitchPresentsLeft;
 }
 

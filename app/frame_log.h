@@ -7,7 +7,8 @@
 
 // Opens the file the environment names, if any; a file that cannot be made is one line on stderr and no log.
 void StartFrameLog();
-// Writes the present that has just happened; nothing without a log.
+// Writes the present that has just happened; nothing without a log. A write that fails is one line on stderr
+// and the end of the log.
 void LogPresent();
 // This frame hands over to another screen.
 void LogScreenSwitch();

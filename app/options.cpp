@@ -86,6 +86,16 @@ void PrintUsage(FILE* to) {
     }
 }
 
+// A word of the command line as a message quotes it: a long one is cut (at a character's start), so that a
+// mistaken paste does not fill the terminal.
+std::string Quoted(std::string_view word) {
+    constexpr size_t ShownBytes = 60;
+    if (word.size() <= ShownBytes) return "'" + std::string(word) + "'";
+    size_t cut = ShownBytes;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+    return "'" + std::string(word.substr(0, cut)) + "...' (" + std::to_string(word.size()) + " bytes)";
+}
+
 int BadUsage(FILE* err, const std::string& line) {
     std::fprintf(err, "floeward: %s\n", line.c_str());
     PrintUsage(err);
@@ -102,10 +112,10 @@ int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out,
         const size_t equals = word.find('=');
         const std::string_view name = word.substr(0, equals);
         const OptionRow* row = word.starts_with("--") ? FindOption(name) : nullptr;
-        if (row == nullptr) return BadUsage(err, "unknown option '" + std::string(word) + "'");
+        if (row == nullptr) return BadUsage(err, "unknown option " + Quoted(word));
         if (row->valueName == nullptr) {
             if (equals != std::string_view::npos) {
-                return BadUsage(err, "option '" + std::string(name) + "' takes no value");
+                return BadUsage(err, "option " + Quoted(name) + " takes no value");
             }
             if (row->name == Help) {
                 PrintUsage(out);
@@ -127,7 +137,7 @@ int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out,
             return BadUsage(err, "option '" + std::string(name) + "' needs a value (" + row->valueName + ")");
         }
         if (!row->apply(value.c_str(), options)) {
-            return BadUsage(err, "bad value '" + value + "' for option '" + std::string(name) + "'");
+            return BadUsage(err, "bad value " + Quoted(value) + " for option '" + std::string(name) + "'");
         }
     }
     if (options.check && options.replayFile.empty()) return BadUsage(err, "option '--check' needs --replay FILE");

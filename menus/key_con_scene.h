@@ -20,10 +20,6 @@ constexpr int KeyConPadPage = 0;
 constexpr int KeyConKeyboardPage = 1;
 constexpr int NoWaitingRow = -1;
 
-// PadBindings as the defaults row sets them: pad up, right, down, left, buttons 1, 2, 5 and 7, the reserved
-// slots cleared.
-constexpr int DefaultPadBindings[] = {8, 4, 1, 2, 16, 32, 256, 1024, 0, 0, 0, 0};
-
 // The number shown for a binding: its bit length (the bit's position counted from 1 for a one-bit binding),
 // 0 for an unbound slot and for any negative value.
 int ButtonNumber(int binding);

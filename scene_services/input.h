@@ -32,6 +32,9 @@ extern int PadPrev;
 // For each action slot the pad bit that triggers it; 0 binds nothing, so until "keycon.txt" (the player's,
 // else the shipped one: settings_files.h) is read only the keyboard works.
 extern int PadBindings[PadBindingCount];
+// PadBindings as the key configuration's defaults row sets them: pad up, right, down, left, buttons 1, 2, 5 and
+// 7, the reserved slots cleared.
+constexpr int DefaultPadBindings[PadBindingCount] = {8, 4, 1, 2, 16, 32, 256, 1024, 0, 0, 0, 0};
 // For each action the virtual-key code of its keyboard key. Escape, Return and the window keys are fixed and
 // never among them.
 using KeyBindingTable = std::array<int, KeyBindingCount>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "kit/kit.h"
@@ -45,7 +46,15 @@ int ReadCommaSeparated(FILE* file, int* values, int count) {
     return read;
 }
 
-void ReadKeyConfig() { ReadCommaSeparatedFile(KeyConfigName, PadBindings, PadBindingCount); }
+void ReadKeyConfig() {
+    if (ReadCommaSeparatedFile(KeyConfigName, PadBindings, PadBindingCount) > 0) return;
+    if (FILE* shipped = OpenGameFile(std::string("data/") + KeyConfigName, "r")) {
+        const int read = ReadCommaSeparated(shipped, PadBindings, PadBindingCount);
+        std::fclose(shipped);
+        if (read > 0) return;
+    }
+    std::copy(std::begin(DefaultPadBindings), std::end(DefaultPadBindings), PadBindings);
+}
 
 bool WriteKeyConfig() { return WriteUserFile(KeyConfigName, JoinWithCommas(PadBindings, PadBindingCount)); }
 

@@ -15,6 +15,7 @@
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/os_state.h"
 #include "tests/support/scene_doubles.h"
+#include "tests/support/stderr_line.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -179,6 +180,19 @@ TEST_F(FrameLoopTest, FrameLogMarksThePresentsOfASwitch) {
         marks.push_back(mark);
     }
     EXPECT_EQ(marks, (std::vector<std::string>{"", "switch", "switch", ""}));
+}
+
+// A log that takes no writes is said once, and the game goes on without it.
+TEST_F(FrameLoopTest, AFrameLogThatCannotBeWrittenIsSaidOnce) {
+    setenv("FLOEWARD_FRAME_LOG", "/dev/full", 1);
+    StartFrameLog();
+    unsetenv("FLOEWARD_FRAME_LOG");
+    StartWith("A");
+    EXPECT_TRUE(PrintsOneLineWith([] { ASSERT_TRUE(RunFrame()); }, {"/dev/full", "frame log"}));
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(RunFrame());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    StopFrameLog();
 }
 
 TEST_F(FrameLoopTest, NullFromUpdateEndsTheLoopWithoutAFurtherSleep) {

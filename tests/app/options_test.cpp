@@ -102,7 +102,14 @@ TEST(Options, BadUsageIsOneLineAndTheUsageOnStderr) {
         std::vector<const char*> words;
         const char* line;
     };
+    const std::string pasted = "--" + std::string(100000, 'x');
+    const std::string pastedValue = std::string(59, 'y') + "\u00e9" + std::string(100000, 'y');
+    const std::string cutOption = "floeward: unknown option '--" + std::string(58, 'x') + "...' (100002 bytes)\n";
+    const std::string cutValue =
+        "floeward: bad value '" + std::string(59, 'y') + "...' (100061 bytes) for option '--scale'\n";
     const Case cases[] = {
+        {"a pasted option is cut", {pasted.c_str()}, cutOption.c_str()},
+        {"a pasted value is cut before a character", {"--scale", pastedValue.c_str()}, cutValue.c_str()},
         {"unknown option", {"--no-such-option"}, "floeward: unknown option '--no-such-option'\n"},
         {"unknown before help", {"--bogus", "--help"}, "floeward: unknown option '--bogus'\n"},
         {"single dash", {"-h"}, "floeward: unknown option '-h'\n"},

@@ -4,6 +4,7 @@
 #include <array>
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,24 +27,31 @@ const std::vector<int> Sevens(PadBindingCount, 7);
 TEST(KeyConfigFile, ReadingFillsSlotsUpToTheFirstMismatch) {
     struct Case {
         const char* name;
-        const char* text;  // nullptr: no file
+        const char* text;     // the player's file; nullptr: none
+        const char* shipped;  // data/keycon.txt; nullptr: none
         std::vector<int> expected;
     };
+    const std::vector<int> defaults(std::begin(DefaultPadBindings), std::end(DefaultPadBindings));
     const Case cases[] = {
-        {"defaults row", "8,4,1,2,16,32,256,1024,0,0,0,0", {8, 4, 1, 2, 16, 32, 256, 1024, 0, 0, 0, 0}},
-        {"short file sets only its slots", "8,4,1", {8, 4, 1, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
-        {"blanks before numbers and signs", " 8,\n-4,+1", {8, -4, 1, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
-        {"blank before a comma stops", "8 ,4", {8, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
-        {"letters stop", "8,x,1", {8, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
-        {"more than twelve numbers", "1,2,3,4,5,6,7,8,9,10,11,12,13", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-        {"empty file", "", Sevens},
-        {"missing file", nullptr, Sevens},
+        {"defaults row", "8,4,1,2,16,32,256,1024,0,0,0,0", nullptr, {8, 4, 1, 2, 16, 32, 256, 1024, 0, 0, 0, 0}},
+        {"short file sets only its slots", "8,4,1", nullptr, {8, 4, 1, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"blanks before numbers and signs", " 8,\n-4,+1", nullptr, {8, -4, 1, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"blank before a comma stops", "8 ,4", nullptr, {8, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"letters stop", "8,x,1", "1,2", {8, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"more than twelve numbers", "1,2,3,4,5,6,7,8,9,10,11,12,13", nullptr, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"missing file: the shipped one", nullptr, "1,2", {1, 2, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"empty file: the shipped one", "", "1,2", {1, 2, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"no number: the shipped one", "x,8", "1,2", {1, 2, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {"empty file, nothing shipped", "", nullptr, defaults},
+        {"empty file, shipped empty", "", "", defaults},
+        {"no file at all", nullptr, nullptr, defaults},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         fs::create_directories("data");
         if (c.text != nullptr) folder.WriteFile(UserFile(KeyConfigName), c.text);
+        if (c.shipped != nullptr) folder.WriteFile(std::string("data/") + KeyConfigName, c.shipped);
         SetBindings(Sevens);
         ReadKeyConfig();
         EXPECT_EQ(Bindings(), c.expected);
