@@ -28,13 +28,28 @@ constexpr char EndTag[] = "END.";
 
 constexpr uint8_t LastEnding = static_cast<uint8_t>(ReplayEnding::AllCleared);
 
+// A key event in the same frame as the one before: its step and its key.
+constexpr size_t SmallestEventBytes = 2;
+// The most a file can hold within the bounds of replay.h: every text at its longest, every input event a pad event
+// with a step of one byte and all 32 bits of the pad in five, plus three more bytes for each step that can
+// take four.
+constexpr size_t ShortTextBytes = 1 + UINT8_MAX;
+constexpr size_t LargestPadEventBytes = 1 + 5;
+constexpr size_t LargestInputBytes = 1 + UINT8_MAX + 4 + 4 + ReplayMostInputEvents * LargestPadEventBytes +
+                                     (ReplayMostFrames / 64) * 3;
+constexpr size_t LargestReplayBytes =
+    HeadSize + 9 * SectionHeadSize + ShortTextBytes + 1 + 4 * RndStateWordCount + 1 + 4 * PadBindingCount + 1 +
+    KeyBindingCount + 1 + UINT8_MAX * (ShortTextBytes + 8) + LargestInputBytes +
+    4 + 4 * (ReplayMostFrames / ReplayCheckpointFrames) + 4 + 1 + 4 + 4 + 8 + 4 + StageCount * 5 + DigestSize;
+static_assert(LargestReplayBytes <= ReplayMostBytes, "ReplayMostBytes must hold the largest replay accepted");
+
 class ByteWriter {
 public:
     void Put8(uint32_t value) { bytes.push_back(static_cast<char>(value & 0xFF)); }
     void Put16(uint32_t value) { PutLittleEndian(value, 2); }
     void Put32(uint32_t value) { PutLittleEndian(value, 4); }
     void Put64(uint64_t value) { PutLittleEndian(value, 8); }
-    // Seven bits a byte, lowest first; the top bit says more follow.
+    // Seven bits a byte, lowest first; the top bit says more follow. Never a byte more than the value needs.
     void PutVarint(uint64_t value) {
         while (value >= 0x80) {
             Put8(static_cast<uint32_t>(value & 0x7F) | 0x80);
@@ -71,12 +86,16 @@ public:
     uint32_t Get16() { return static_cast<uint32_t>(GetLittleEndian(2)); }
     uint32_t Get32() { return static_cast<uint32_t>(GetLittleEndian(4)); }
     uint64_t Get64() { return GetLittleEndian(8); }
+    // One that takes more bytes than its value needs fails, so that the file's size bounds its contents.
     uint64_t GetVarint() {
         uint64_t value = 0;
         for (int shift = 0; shift < 64; shift += 7) {
             const uint32_t byte = Get8();
             value |= static_cast<uint64_t>(byte & 0x7F) << shift;
-            if ((byte & 0x80) == 0) return value;
+            if ((byte & 0x80) == 0) {
+                if (byte == 0 && shift > 0) break;
+                return value;
+            }
         }
         failed = true;
         return 0;
@@ -247,12 +266,18 @@ std::string ReadInput(ByteReader& in, Replay& replay) {
     }
     replay.padAtStart = in.Get32();
     const uint32_t count = in.Get32();
+    if (count > in.Left() / SmallestEventBytes) return "more input events than it holds";
+    if (count > ReplayMostInputEvents) return "more input events than a game can make";
     replay.input.clear();
+    replay.input.reserve(count);
     uint64_t frame = 0;
+    int eventsInFrame = 0;
     for (uint32_t event = 0; event < count && !in.failed; ++event) {
         const uint64_t step = in.GetVarint();
+        eventsInFrame = (step >> 1) == 0 ? eventsInFrame + 1 : 1;
         frame += step >> 1;
-        if (frame > UINT32_MAX) return "an input event past the last frame";
+        if (frame > ReplayMostFrames) return "an input event past the last frame";
+        if (eventsInFrame > ReplayMostEventsPerFrame) return "more input changes in a frame than a frame can make";
         ReplayInputEvent entry;
         entry.frame = static_cast<uint32_t>(frame);
         if ((step & 1) != 0) {
@@ -265,7 +290,7 @@ std::string ReadInput(ByteReader& in, Replay& replay) {
         }
         replay.input.push_back(entry);
     }
-    return "";
+    return in.failed ? "an input event cut short or written in more bytes than it needs" : "";
 }
 
 std::string ReadCheckpoints(ByteReader& in, Replay& replay) {
@@ -285,7 +310,10 @@ std::string ReadOutcome(ByteReader& in, Replay& replay) {
     outcome.endDigest = in.Get64();
     const uint32_t count = in.Get32();
     if (in.failed) return "";
+    if (outcome.frameCount > ReplayMostFrames) return "longer than a game can last";
     if (ending > LastEnding) return "an unknown ending";
+    // Each stage is cleared once at most.
+    if (count > StageCount) return "more stages cleared than there are";
     outcome.ending = static_cast<ReplayEnding>(ending);
     outcome.cleared.clear();
     for (uint32_t stage = 0; stage < count && !in.failed; ++stage) {
@@ -315,15 +343,6 @@ constexpr SectionKind SectionKinds[] = {
 };
 constexpr size_t SectionKindCount = sizeof SectionKinds / sizeof SectionKinds[0];
 
-// A tag as it can be shown in a message: anything but a printable ASCII character as '?'.
-std::string Printable(std::string_view tag) {
-    std::string shown(tag);
-    for (char& c : shown) {
-        if (c < ' ' || c > '~') c = '?';
-    }
-    return shown;
-}
-
 // The frames of the input come in order and within the game's frames; the checkpoints cover them.
 std::string CheckAcrossSections(const Replay& replay) {
     uint32_t frame = 1;
@@ -338,6 +357,14 @@ std::string CheckAcrossSections(const Replay& replay) {
 }
 
 }  // namespace
+
+std::string PrintableText(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown) {
+        if (c < ' ' || c > '~') c = '?';
+    }
+    return shown;
+}
 
 std::string EncodeReplay(const Replay& replay) {
     ByteWriter out;
@@ -390,7 +417,7 @@ std::string DecodeReplay(std::string_view bytes, Replay& replay) {
         size_t kind = 0;
         while (kind < SectionKindCount && tag != std::string_view(SectionKinds[kind].tag, TagSize)) ++kind;
         if (kind == SectionKindCount) {
-            return "a section \"" + Printable(tag) + "\" this game does not know (made by a newer Floeward?)";
+            return "a section \"" + PrintableText(tag) + "\" this game does not know (made by a newer Floeward?)";
         }
         sections[kind].push_back(contents);
         at = contentsAt + length;

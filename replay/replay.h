@@ -27,18 +27,31 @@ constexpr int ReplayCheckpointFrames = 10;
 // An input event naming this instead of a key code sets the pad's bits.
 constexpr int ReplayPadEvent = -1;
 
+// What a game can make, and so all a replay may hold; a file past any of these is refused before it costs memory.
+// Six hours at 60 frames a second: a whole game lasts well under an hour, so only one left paused for hours
+// comes near.
+constexpr uint32_t ReplayMostFrames = 6 * 60 * 60 * 60;
+// A frame changes at most every key and the pad.
+constexpr int ReplayMostEventsPerFrame = KeyboardStateSize + 1;
+// Room for a key change in every frame of the longest game (1296000), far more than any hand makes.
+constexpr uint32_t ReplayMostInputEvents = 1u << 21;
+// The largest file the bounds above accept is about 13 MB (every input event a pad event with all its bits).
+constexpr size_t ReplayMostBytes = 16u << 20;
+
 // One data file that shapes play, by its path below the game files ("data/stage1.txt").
 struct ReplayDataFile {
     std::string name;
     uint64_t digest = 0;
 };
 
-// A change of input: from `frame` on, `key`'s down state is flipped, or the pad reads `pad`.
+// A change of input: from `frame` on, `key`'s down state is flipped, or the pad reads `pad`. Eight bytes, since
+// a replay may hold millions.
 struct ReplayInputEvent {
-    uint32_t frame = 0;  // 1 .. frameCount
-    int key = 0;         // 0 .. KeyboardStateSize - 1, or ReplayPadEvent
+    uint32_t frame : 23 = 0;  // 1 .. frameCount
+    int32_t key : 9 = 0;      // 0 .. KeyboardStateSize - 1, or ReplayPadEvent
     uint32_t pad = 0;
 };
+static_assert(ReplayMostFrames < (1u << 23) && KeyboardStateSize <= (1 << 8));
 
 struct ReplayClearedStage {
     int stage = 0;
@@ -83,3 +96,7 @@ std::string EncodeReplay(const Replay& replay);
 // Fills `replay` from a file's bytes. "" when it is a replay this game can play; otherwise why not, as a clause
 // for one line ("not a Floeward replay", "cut short", ...). Any bytes are safe to pass.
 std::string DecodeReplay(std::string_view bytes, Replay& replay);
+
+// Text read from a file as it may be shown on a terminal: every byte but printable ASCII as '?', so that a crafted
+// file cannot send escape sequences.
+std::string PrintableText(std::string_view text);

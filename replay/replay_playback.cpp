@@ -1,9 +1,16 @@
 #include "replay/replay_playback.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "app/app.h"
 #include "kit/kit.h"
@@ -15,9 +22,6 @@
 
 namespace {
 
-// No replay comes near this: a whole game is tens of kilobytes.
-constexpr long LargestReplayBytes = 64L << 20;
-
 int StageOfReplay = 1;
 
 // The title leaves the default font at the menus' size and the action scene's texts rely on it.
@@ -26,25 +30,34 @@ Scenes* MakeReplayGame() {
     return MakeGameScene(StageOfReplay);
 }
 
-// The file's bytes, or "" with `why` set.
+// The file's bytes, or "" with `why` set. Only a regular file is read: opening a FIFO without waiting for its
+// writer lets it be refused rather than hang the game.
 std::string ReadWholeFile(const std::string& path, std::string& why) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
         why = std::string("cannot open it (") + std::strerror(errno) + ")";
         return "";
     }
+    struct stat status {};
     std::string bytes;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.append(buffer, got);
-        if (bytes.size() > static_cast<size_t>(LargestReplayBytes)) {
-            why = "far too large for a replay";
-            break;
+    if (fstat(file, &status) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        why = "not a regular file";
+    } else if (static_cast<uintmax_t>(status.st_size) > ReplayMostBytes) {
+        why = "far too large for a replay";
+    } else {
+        // Read at its size once, so that the bytes cost no more than the file.
+        bytes.resize(static_cast<size_t>(status.st_size));
+        size_t got = 0;
+        ssize_t readNow = 0;
+        while (got < bytes.size() && (readNow = read(file, bytes.data() + got, bytes.size() - got)) > 0) {
+            got += static_cast<size_t>(readNow);
         }
+        if (readNow < 0) why = std::strerror(errno);
+        bytes.resize(got);
     }
-    if (why.empty() && std::ferror(file)) why = std::strerror(errno);
-    std::fclose(file);
+    close(file);
     if (bytes.empty() && why.empty()) why = "empty, not a Floeward replay";
     return why.empty() ? bytes : "";
 }
@@ -54,20 +67,19 @@ int Unusable(const std::string& path, const std::string& why) {
     return ReplayUnusable;
 }
 
-}  // namespace
-
-int PlayReplay(const Options& options) {
-    const std::string& path = options.replayFile;
+// The replay read from `path`, or "" with why it cannot be played.
+std::string ReadReplay(const std::string& path, Replay& replay) {
     std::string why;
     const std::string bytes = ReadWholeFile(path, why);
-    if (!why.empty()) return Unusable(path, why);
-    Replay replay;
+    if (!why.empty()) return why;
     why = DecodeReplay(bytes, replay);
-    if (why.empty()) why = DataFilesDiffer(replay);
-    if (!why.empty()) return Unusable(path, why);
+    return why.empty() ? DataFilesDiffer(replay) : why;
+}
 
+int PlayReadReplay(const Options& options, Replay&& replay) {
     StageOfReplay = replay.stage;
-    StartPlayback(replay, options.check);
+    const std::string recordedBy = replay.gameVersion;
+    StartPlayback(std::move(replay), options.check);
     // A replay plays through the name entry like the game did, but the player's ranking stays as it is.
     KeepUserFilesUnchanged(true);
     if (options.check) PresentFrame = GfxDropFrame;
@@ -76,12 +88,26 @@ int PlayReplay(const Options& options) {
     KeepUserFilesUnchanged(false);
     const PlaybackReport report = FinishPlayback();
 
-    if (report.framesPlayed == 0) return Unusable(path, "the game could not start");
+    if (report.framesPlayed == 0) return Unusable(options.replayFile, "the game could not start");
     std::string line = report.lastLine;
-    if (!report.reproduced && !report.stopped && replay.gameVersion != GameVersion()) {
-        line += " (recorded by Floeward " + replay.gameVersion + ")";
+    if (!report.reproduced && !report.stopped && recordedBy != GameVersion()) {
+        line += " (recorded by Floeward " + PrintableText(recordedBy) + ")";
     }
     std::printf("%s\n", line.c_str());
     if (report.reproduced || (report.stopped && !options.check)) return ReplayReproduces;
     return ReplayDiverges;
+}
+
+}  // namespace
+
+int PlayReplay(const Options& options) {
+    const std::string& path = options.replayFile;
+    try {
+        Replay replay;
+        const std::string why = ReadReplay(path, replay);
+        if (!why.empty()) return Unusable(path, why);
+        return PlayReadReplay(options, std::move(replay));
+    } catch (const std::bad_alloc&) {
+        return Unusable(path, "out of memory");
+    }
 }

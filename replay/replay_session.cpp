@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <utility>
 
 #include "app/options.h"
 #include "gameplay/stage_data.h"
@@ -218,9 +219,14 @@ void CompareOutcome(const ReplayOutcome& played) {
     }
 }
 
+// A game past what a replay may hold (hours left paused) would not play back, so it is not kept.
 void SaveRecording() {
     Replay& replay = session.replay;
     replay.outcome = SeenOutcome();
+    if (replay.outcome.frameCount > ReplayMostFrames || replay.input.size() > ReplayMostInputEvents) {
+        std::fprintf(stderr, "floeward: the game was too long to keep as a replay\n");
+        return;
+    }
     SavedReplayName name;
     name.startedAt = session.startedAt;
     name.stage = replay.stage;
@@ -357,15 +363,15 @@ std::string DataFilesDiffer(const Replay& replay) {
         const bool same = std::any_of(now.begin(), now.end(), [&recorded](const ReplayDataFile& file) {
             return file.name == recorded.name && file.digest == recorded.digest;
         });
-        if (!same) return "recorded on other data files (" + recorded.name + " differs)";
+        if (!same) return "recorded on other data files (" + PrintableText(recorded.name) + " differs)";
     }
     return "";
 }
 
-void StartPlayback(const Replay& replay, bool stopAtDivergence) {
+void StartPlayback(Replay&& replay, bool stopAtDivergence) {
     session = Session{};
     session.mode = SessionMode::Playing;
-    session.replay = replay;
+    session.replay = std::move(replay);
     session.stopAtDivergence = stopAtDivergence;
     AddGameWatcher(&Watcher);
 }

@@ -35,6 +35,6 @@ struct PlaybackReport {
 // The next game that begins plays `replay` instead of reading input. With `stopAtDivergence` it stops at the
 // first frame that differs (a check); otherwise it plays on to its end and reports the first divergence then.
 // Each stage it clears is printed to stdout as "stage N: T s".
-void StartPlayback(const Replay& replay, bool stopAtDivergence);
+void StartPlayback(Replay&& replay, bool stopAtDivergence);
 // Ends the playback and reports it.
 PlaybackReport FinishPlayback();
