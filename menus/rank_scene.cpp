@@ -72,9 +72,7 @@ RankScene::~RankScene() {
 
 void RankScene::LoadRanking() { rows = ReadRankingFile(); }
 
-void RankScene::InsertRanking() {
-    if (InsertRankingRow(rows, pendingTime, letters, pendingCharacterValue) >= 0) WriteRankingFile(rows);
-}
+void RankScene::InsertRanking() { rows = SaveRankingRow(pendingTime, letters, pendingCharacterValue); }
 
 Scenes* RankScene::update(Scenes*) {
     if (InNameEntry()) {

@@ -125,6 +125,13 @@ bool WriteRankingFile(const RankingRows& rows) {
     return WriteUserFile(RankingName, text);
 }
 
+RankingRows SaveRankingRow(int time, const char (&letters)[RankingNameLength], int characterValue) {
+    const UserFolderLock lock;
+    RankingRows rows = ReadRankingFile();
+    if (InsertRankingRow(rows, time, letters, characterValue) >= 0) WriteRankingFile(rows);
+    return rows;
+}
+
 std::string RankingTimeText(int frames) {
     if (frames == EmptyRankingTime) return EmptyTimeText;
     char text[TimeTextCapacity];

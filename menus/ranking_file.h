@@ -48,6 +48,12 @@ int InsertRankingRow(RankingRows& rows, int time, const char (&letters)[RankingN
 // Rewrites the file atomically; true when the new file is in place. On failure the old file stays as it was.
 bool WriteRankingFile(const RankingRows& rows);
 
+// Enters a row into the ranking file as it stands at this moment, not as it stood when the name entry opened:
+// under the per-user folder's lock it reads the file again, inserts the row (InsertRankingRow) and writes it
+// when the row got in. So two games on the same folder entering names one after the other keep both rows.
+// Gives the rows as the file now holds them.
+RankingRows SaveRankingRow(int time, const char (&letters)[RankingNameLength], int characterValue);
+
 // A time as the ranking shows it: seconds with two decimals, rounded, at least five wide (599 frames give
 // " 9.98", 60000 give "1000.00"); an empty row's time shows as dashes.
 std::string RankingTimeText(int frames);

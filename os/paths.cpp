@@ -1,6 +1,8 @@
 #include "os/paths.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 
 #include "os/replace_file.h"
@@ -26,16 +29,34 @@ constexpr const char* ShippedDataFolder = "data/";
 constexpr mode_t UserFolderMode = 0700;
 
 std::string gameFilesFolder;
-bool userWriteFailureReported = false;
+// Per-user files whose failure to save was told this run, by name.
+std::set<std::string> reportedUnsavedFiles;
 // Per-user files whose last write failed, by path: what the game meant to save, read back for the rest of the
 // run, so a changed setting or a new ranking row still holds while the game goes on.
 std::map<std::string, std::string> unsavedUserFiles;
 bool userFilesKept = false;
+constexpr const char* LockName = ".lock";
+
+constexpr const char* GameFileFolders[] = {"img", "sound", "data"};
 
 bool HoldsGameFiles(const fs::path& folder) {
     std::error_code error;
-    return fs::is_directory(folder / "img", error) && fs::is_directory(folder / "sound", error) &&
-           fs::is_directory(folder / "data", error);
+    for (const char* inside : GameFileFolders) {
+        if (!fs::is_directory(folder / inside, error)) return false;
+    }
+    return true;
+}
+
+// A place tried for the game files as the report names it: with the system's reason when one of the folders
+// could not be looked at for a reason other than its absence.
+std::string TriedPlace(const fs::path& folder) {
+    for (const char* inside : GameFileFolders) {
+        struct stat status {};
+        if (::stat((folder / inside).c_str(), &status) != 0 && errno != ENOENT && errno != ENOTDIR) {
+            return folder.string() + " (" + std::strerror(errno) + ")";
+        }
+    }
+    return folder.string();
 }
 
 // share/floeward beside the executable's bin/ folder; empty when the executable cannot be found.
@@ -53,6 +74,30 @@ bool MakeFolders(const fs::path& folder) {
     return ::mkdir(folder.c_str(), UserFolderMode) == 0 || errno == EEXIST;
 }
 
+// The game's own folder made private again when it was made or loosened by hand: a folder others may write
+// into lets them plant files and links among the player's. Another owner's folder is left as it is.
+void MakeGameFolderPrivate() {
+    const std::string folder = UserFilesFolder();
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0 && status.st_uid == ::geteuid() &&
+        (status.st_mode & 0777) != UserFolderMode) {
+        ::chmod(folder.c_str(), UserFolderMode);
+    }
+}
+
+// Makes the folders on the way to a per-user file; false with errno set when they cannot be made.
+bool PrepareUserFolders(const fs::path& path) {
+    if (!MakeFolders(path.parent_path())) return false;
+    MakeGameFolderPrivate();
+    return true;
+}
+
+// One line on stderr for a per-user file that could not be saved, the first time only in a run.
+void ReportUnsaved(const std::string& name, const fs::path& path, int failure, const char* lost) {
+    if (!reportedUnsavedFiles.insert(name).second) return;
+    std::fprintf(stderr, "Floeward: cannot save %s (%s); %s\n", path.c_str(), std::strerror(failure), lost);
+}
+
 }  // namespace
 
 bool FindGameFiles(const std::string& namedFolder) {
@@ -66,7 +111,7 @@ bool FindGameFiles(const std::string& namedFolder) {
             gameFilesFolder = named;
             return true;
         }
-        tried = named;
+        tried = TriedPlace(named);
     } else {
         if (HoldsGameFiles(".")) {
             gameFilesFolder.clear();
@@ -79,8 +124,8 @@ bool FindGameFiles(const std::string& namedFolder) {
         }
         std::error_code error;
         const fs::path current = fs::current_path(error);
-        tried = (error ? "(the current folder)" : current.string()) + ", " +
-                (installed.empty() ? "(no executable path)" : installed.string());
+        tried = (error ? "(the current folder)" : TriedPlace(current)) + ", " +
+                (installed.empty() ? "(no executable path)" : TriedPlace(installed));
     }
     std::fprintf(stderr, "Floeward: cannot find the game files (img/, sound/, data/) in: %s\n", tried.c_str());
     return false;
@@ -138,35 +183,71 @@ FILE* OpenUserFileForReading(const std::string& name) {
 bool WriteUserFile(const std::string& name, const std::string& text) {
     if (userFilesKept) return true;
     const fs::path path = UserFilePath(name);
-    if (MakeFolders(path.parent_path()) && ReplaceFile(path.string(), text)) {
+    if (PrepareUserFolders(path) && ReplaceFile(path.string(), text)) {
         unsavedUserFiles.erase(path.string());
         return true;
     }
     const int failure = errno;
     unsavedUserFiles[path.string()] = text;
-    if (!userWriteFailureReported) {
-        userWriteFailureReported = true;
-        std::fprintf(stderr, "Floeward: cannot save %s (%s); changes last only until the game ends\n", path.c_str(),
-                     std::strerror(failure));
-    }
+    ReportUnsaved(name, path, failure, ChangesLastUntilTheGameEnds);
     return false;
 }
 
-std::vector<std::string> ListUserFolder(const std::string& folder) {
+NewUserFile CreateUserFile(const std::string& name, const std::string& text, const char* lost) {
+    if (userFilesKept) return NewUserFile::Saved;
+    const fs::path path = UserFilePath(name);
+    int failure = 0;
+    if (PrepareUserFolders(path)) {
+        // The name is taken first, exclusively, then filled atomically: two games never share a file, and
+        // no one sees a part of one.
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0 && errno == EEXIST) return NewUserFile::NameTaken;
+        if (descriptor >= 0) {
+            ::close(descriptor);
+            if (ReplaceFile(path.string(), text)) return NewUserFile::Saved;
+            failure = errno;
+            ::unlink(path.c_str());
+        }
+    }
+    ReportUnsaved(name, path, failure != 0 ? failure : errno, lost);
+    return NewUserFile::Failed;
+}
+
+std::vector<std::string> ListUserFolder(const std::string& folder) { return FilesInFolder(UserFilePath(folder)); }
+
+bool RemoveUserFile(const std::string& name) {
+    if (userFilesKept) return true;
+    return RemoveFileAt(UserFilePath(name));
+}
+
+std::vector<std::string> FilesInFolder(const std::string& folderPath) {
     std::vector<std::string> names;
     std::error_code error;
-    for (fs::directory_iterator entry(UserFilePath(folder), error), end; !error && entry != end;
-         entry.increment(error)) {
+    for (fs::directory_iterator entry(folderPath, error), end; !error && entry != end; entry.increment(error)) {
         if (entry->is_regular_file(error)) names.push_back(entry->path().filename().string());
     }
     return names;
 }
 
-bool RemoveUserFile(const std::string& name) {
-    if (userFilesKept) return true;
+bool RemoveFileAt(const std::string& path) {
     std::error_code error;
-    fs::remove(UserFilePath(name), error);
+    fs::remove(path, error);
     return !error;
 }
 
 void KeepUserFilesUnchanged(bool keep) { userFilesKept = keep; }
+
+bool UserFilesKeptUnchanged() { return userFilesKept; }
+
+UserFolderLock::UserFolderLock() {
+    const fs::path lock = UserFilePath(LockName);
+    if (!PrepareUserFolders(lock)) return;
+    descriptor_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor_ < 0) return;
+    while (::flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+UserFolderLock::~UserFolderLock() {
+    if (descriptor_ >= 0) ::close(descriptor_);  // closing lets go of the lock
+}

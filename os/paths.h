@@ -15,7 +15,8 @@
 //    tried, so a mistyped name is reported rather than quietly passed over;
 //  - the current folder (a checkout, started from its root);
 //  - the install's share/floeward, found from the executable's own place, so a moved prefix still works.
-// false when none holds them; one stderr line then names the places tried.
+// false when none holds them; one stderr line then names the places tried, each with why it could not be
+// looked into where that was not plain absence ("Permission denied").
 bool FindGameFiles(const std::string& namedFolder);
 // The folder of the running program; "" when it cannot be found.
 std::string ExecutableFolder();
@@ -38,16 +39,47 @@ std::string UserFilePath(const std::string& name);
 // Opens a per-user file for reading: what this run failed to save of it, else the player's own file when it
 // exists, else the shipped default data/<name> of the game files; null when none is there.
 FILE* OpenUserFileForReading(const std::string& name);
-// Replaces a per-user file atomically, making the folder (mode 0700) and any sub-folder on the way. The game
-// files are never touched. On failure the old file is left as it was, the text is kept in memory for the rest of
-// the run (see OpenUserFileForReading) and one line goes to stderr; later failures stay quiet, so a read-only
-// home does not flood the terminal. true when the new file is in place.
+// What a per-user file that cannot be saved costs the player, as its stderr line says it.
+constexpr const char* ChangesLastUntilTheGameEnds = "changes last only until the game ends";
+constexpr const char* GameNotRecorded = "the game was not recorded";
+
+// Replaces a per-user file atomically (see ReplaceFile), making the folder (mode 0700) and any sub-folder on
+// the way; a game folder that exists with looser modes and belongs to the player is made 0700 too. The game
+// files are never touched. On failure the old file is left as it was, the text is kept in memory for the rest
+// of the run (see OpenUserFileForReading) and one line goes to stderr, ending in ChangesLastUntilTheGameEnds;
+// each file is reported once a run, so a read-only home does not flood the terminal but a second file's loss is
+// still told. true when the new file is in place.
 bool WriteUserFile(const std::string& name, const std::string& text);
+enum class NewUserFile { Saved, NameTaken, Failed };
+// Saves a new per-user file that nothing reads back this run (a replay): never in place of another, so it
+// gives NameTaken, and says nothing, when a file or link of that name is there, even one another game made a
+// moment ago. A failure is not kept in memory; its one line (once a name) ends in `lost`.
+NewUserFile CreateUserFile(const std::string& name, const std::string& text, const char* lost);
 // The names of the plain files in a per-user sub-folder ("replays"), in no particular order; none when it does
 // not exist.
 std::vector<std::string> ListUserFolder(const std::string& folder);
 // Deletes a per-user file; true when it is gone.
 bool RemoveUserFile(const std::string& name);
-// While on, WriteUserFile and RemoveUserFile change nothing and report success: a replay being watched plays
-// through the name entry without touching the player's ranking.
+// For work off the game's thread, which must read neither the environment nor the state kept here: the plain
+// files of a folder given by its whole path (UserFilePath), and deleting a file by its whole path.
+std::vector<std::string> FilesInFolder(const std::string& folderPath);
+bool RemoveFileAt(const std::string& path);
+// While on, WriteUserFile, CreateUserFile and RemoveUserFile change nothing and report success: a replay being
+// watched plays through the name entry without touching the player's ranking.
 void KeepUserFilesUnchanged(bool keep);
+bool UserFilesKeptUnchanged();
+
+// Holds the per-user folder's lock (an flock of its ".lock") while it lives, so that a read, change and write
+// of a per-user file is not mixed with another game's on the same folder. Waits for a game holding it. When the
+// lock cannot be had (no folder can be made) it holds nothing and the save goes on; the save reports its own
+// failure.
+class UserFolderLock {
+public:
+    UserFolderLock();
+    ~UserFolderLock();
+    UserFolderLock(const UserFolderLock&) = delete;
+    UserFolderLock& operator=(const UserFolderLock&) = delete;
+
+private:
+    int descriptor_ = -1;
+};

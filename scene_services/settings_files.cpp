@@ -47,11 +47,15 @@ int ReadCommaSeparated(FILE* file, int* values, int count) {
 }
 
 void ReadKeyConfig() {
-    if (ReadCommaSeparatedFile(KeyConfigName, PadBindings, PadBindingCount) > 0) return;
+    FILE* file = OpenUserFileForReading(KeyConfigName);
+    if (file == nullptr) return;
+    const int read = ReadCommaSeparated(file, PadBindings, PadBindingCount);
+    std::fclose(file);
+    if (read > 0) return;
     if (FILE* shipped = OpenGameFile(std::string("data/") + KeyConfigName, "r")) {
-        const int read = ReadCommaSeparated(shipped, PadBindings, PadBindingCount);
+        const int shippedRead = ReadCommaSeparated(shipped, PadBindings, PadBindingCount);
         std::fclose(shipped);
-        if (read > 0) return;
+        if (shippedRead > 0) return;
     }
     std::copy(std::begin(DefaultPadBindings), std::end(DefaultPadBindings), PadBindings);
 }

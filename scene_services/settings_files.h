@@ -26,11 +26,11 @@ constexpr int DefaultVolumePercent = MaxVolumePercent;
 // place the text does not fit. Gives how many were read; the values after that are left untouched.
 int ReadCommaSeparated(FILE* file, int* values, int count);
 
-// Reads the twelve bindings into PadBindings in slot order: the player's file, else the shipped one. Reading
-// stops at the first place that does not fit the pattern and the slots from there on keep their values. A file
-// of which not one binding can be read (empty, or not numbers) is passed over like a missing one, for the
-// shipped file; when that gives none either, the default bindings: a pad that answers nothing, and an OK that
-// would save zeros, help no player.
+// Reads the twelve bindings into PadBindings in slot order: the player's file, else the shipped one; with
+// neither, nothing changes. Reading stops at the first place that does not fit the pattern and the slots from
+// there on keep their values. A player's file of which not one binding can be read (empty, or not numbers) is
+// passed over for the shipped file, and when that gives none either, for the default bindings: a pad that
+// answers nothing, and an OK that would save zeros, help no player.
 void ReadKeyConfig();
 // Writes PadBindings; true when the new file is in place. On failure the old file stays as it was.
 bool WriteKeyConfig();

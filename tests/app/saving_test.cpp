@@ -1,5 +1,5 @@
 // The three files the game writes, rank.txt, keycon.txt and soundvol.txt, under the worst a session can meet:
-// the game killed in the middle of saving, a folder it cannot write, a full disk.
+// the game killed in the middle of saving, a full disk.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -133,33 +133,43 @@ TEST(Saving, ASaveKilledAtAnyMomentLeavesEachFileWholeOldOrWholeNew) {
     EXPECT_GT(killedMidway, 0);
 }
 
-// A folder that cannot be written (its temporary file's place is taken by a folder) and a full disk (the file
-// size limit makes the write fail as ENOSPC would): each save fails, the old file stays, the game goes on, and
-// it says so once on stderr for the whole session. Run in a fresh process, where nothing was reported yet.
-TEST(SavingDeathTest, AFolderThatCannotBeWrittenAndAFullDiskKeepTheOldFilesAndSaySoOnce) {
+// A full disk (the file size limit makes the write fail as ENOSPC would): each save fails, the old file stays,
+// the game goes on, and it says so once for each file, however often that file fails. Run in a fresh process,
+// where nothing was reported yet.
+TEST(SavingDeathTest, AFullDiskKeepsTheOldFilesAndSaysSoOnceAFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             TempFolder folder;
             folder.WriteFile(UserFile(RankingName), "AAA 100 0\n");
             folder.WriteFile(UserFile(SoundVolumeName), "40,90");
-            fs::create_directories(UserFile(RankingName) + ".new");
-            testing::internal::CaptureStderr();
-            const bool rankingSaved = WriteRankingFile(EmptyRanking());
+            // stderr into a pipe while the disk is full: a file would be cut by the same limit.
+            int saidPipe[2];
+            if (pipe(saidPipe) != 0) std::exit(2);
+            const int realStderr = dup(STDERR_FILENO);
+            dup2(saidPipe[1], STDERR_FILENO);
             rlimit saved{};
             getrlimit(RLIMIT_FSIZE, &saved);
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit full = saved;
             full.rlim_cur = 1;
             setrlimit(RLIMIT_FSIZE, &full);
+            const bool rankingSaved = WriteRankingFile(EmptyRanking());
             const bool volumesSaved = WriteSoundVolumes(SoundVolumes{10, 20});
+            const bool rankingSavedAgain = WriteRankingFile(EmptyRanking());
             setrlimit(RLIMIT_FSIZE, &saved);
-            const std::string said = testing::internal::GetCapturedStderr();
+            dup2(realStderr, STDERR_FILENO);
+            close(saidPipe[1]);
+            std::string said;
+            char chunk[512];
+            for (ssize_t got = 0; (got = read(saidPipe[0], chunk, sizeof chunk)) > 0;) said.append(chunk, got);
             std::fputs(said.c_str(), stderr);
-            const bool oneLine = std::count(said.begin(), said.end(), '\n') == 1;
+            const bool oneLineAFile = std::count(said.begin(), said.end(), '\n') == 2 &&
+                                      said.find("rank.txt") != std::string::npos &&
+                                      said.find("soundvol.txt") != std::string::npos;
             const bool oldKept = folder.ReadFile(UserFile(RankingName)) == "AAA 100 0\n" &&
                                  folder.ReadFile(UserFile(SoundVolumeName)) == "40,90";
-            std::exit(!rankingSaved && !volumesSaved && oneLine && oldKept ? 0 : 1);
+            std::exit(!rankingSaved && !volumesSaved && !rankingSavedAgain && oneLineAFile && oldKept ? 0 : 1);
         },
         testing::ExitedWithCode(0), "cannot save .*rank.txt");
 }

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -120,14 +123,22 @@ TEST_F(ConfigSceneTest, ConfirmOnAVolumeRowStillStepsTheHeldDirection) {
 
 TEST_F(ConfigSceneTest, OkThatCannotWriteStillReturnsToTheTitle) {
     folder.WriteFile(UserFile(SoundVolumeName), "40,90");
-    fs::create_directories(UserFile(SoundVolumeName) + ".new");  // the temporary file cannot be made
     ConfigScene config;
     config.cursor = ConfigRowOk;
     Frame({}, {});
     config.update(nullptr);
     config.musicPercent = 10;
     Frame({VK_RETURN});
+    // A full disk: the file size limit makes the write fail as ENOSPC would.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = 1;
+    setrlimit(RLIMIT_FSIZE, &full);
     Scenes* next = config.update(nullptr);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
     EXPECT_NE(dynamic_cast<TitleScene*>(next), nullptr);
     delete next;
     EXPECT_EQ(folder.ReadFile(UserFile(SoundVolumeName)), "40,90");

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "menus/ranking_file.h"
+#include "os/paths.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -118,12 +124,52 @@ TEST(RankingFile, WriteThenReadGivesTheRowsBackInTheFileFormat) {
     EXPECT_EQ(std::distance(fs::directory_iterator("user/floeward"), fs::directory_iterator()), 1);  // no temporary left
 }
 
+// A full disk, as the file size limit makes it: the write fails and the old file stays.
 TEST(RankingFile, AWriteThatCannotFinishLeavesTheOldFile) {
     TempFolder folder;
     folder.WriteFile(UserFile(RankingName), "AAA 100 0\n");
-    fs::create_directories(UserFile(RankingName) + ".new");
-    EXPECT_FALSE(WriteRankingFile(EmptyRanking()));
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = 1;
+    setrlimit(RLIMIT_FSIZE, &full);
+    const bool written = WriteRankingFile(EmptyRanking());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
     EXPECT_EQ(folder.ReadFile(UserFile(RankingName)), "AAA 100 0\n");
+}
+
+// Another game on the same folder is in the middle of entering its name (it holds the lock, has read the file
+// and is about to write its row) when this game enters its own: this one waits, reads the other's row and
+// keeps it.
+TEST(RankingFile, TwoGamesEnteringNamesOneAfterTheOtherKeepBothRows) {
+    TempFolder folder;
+    folder.WriteFile(UserFile(RankingName), "AAA 100 0\n");
+    int locked[2];
+    ASSERT_EQ(pipe(locked), 0);
+    const pid_t otherGame = fork();
+    ASSERT_GE(otherGame, 0);
+    if (otherGame == 0) {
+        const UserFolderLock lock;
+        RankingRows rows = ReadRankingFile();
+        const char theirs[RankingNameLength] = {'T', 'H', 'Y'};
+        InsertRankingRow(rows, 300, theirs, 2);
+        const bool told = write(locked[1], "L", 1) == 1;
+        usleep(100000);  // time for this game's save to go ahead, had it no lock to wait for
+        _exit(told && WriteRankingFile(rows) ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(locked[0], &byte, 1), 1);
+    const char ours[RankingNameLength] = {'O', 'U', 'R'};
+    SaveRankingRow(200, ours, 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(otherGame, &status, 0), otherGame);
+    close(locked[0]);
+    close(locked[1]);
+    EXPECT_EQ(Rows(ReadRankingFile()),
+              (std::vector<Row>{{"AAA", 100, 0}, {"OUR", 200, 1}, {"THY", 300, 2}, Empty, Empty}));
 }
 
 TEST(RankingTimeText, IsSecondsWithTwoRoundedDecimalsAtLeastFiveWide) {

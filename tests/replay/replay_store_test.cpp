@@ -50,6 +50,9 @@ TEST_F(ReplayStore, NamesCarryTheStartTheStageAndARankingRow) {
         {"a game from stage 1", {SampleMoment, 1, std::nullopt}, "20260102-030405-1.flr"},
         {"the practice stage", {SampleMoment, 0, std::nullopt}, "20260102-030405-0.flr"},
         {"a run in the ranking", {SampleMoment, 1, RankingRowName{"ABC", 13520}}, "20260102-030405-1-ABC-13520.flr"},
+        {"the second game of its second", {SampleMoment, 1, std::nullopt, 2}, "20260102-030405-1-2.flr"},
+        {"with a ranking row", {SampleMoment, 1, RankingRowName{"ABC", 13520}, 3},
+         "20260102-030405-1-3-ABC-13520.flr"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,6 +100,7 @@ TEST_F(ReplayStore, SavingKeepsTheNewestAndTheRunsOfTheRanking) {
         folder.WriteFile(UserFile(std::string("replays/") + name), "recent");
     }
     SaveReplay("new", {SampleMoment, 1, std::nullopt});
+    WaitForReplayPruning();
 
     std::vector<std::string> kept = ListUserFolder(ReplayFolder);
     std::sort(kept.begin(), kept.end());

@@ -44,7 +44,7 @@ TEST(KeyConfigFile, ReadingFillsSlotsUpToTheFirstMismatch) {
         {"no number: the shipped one", "x,8", "1,2", {1, 2, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
         {"empty file, nothing shipped", "", nullptr, defaults},
         {"empty file, shipped empty", "", "", defaults},
-        {"no file at all", nullptr, nullptr, defaults},
+        {"no file at all changes nothing", nullptr, nullptr, Sevens},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,9 +116,6 @@ TEST(SettingsFiles, FailedWriteLeavesTheOldFileAndNoTemporary) {
              fs::remove(UserFile(SoundVolumeName));
              fs::create_directories(UserFile(SoundVolumeName));
          }},
-        // The temporary file cannot be opened.
-        {"temporary name taken by a folder",
-         [](const TempFolder&) { fs::create_directories(UserFile(SoundVolumeName) + ".new"); }},
         // The per-user folder cannot be made: a plain file stands where it would go.
         {"user folder cannot be made",
          [](const TempFolder& folder) {
@@ -136,7 +133,11 @@ TEST(SettingsFiles, FailedWriteLeavesTheOldFileAndNoTemporary) {
         if (hadFile) {
             EXPECT_EQ(folder.ReadFile(UserFile(SoundVolumeName)), "100,80");
         }
-        EXPECT_FALSE(fs::is_regular_file(UserFile(SoundVolumeName) + ".new"));
+        std::error_code noFolder;
+        for (const auto& entry : fs::directory_iterator(fs::path(UserFile(SoundVolumeName)).parent_path(), noFolder)) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with(std::string(SoundVolumeName) + ".new"))
+                << entry.path();
+        }
     }
 }
 
