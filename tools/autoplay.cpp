@@ -285,12 +285,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: floeward_autoplay stage0|gameover|full <replay file> [seed]\n");
         return 2;
     }
-    char userFolder[] = "/tmp/floeward-autoplay-XXXXXX";
-    if (mkdtemp(userFolder) == nullptr) {
+    std::string userFolder = (std::filesystem::temp_directory_path() / "floeward-autoplay-XXXXXX").string();
+    if (mkdtemp(userFolder.data()) == nullptr) {
         std::perror("floeward_autoplay: cannot make a temporary folder");
         return 1;
     }
-    setenv("XDG_DATA_HOME", userFolder, 1);
+    // The scratch per-user folder goes however the run ends.
+    struct RemovedOnReturn {
+        const std::string& folder;
+        ~RemovedOnReturn() {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } removeUserFolder{userFolder};
+    setenv("XDG_DATA_HOME", userFolder.c_str(), 1);
     if (!FindGameFiles("")) return 1;
 
     Options options;
@@ -317,6 +325,5 @@ int main(int argc, char** argv) {
         std::printf("\n");
         status = 0;
     }
-    std::filesystem::remove_all(userFolder);
     return status;
 }

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Floeward builds and tests with; does nothing when they are all there.
+# Installs the Debian packages Floeward needs; does nothing when they are all there.
+# Usage: install_packages.sh play|test. "play" is what building and playing the game takes (tools/play.sh);
+# "test" adds the test, fuzzing and packaging tools on top (tools/test.sh).
 set -euo pipefail
 
-packages=(
+play_packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libpng-dev libvorbis-dev libmpg123-dev libfreetype-dev libfontconfig-dev libpixman-1-dev
   fonts-ipafont-gothic
   gettext  # msgfmt builds the texts' catalogues
+)
+# libvorbis-dev, above, also brings vorbisenc, which the sound tests encode their fixtures with.
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils  # desktop-file-validate checks the menu entry
   appstream           # appstreamcli validates the AppStream metadata
@@ -16,9 +21,19 @@ packages=(
   xdotool             # presses its keys
   x11-utils           # xdpyinfo waits for the X server; xwininfo measures the game's window
   evilwm              # a small window manager: fullscreen needs one, as on a desktop
+  xfonts-base         # the core font "fixed", without which evilwm quits at once
   clang               # builds the fuzz harnesses
   libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes
 )
+
+case "${1:-}" in
+  play) packages=("${play_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,24 +1,47 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: once in the normal build, and the
-# platform's and the game logic's tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds everything and runs every test: once in the normal build, again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and every file reader fuzzed for a few seconds. Each stage runs
+# even when one before it failed, so every failure shows; the script fails at the end if any stage did.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install_packages.sh
+bash tools/install_packages.sh test
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# The normal build with everything: play.sh leaves the tests and benchmarks out of the same folder.
+normal_build() {
+  cmake -S . -B build -G Ninja -DFLOEWARD_TESTS=ON -DFLOEWARD_BENCH=ON >/dev/null &&
+    cmake --build build -j "$jobs" &&
+    ctest --test-dir build --output-on-failure -j "$jobs"
+}
 
-cmake -S . -B build-sanitize -G Ninja -DFLOEWARD_SANITIZE=ON -DFLOEWARD_BENCH=OFF -DFLOEWARD_INSTALL_TESTS=OFF \
-  -DFLOEWARD_TEST_SUITES="os;kit;units;gameplay" >/dev/null
-cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# Every floor's tests (the default suite list: -U drops one an older run left in the cache). The install and
+# package checks are left to the normal build: they test what cmake --install and cpack make, not the code.
+sanitizer_build() {
+  cmake -S . -B build-sanitize -G Ninja -DFLOEWARD_SANITIZE=ON -DFLOEWARD_BENCH=OFF -DFLOEWARD_INSTALL_TESTS=OFF \
+    -U FLOEWARD_TEST_SUITES >/dev/null &&
+    cmake --build build-sanitize -j "$jobs" &&
+    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+}
 
 # Every reader of a file, fuzzed for a few seconds from its seed corpus (clang, libFuzzer, ASan and UBSan).
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFLOEWARD_FUZZ=ON -DFLOEWARD_BENCH=OFF \
-  -DFLOEWARD_INSTALL_TESTS=OFF -DFLOEWARD_TEST_SUITES="" >/dev/null
-cmake --build build-fuzz -j "$jobs" --target floeward_fuzzers
-ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -R '^fuzz_'
+fuzz_build() {
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFLOEWARD_FUZZ=ON -DFLOEWARD_BENCH=OFF \
+    -DFLOEWARD_INSTALL_TESTS=OFF -DFLOEWARD_TEST_SUITES="" >/dev/null &&
+    cmake --build build-fuzz -j "$jobs" --target floeward_fuzzers &&
+    ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -R '^fuzz_'
+}
 
+failed=()
+for stage in normal_build sanitizer_build fuzz_build; do
+  echo "=== $stage"
+  if ! "$stage"; then
+    echo "=== $stage FAILED" >&2
+    failed+=("$stage")
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "test.sh: failed: ${failed[*]}" >&2
+  exit 1
+fi
+echo "test.sh: every stage passed"

@@ -10,6 +10,9 @@ for tool in dpkg-deb dpkg-shlibdeps lintian; do
 done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# The tools' own temporary files go with the scratch folder: lintian leaves a database file (mldbm-elf-*) behind.
+export TMPDIR=$scratch/tmp
+mkdir "$TMPDIR"
 fail() {
   echo "FAIL: $*" >&2
   exit 1

@@ -126,9 +126,14 @@ TEST(HostileSavesDeathTest, AGameFolderThatCannotBeReadSaysPermissionDenied) {
     const std::string named = (folder.Path() / "named").string();
     EXPECT_EXIT(
         {
-            constexpr uid_t Nobody = 65534;  // root looks into any folder: the child gives up its rights
-            if (::geteuid() == 0 && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) std::exit(2);
-            std::exit(FindGameFiles(named) ? 3 : 0);
+            // Root looks into any folder: the child gives up its rights for the look, and takes them back so that
+            // its own copy of the folder can be removed at its exit.
+            constexpr uid_t Nobody = 65534;
+            const bool root = ::geteuid() == 0;
+            if (root && (::setegid(Nobody) != 0 || ::seteuid(Nobody) != 0)) std::exit(2);
+            const bool found = FindGameFiles(named);
+            if (root && (::seteuid(0) != 0 || ::setegid(0) != 0)) std::exit(4);
+            std::exit(found ? 3 : 0);
         },
         ::testing::ExitedWithCode(0), "cannot find the game files [^\n]*named \\(Permission denied\\)\n");
     ::chmod("named", 0700);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/options.h"
 #include "kit/kit.h"
 #include "os/keyboard.h"
 #include "os/paths.h"
@@ -150,17 +151,42 @@ TEST(ReplayPause, AGamePausedTwiceReproduces) {
 }
 
 // The recorded input is what the game reads: one key changed in one frame plays out otherwise, and the check
-// names where.
+// names where. A replay of another version of the game that diverges says which version recorded it, since the
+// change of play may be that version's; one that still reproduces needs no such note.
 TEST_F(ReplayRun, ChangedInputDivergesAndNamesTheFrame) {
-    Replay replay;
-    ASSERT_EQ(DecodeReplay(ReadBytes(recorded), replay), "");
-    for (ReplayInputEvent& event : replay.input) {
-        if (event.key == VK_RIGHT) event.key = VK_LEFT;
+    const std::string otherVersion = std::string(GameVersion()) + "-other";
+    const std::string note = " (recorded by Floeward " + otherVersion + ")";
+    const struct {
+        const char* name;
+        std::string gameVersion;
+        bool inputChanged;
+        int code;
+        bool noted;
+    } cases[] = {
+        {"this version, input changed", GameVersion(), true, ReplayDiverges, false},
+        {"another version, input changed", otherVersion, true, ReplayDiverges, true},
+        {"another version, input as recorded", otherVersion, false, ReplayReproduces, false},
+    };
+    const std::string bytes = ReadBytes(recorded);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Replay replay;
+        ASSERT_EQ(DecodeReplay(bytes, replay), "");
+        replay.gameVersion = row.gameVersion;
+        for (ReplayInputEvent& event : replay.input) {
+            if (row.inputChanged && event.key == VK_RIGHT) event.key = VK_LEFT;
+        }
+        WriteBytes(recorded, EncodeReplay(replay));
+        const Played played = Check(recorded);
+        EXPECT_EQ(played.code, row.code);
+        if (row.inputChanged) {
+            EXPECT_THAT(played.out, MatchesRegex("diverges at frame [0-9]+: .*\n"));
+        }
+        EXPECT_EQ(played.out.find("(recorded by Floeward") != std::string::npos, row.noted) << played.out;
+        if (row.noted) {
+            EXPECT_THAT(played.out, EndsWith(note + "\n"));
+        }
     }
-    WriteBytes(recorded, EncodeReplay(replay));
-    const Played played = Check(recorded);
-    EXPECT_EQ(played.code, ReplayDiverges);
-    EXPECT_THAT(played.out, MatchesRegex("diverges at frame [0-9]+: .*\n"));
 }
 
 // A player who attacks with X records X: the replay brings its keyboard bindings along, and without them the

@@ -8,6 +8,8 @@
 // A fresh temporary folder that becomes the working folder for the lifetime of the object,
 // so that the game's relative paths ("data/...", "img/...") land in it and never in the repository.
 // HOME and the XDG folders point into it too, so per-user files go to "user/floeward/" below it.
+// The folder is removed with the object, also when an assertion ended the test, and at exit() for a test that
+// ends its process without returning (a death test's child).
 class TempFolder {
 public:
     TempFolder();
