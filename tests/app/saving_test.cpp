@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,12 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "menus/ranking_file.h"
 #include "scene_services/input.h"
 #include "scene_services/settings_files.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/os_state.h"
 #include "tests/support/temp_folder.h"
 
@@ -148,16 +149,11 @@ TEST(SavingDeathTest, AFullDiskKeepsTheOldFilesAndSaysSoOnceAFile) {
             if (pipe(saidPipe) != 0) std::exit(2);
             const int realStderr = dup(STDERR_FILENO);
             dup2(saidPipe[1], STDERR_FILENO);
-            rlimit saved{};
-            getrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit full = saved;
-            full.rlim_cur = 1;
-            setrlimit(RLIMIT_FSIZE, &full);
+            auto fullDisk = std::make_unique<FileSizeLimit>(1);
             const bool rankingSaved = WriteRankingFile(EmptyRanking());
             const bool volumesSaved = WriteSoundVolumes(SoundVolumes{10, 20});
             const bool rankingSavedAgain = WriteRankingFile(EmptyRanking());
-            setrlimit(RLIMIT_FSIZE, &saved);
+            fullDisk.reset();
             dup2(realStderr, STDERR_FILENO);
             close(saidPipe[1]);
             std::string said;

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +9,7 @@
 #include "menus/title_scene.h"
 #include "scene_services/settings_files.h"
 #include "tests/menus/menu_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -129,16 +127,11 @@ TEST_F(ConfigSceneTest, OkThatCannotWriteStillReturnsToTheTitle) {
     config.update(nullptr);
     config.musicPercent = 10;
     Frame({VK_RETURN});
-    // A full disk: the file size limit makes the write fail as ENOSPC would.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit full = saved;
-    full.rlim_cur = 1;
-    setrlimit(RLIMIT_FSIZE, &full);
-    Scenes* next = config.update(nullptr);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    Scenes* next = nullptr;
+    {
+        const FileSizeLimit fullDisk(1);
+        next = config.update(nullptr);
+    }
     EXPECT_NE(dynamic_cast<TitleScene*>(next), nullptr);
     delete next;
     EXPECT_EQ(folder.ReadFile(UserFile(SoundVolumeName)), "40,90");

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "menus/ranking_file.h"
 #include "os/paths.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -128,15 +127,11 @@ TEST(RankingFile, WriteThenReadGivesTheRowsBackInTheFileFormat) {
 TEST(RankingFile, AWriteThatCannotFinishLeavesTheOldFile) {
     TempFolder folder;
     folder.WriteFile(UserFile(RankingName), "AAA 100 0\n");
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit full = saved;
-    full.rlim_cur = 1;
-    setrlimit(RLIMIT_FSIZE, &full);
-    const bool written = WriteRankingFile(EmptyRanking());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    {
+        const FileSizeLimit fullDisk(1);
+        written = WriteRankingFile(EmptyRanking());
+    }
     EXPECT_FALSE(written);
     EXPECT_EQ(folder.ReadFile(UserFile(RankingName)), "AAA 100 0\n");
 }

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <array>
-#include <csignal>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "scene_services/input.h"
 #include "scene_services/settings_files.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -146,15 +145,12 @@ TEST(SettingsFiles, ShortWriteLeavesTheOldFileWhole) {
     TempFolder folder;
     folder.WriteFile(UserFile(KeyConfigName), "8,4,1,2,16,32,256,1024,0,0,0,0");
     SetBindings({111111, 222222, 333333, 444444, 555555, 666666, 777777, 888888, 999999, 1, 2, 3});
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 10;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const bool written = WriteKeyConfig();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    {
+        const FileSizeLimit fillsUp(10);
+        ASSERT_TRUE(fillsUp.Applied());
+        written = WriteKeyConfig();
+    }
     EXPECT_FALSE(written);
     EXPECT_EQ(folder.ReadFile(UserFile(KeyConfigName)), "8,4,1,2,16,32,256,1024,0,0,0,0");
     EXPECT_FALSE(fs::exists(UserFile(KeyConfigName) + ".new"));
