@@ -154,6 +154,11 @@ constexpr int FirstPad = 1;
 // for button k + 1. 0 when no pad is attached. Pads may be plugged in and out while the game runs.
 // Controller button numbers: see kit/pad.cpp.
 int PadState(int pad);
+// What the pad itself calls the button a binding names (one button bit of PadState's mask), as its player knows
+// it: "A", "LB", "RT", "Back", "Start", "LS" on Xbox-style pads, "Cross", "L1", "Options" on PlayStation pads,
+// "B", "ZL", "+" on Nintendo pads. Null when pad `pad` as the last PadState found it is no known game controller
+// (no pad, or a raw joystick), or the binding is 0, a direction, more than one bit, or a button that pad lacks.
+const char* PadButtonName(int pad, int binding);
 
 int RndSeed(uint32_t seed);
 // The generator's whole state, as a replay keeps it: MT19937's 624 words and its place among them (0..624).
