@@ -98,6 +98,9 @@ int FontCreate(const char* face, int size, int thickness, int fontType, int char
 int FontDelete(int font);
 int FontDrawFormat(int x, int y, int colour, int font, const char* pattern, ...)
     __attribute__((format(printf, 5, 6)));
+// How wide `text` stands when drawn with `font`: the pixels its pen moves along the longest line, what placing
+// a text by its centre or its right end needs. -1 for an invalid font or a null text.
+int FontTextWidth(int font, const char* text);
 
 constexpr int SndPlayOnce = 1;
 constexpr int SndPlayLoop = 3;
