@@ -67,6 +67,15 @@ int GfxFillBox(int x1, int y1, int x2, int y2, int colour, int filled);
 int GfxColor(int r, int g, int b);
 // The back buffer's pixel in GfxColor's encoding; -1 outside the screen. For tests and tools.
 int GfxGetPixel(int x, int y);
+// Writes the back buffer as drawn so far (the frame's draws carried out first), at the frame's own 1000 x 800
+// whatever the window's size, to a new PNG file at `path`. Never replaces a file: -1 with errno EEXIST when
+// `path` exists. -1 with errno telling why when the file cannot be written (nothing is left at `path` then);
+// the kit says nothing on stderr, the caller does. 0 when written.
+int GfxSaveFrame(const char* path);
+// A new picture holding a copy of the rectangle of the back buffer as drawn so far (the frame's draws carried
+// out first), cut to the screen, drawn opaque or transparent alike. -1 when nothing of it is on the screen.
+// For drawing over a frame and putting it back afterwards.
+int GfxCaptureImage(int x1, int y1, int x2, int y2);
 
 // Until changed, every draw (text included) touches only this rectangle.
 int GfxSetClipArea(int x1, int y1, int x2, int y2);
