@@ -13,7 +13,7 @@ constexpr int FontSize = 20;
 constexpr int TextX = 12;
 constexpr int TextY = (BandHeight - FontSize) / 2;
 // No such face: the kit takes its fixed-pitch Gothic substitute, which has the Japanese glyphs.
-constexpr const char* FontFace = "Notice";
+constexpr const char* NoticeFontFace = "Notice";
 
 struct Notice {
     std::string text;
@@ -37,7 +37,7 @@ void ShowNotice(const std::string& text, int colour) {
     notice.colour = colour;
     notice.framesLeft = NoticeFrames;
     // The notice has a font of its own: the default font's size is state the scenes rely on.
-    if (notice.font < 0) notice.font = FontCreate(FontFace, FontSize, -1, -1, -1, -1, 0, -1, -1);
+    if (notice.font < 0) notice.font = FontCreate(NoticeFontFace, FontSize, -1, -1, -1, -1, 0, -1, -1);
 }
 
 void ClearNoticeFromFrame() {
