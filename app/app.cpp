@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/frame_log.h"
+#include "app/screen_notice.h"
 #include "app/window_mode.h"
 #include "kit/kit.h"
 #include "os/clock.h"
@@ -74,6 +75,7 @@ void RunApp(const Options& options, FirstSceneMaker makeFirstScene) {
     // game still running ends, which a recording watcher saves).
     delete CurrentScene;
     CurrentScene = nullptr;
+    EndNotice();
     KitEnd();
     // After Exit the window still stands; closing it already took it down (then this does nothing).
     if (MainWindow != nullptr) DestroyWindow(MainWindow);

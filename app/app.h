@@ -42,12 +42,14 @@ void RunApp(const Options& options = {}, FirstSceneMaker makeFirstScene = MakeTi
 // The class's procedure, serving outside the loop: everything goes to DefWindowProc.
 LResult PlainWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 // The procedure while the loop runs: closing ends the loop, WM_PAINT shows the last frame again, F11 and
-// Alt+Enter switch between window and fullscreen, a lost focus goes into the next input snapshot.
+// Alt+Enter switch between window and fullscreen, F12 saves the next frame (screenshot.h), a lost focus goes into
+// the next input snapshot.
 LResult LoopWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 
 // One pass of the loop: one waiting message, or else one idle pass that may run a frame and then sleeps 1 ms.
 // false when the loop is over (WM_QUIT taken, or a frame ended it).
 bool RunFramePass();
-// One frame: snapshot, update, draw, present, replace. false when it ended the loop (a replay played to its
+// One frame: snapshot, update, draw (with a screenshot asked for and the program's notice after the scene's
+// drawing), present, replace. false when it ended the loop (a replay played to its
 // end ends it at the snapshot).
 bool RunFrame();

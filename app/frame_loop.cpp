@@ -1,6 +1,8 @@
 #include "kit/kit.h"
 #include "app/app.h"
 #include "app/frame_log.h"
+#include "app/screen_notice.h"
+#include "app/screenshot.h"
 #include "app/window_mode.h"
 #include "os/clock.h"
 #include "os/language.h"
@@ -35,6 +37,8 @@ bool IsFullscreenToggle(WParam key, LParam flags) {
     return key == VK_F11 || (key == VK_RETURN && AltHeld());
 }
 
+bool IsScreenshotKey(WParam key, LParam flags) { return key == VK_F12 && (flags & KeyRepeatBit) == 0; }
+
 }  // namespace
 
 bool RunFrame() {
@@ -48,7 +52,11 @@ bool RunFrame() {
     Scenes* next = CurrentScene->update(nullptr);
     if (next != CurrentScene) LogScreenSwitch();
     // The scene that was updated draws, even when it has just handed over: a leaving scene shows once more.
+    ClearNoticeFromFrame();
     CurrentScene->draw();
+    // A screenshot is the scene's drawing alone, the notice drawn over it afterwards.
+    TakeScreenshotIfAsked();
+    DrawNotice();
     PresentFrame();
     LogPresent();
     if (next != CurrentScene) {
@@ -89,6 +97,7 @@ LResult LoopWindowProc(WindowHandle window, unsigned message, WParam wParam, LPa
             return 0;
         case WM_KEYDOWN:
             if (IsFullscreenToggle(wParam, lParam)) ToggleFullscreen(MainWindow);
+            if (IsScreenshotKey(wParam, lParam)) AskForScreenshot();
             return 0;
         case WM_KILLFOCUS:
             NoteFocusLost();

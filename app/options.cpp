@@ -19,6 +19,7 @@ using OptionSetter = bool (*)(const char* value, Options& options);
 struct OptionRow {
     const char* name;         // with its leading dashes
     const char* valueName;    // shown in the usage; null for an option without a value
+    const char* allowed;      // what a bad value is told the option takes; null for an option without a value
     const char* description;  // one usage line
     OptionSetter apply;       // null for --help and --version, which end the parse
 };
@@ -27,28 +28,28 @@ constexpr const char* Help = "--help";
 constexpr const char* Version = "--version";
 
 const OptionRow OptionTable[] = {
-    {"--data-dir", "DIR", "read the game files (img/, sound/, data/) from DIR",
+    {"--data-dir", "DIR", "the path of a folder", "read the game files (img/, sound/, data/) from DIR",
      [](const char* value, Options& options) {
          options.dataDir = value;
          return value[0] != '\0';
      }},
-    {"--lang", "ja|en", "show the texts in Japanese or English (default: the desktop's language)",
+    {"--lang", "ja|en", "ja (Japanese) or en (English)", "show the texts in Japanese or English (default: the desktop's language)",
      [](const char* value, Options& options) {
          const char* language = KnownLanguage(value);
          if (language != nullptr) options.language = language;
          return language != nullptr;
      }},
-    {"--replay", "FILE", "play the replay FILE in the window, then exit (Escape stops it)",
+    {"--replay", "FILE", "the path of a replay file (.flr)", "play the replay FILE in the window, then exit (Escape stops it)",
      [](const char* value, Options& options) {
          options.replayFile = value;
          return value[0] != '\0';
      }},
-    {"--check", nullptr, "with --replay: check the replay without window or sound; exit 0 if it reproduces",
+    {"--check", nullptr, nullptr, "with --replay: check the replay without window or sound; exit 0 if it reproduces",
      [](const char*, Options& options) {
          options.check = true;
          return true;
      }},
-    {"--scale", "S", "make the window S times 1000 x 800 (0.25 to 8; default: as large as fits)",
+    {"--scale", "S", "a number from 0.25 to 8, with a point as the decimal mark (1.5)", "make the window S times 1000 x 800 (0.25 to 8; default: as large as fits)",
      [](const char* value, Options& options) {
          // Read with a point as the decimal mark whatever the player's locale says.
          const char* end = value + std::strlen(value);
@@ -56,18 +57,18 @@ const OptionRow OptionTable[] = {
          return error == std::errc{} && stop == end && options.scale >= MinWindowScale &&
                 options.scale <= MaxWindowScale;
      }},
-    {"--fullscreen", nullptr, "start fullscreen (F11 or Alt+Enter switches while playing)",
+    {"--fullscreen", nullptr, nullptr, "start fullscreen (F11 or Alt+Enter switches while playing)",
      [](const char*, Options& options) {
          options.startMode = StartMode::Fullscreen;
          return true;
      }},
-    {"--window", nullptr, "start in a window",
+    {"--window", nullptr, nullptr, "start in a window",
      [](const char*, Options& options) {
          options.startMode = StartMode::Windowed;
          return true;
      }},
-    {Version, nullptr, "print the version and exit", nullptr},
-    {Help, nullptr, "print this help and exit", nullptr},
+    {Version, nullptr, nullptr, "print the version and exit", nullptr},
+    {Help, nullptr, nullptr, "print this help and exit", nullptr},
 };
 
 const OptionRow* FindOption(std::string_view name) {
@@ -96,8 +97,10 @@ std::string Quoted(std::string_view word) {
     return "'" + std::string(word.substr(0, cut)) + "...' (" + std::to_string(word.size()) + " bytes)";
 }
 
-int BadUsage(FILE* err, const std::string& line) {
+// What is wrong, on a line of its own what the option whose value it is takes, then the usage.
+int BadUsage(FILE* err, const std::string& line, const OptionRow* valueOf = nullptr) {
     std::fprintf(err, "floeward: %s\n", line.c_str());
+    if (valueOf != nullptr) std::fprintf(err, "floeward: '%s' takes %s\n", valueOf->name, valueOf->allowed);
     PrintUsage(err);
     return ExitBadUsage;
 }
@@ -134,10 +137,10 @@ int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out,
         } else if (at + 1 < argc) {
             value = argv[++at];
         } else {
-            return BadUsage(err, "option '" + std::string(name) + "' needs a value (" + row->valueName + ")");
+            return BadUsage(err, "option '" + std::string(name) + "' needs a value (" + row->valueName + ")", row);
         }
         if (!row->apply(value.c_str(), options)) {
-            return BadUsage(err, "bad value " + Quoted(value) + " for option '" + std::string(name) + "'");
+            return BadUsage(err, "bad value " + Quoted(value) + " for option '" + std::string(name) + "'", row);
         }
     }
     if (options.check && options.replayFile.empty()) return BadUsage(err, "option '--check' needs --replay FILE");

@@ -37,8 +37,9 @@ constexpr int ExitAfterHelp = 0;
 constexpr int ExitBadUsage = 2;
 
 // Reads argv[1..argc-1] into `options`. --help prints the usage to `out` and gives ExitAfterHelp; --version
-// prints "floeward <version>" to `out` and gives ExitAfterHelp; an unknown option, a missing value or a stray
-// word, or --check without --replay, prints one line and the usage to `err` and gives ExitBadUsage. Otherwise
+// prints "floeward <version>" to `out` and gives ExitAfterHelp; an unknown option, a missing or bad value or a
+// stray word, or --check without --replay, prints one line saying so and the usage to `err` and gives
+// ExitBadUsage, a missing or bad value with a line between them saying what the option takes. Otherwise
 // RunTheGame.
 // "--name=value" and "--name value" are both accepted.
 int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out, FILE* err);

@@ -16,11 +16,17 @@ namespace {
 
 // Where the looping stage music resumes when it reaches its end.
 constexpr int StageMusicLoopStartMillis = 30400;
+// The keys' hint is small and plain. No such face: the kit takes its fixed-pitch Gothic substitute, which has the
+// Japanese glyphs.
+constexpr const char* HintFontFace = "Hint";
+constexpr int HintFontSize = 13;
+constexpr int PlainThickness = 3;
 
 }  // namespace
 
 GameActScene::GameActScene(int stage) {
     LoadAssets();
+    hintFont = FontCreate(HintFontFace, HintFontSize, PlainThickness, -1, -1, -1, 0, -1, -1);
     const SoundVolumes volumes = ReadSoundVolumes();
     musicVolume = volumes.musicPercent;
     effectVolume = volumes.effectPercent;
@@ -46,6 +52,7 @@ GameActScene::~GameActScene() {
     DeleteAndClear(player);
     ClearUnits();
     ReleaseAssets();
+    FontDelete(hintFont);
 }
 
 bool GameActScene::Pausable() const { return !stageCleared && !gameOver && !allCleared; }

@@ -119,6 +119,7 @@ public:
     void DrawAttackPicture();
     void DrawFrame();
     void DrawHud();
+    void DrawControlsHint();
     void DrawClearTime(int frames);
 
     Player* player = nullptr;
@@ -159,6 +160,7 @@ public:
     int layoutImage = 0;
     int clearCaptionImage = 0;
     int digitsImage = 0;
+    int hintFont = -1;
 
     int clearSound = 0;
     int defeatSound = 0;

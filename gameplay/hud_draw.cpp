@@ -1,14 +1,19 @@
 #include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
 
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
+#include "os/keyboard.h"
 #include "os/language.h"
+#include "scene_services/input.h"
 #include "units/boss.h"
 #include "units/player.h"
 
-// The heads-up display around the fields (kill gauge, boss health, evolution options, "BOSS", lives) and
-// the stage-clear overlay with its rolling stage time. Text uses the default font at the size the title
-// left it (32); this scene never sets it.
+// The heads-up display around the fields (kill gauge, boss health, evolution options and the keys that work
+// them, "BOSS", lives) and the stage-clear overlay with its rolling stage time. Text uses the default font at the
+// size the title left it (32), which this scene never sets; the keys' hint has a small font of its own.
 
 namespace {
 
@@ -43,6 +48,11 @@ constexpr int BaseOptionStride = 325;
 constexpr int EvolvedOptionX = 150;
 constexpr int EvolvedOptionStride = 500;
 
+// The keys' hint, centred above the options under the "EVOLUTION" the frame picture writes.
+constexpr int HintCentreX = 500;
+constexpr int HintY = 687;
+constexpr const char* HintText = TrLater("%s : 選択  •  %s : 進化");
+
 constexpr int BossLabelX = 110;
 constexpr int BossLabelY = 10;
 constexpr int LivesIconX = 20;
@@ -72,7 +82,32 @@ constexpr TimePlace TimePlaces[] = {
     {750, 10, 150, false},   {774, 1, 160, false},
 };
 
+// The keyboard keys of `actions` ("A / S"), with the pad's own names of their bindings beside them
+// ("A / S (LB / RB)") when the pad attached is a known game controller that has them all.
+std::string KeysOf(std::initializer_list<int> actions) {
+    std::string keys;
+    std::string padNames;
+    bool named = true;
+    for (const int action : actions) {
+        const char* separator = keys.empty() ? "" : " / ";
+        keys += separator + KeyName(KeyBindings[action]);
+        const char* name = PadButtonName(FirstPad, PadBindings[action]);
+        named = named && name != nullptr;
+        if (named) padNames += separator + std::string(name);
+    }
+    return named ? keys + " (" + padNames + ")" : keys;
+}
+
 }  // namespace
+
+// The words are drawn from the bindings in force every frame, so a rebound key shows as it is.
+void GameActScene::DrawControlsHint() {
+    char hint[256];
+    std::snprintf(hint, sizeof hint, Tr(HintText), KeysOf({ActionSelectLeft, ActionSelectRight}).c_str(),
+                  KeysOf({ActionEvolve}).c_str());
+    FontDrawFormat(HintCentreX - FontTextWidth(hintFont, hint) / 2, HintY, GfxColor(0x9F, 0xD3, 0xF0), hintFont,
+                   "%s", hint);
+}
 
 // Nothing updates the bosses during the sequence, so they keep the flash of their defeat and fade out
 // shaking in their hit picture. At clearCounter exactly BossFadeFrames neither part draws.
@@ -130,6 +165,8 @@ void GameActScene::DrawHud() {
         }
         GfxDrawImage(EvolvedOptionX + evolutionChoice * EvolvedOptionStride, OptionY, optionFrameImage, 1);
     }
+
+    DrawControlsHint();
 
     if (bossFight) TxtDraw(BossLabelX, BossLabelY, Tr("BOSS"), Black(), 0);
 

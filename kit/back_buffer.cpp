@@ -1,8 +1,11 @@
 // Where the back buffer lives: the kit's own memory, or a window surface's that the frame is presented from, and
-// reading its pixels. A move bumps the back buffer's version, so that presenting knows to send it again.
+// reading its pixels (one, or all of them into a PNG file). A move bumps the back buffer's version, so that presenting knows to send it again.
+
+#include <cerrno>
 
 #include "kit/graphics.h"
 #include "kit/graphics_state.h"
+#include "kit/png_image.h"
 
 void PlaceBackBuffer(uint32_t* pixels, int pitch, bool keepDrawing) {
     if (!graphics) return;
@@ -45,4 +48,14 @@ int GfxGetPixel(int x, int y) {
     const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(graphics->pixels) +
                                                         static_cast<size_t>(y) * graphics->pitch);
     return static_cast<int>(row[x] & 0xFFFFFF);
+}
+
+int GfxSaveFrame(const char* path) {
+    if (!graphics || !path) {
+        errno = EINVAL;
+        return -1;
+    }
+    int pitch = 0;
+    const uint32_t* pixels = BackBufferPixels(pitch);
+    return WritePng(path, pixels, pitch, KitScreenWidth, KitScreenHeight) ? 0 : -1;
 }

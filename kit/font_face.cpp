@@ -242,3 +242,19 @@ void FontFace::Draw(int x, int y, std::string_view text, int colour, std::vector
         penX += glyph.advance;
     }
 }
+
+int FontFace::Width(std::string_view text) {
+    int widest = 0;
+    int line = 0;
+    for (size_t position = 0; position < text.size();) {
+        const char32_t codePoint = NextCodePoint(text, position);
+        if (codePoint == U'\n') {
+            line = 0;
+            continue;
+        }
+        if (codePoint == U'\r') continue;
+        line += GlyphFor(codePoint).advance;
+        widest = std::max(widest, line);
+    }
+    return widest;
+}

@@ -56,6 +56,8 @@ public:
     // each glyph is added to it and the characters the face has no glyph for are counted into `missing`.
     void Draw(int x, int y, std::string_view text, int colour, std::vector<TxtGlyphBox>* inked = nullptr,
               int* missing = nullptr);
+    // How far Draw moves the pen along the text's longest line, in pixels.
+    int Width(std::string_view text);
 
 private:
     struct Glyph {

@@ -67,6 +67,15 @@ int GfxFillBox(int x1, int y1, int x2, int y2, int colour, int filled);
 int GfxColor(int r, int g, int b);
 // The back buffer's pixel in GfxColor's encoding; -1 outside the screen. For tests and tools.
 int GfxGetPixel(int x, int y);
+// Writes the back buffer as drawn so far (the frame's draws carried out first), at the frame's own 1000 x 800
+// whatever the window's size, to a new PNG file at `path`. Never replaces a file: -1 with errno EEXIST when
+// `path` exists. -1 with errno telling why when the file cannot be written (nothing is left at `path` then);
+// the kit says nothing on stderr, the caller does. 0 when written.
+int GfxSaveFrame(const char* path);
+// A new picture holding a copy of the rectangle of the back buffer as drawn so far (the frame's draws carried
+// out first), cut to the screen, drawn opaque or transparent alike. -1 when nothing of it is on the screen.
+// For drawing over a frame and putting it back afterwards.
+int GfxCaptureImage(int x1, int y1, int x2, int y2);
 
 // Until changed, every draw (text included) touches only this rectangle.
 int GfxSetClipArea(int x1, int y1, int x2, int y2);
@@ -98,6 +107,9 @@ int FontCreate(const char* face, int size, int thickness, int fontType, int char
 int FontDelete(int font);
 int FontDrawFormat(int x, int y, int colour, int font, const char* pattern, ...)
     __attribute__((format(printf, 5, 6)));
+// How wide `text` stands when drawn with `font`: the pixels its pen moves along the longest line, what placing
+// a text by its centre or its right end needs. -1 for an invalid font or a null text.
+int FontTextWidth(int font, const char* text);
 
 constexpr int SndPlayOnce = 1;
 constexpr int SndPlayLoop = 3;
@@ -154,6 +166,11 @@ constexpr int FirstPad = 1;
 // for button k + 1. 0 when no pad is attached. Pads may be plugged in and out while the game runs.
 // Controller button numbers: see kit/pad.cpp.
 int PadState(int pad);
+// What the pad itself calls the button a binding names (one button bit of PadState's mask), as its player knows
+// it: "A", "LB", "RT", "Back", "Start", "LS" on Xbox-style pads, "Cross", "L1", "Options" on PlayStation pads,
+// "B", "ZL", "+" on Nintendo pads. Null when pad `pad` as the last PadState found it is no known game controller
+// (no pad, or a raw joystick), or the binding is 0, a direction, more than one bit, or a button that pad lacks.
+const char* PadButtonName(int pad, int binding);
 
 int RndSeed(uint32_t seed);
 // The generator's whole state, as a replay keeps it: MT19937's 624 words and its place among them (0..624).

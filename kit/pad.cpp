@@ -14,12 +14,17 @@
 //   button  6 left trigger       button 13 Guide
 //   button  7 right shoulder     button 14 Misc (share / capture)
 //
+// These are the numbers of PadState's bits (button k + 1 is 0x10 << k); the key configuration and the game's
+// documents show a binding by its bit length, k + 5, so A is "button 5" there, beside the pad's own name for it
+// (PadButtonName).
+//
 // A trigger counts as down past 35 % of its travel, like the stick. Directions come from the left stick and
 // the d-pad. A raw joystick gives its buttons in its own order (joystick button k is button k + 1), its
 // first two axes as the stick and its first hat as the d-pad.
 
 #include <SDL.h>
 
+#include <bit>
 #include <iterator>
 
 #include "kit/kit.h"
@@ -32,32 +37,37 @@ constexpr int AxisThresholdPercent = 35;
 constexpr int AxisPositiveEnd = 32767;
 constexpr int AxisNegativeEnd = 32768;
 
-// One numbered controller button: an SDL button, or a trigger axis read as a button.
+// One numbered controller button: an SDL button, or a trigger axis read as a button, and what it is called on
+// the pads players hold: on Xbox-style pads (and any other), on PlayStation pads and on Nintendo pads (whose A, B,
+// X and Y SDL gives by their labels).
 struct ControllerInput {
     bool trigger;
     int id;
+    const char* xboxName;
+    const char* playStationName;
+    const char* nintendoName;
 };
 
 constexpr ControllerInput ControllerButtons[] = {
-    {false, SDL_CONTROLLER_BUTTON_A},
-    {false, SDL_CONTROLLER_BUTTON_B},
-    {false, SDL_CONTROLLER_BUTTON_X},
-    {false, SDL_CONTROLLER_BUTTON_Y},
-    {false, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
-    {true, SDL_CONTROLLER_AXIS_TRIGGERLEFT},
-    {false, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
-    {true, SDL_CONTROLLER_AXIS_TRIGGERRIGHT},
-    {false, SDL_CONTROLLER_BUTTON_BACK},
-    {false, SDL_CONTROLLER_BUTTON_START},
-    {false, SDL_CONTROLLER_BUTTON_LEFTSTICK},
-    {false, SDL_CONTROLLER_BUTTON_RIGHTSTICK},
-    {false, SDL_CONTROLLER_BUTTON_GUIDE},
-    {false, SDL_CONTROLLER_BUTTON_MISC1},
-    {false, SDL_CONTROLLER_BUTTON_PADDLE1},
-    {false, SDL_CONTROLLER_BUTTON_PADDLE2},
-    {false, SDL_CONTROLLER_BUTTON_PADDLE3},
-    {false, SDL_CONTROLLER_BUTTON_PADDLE4},
-    {false, SDL_CONTROLLER_BUTTON_TOUCHPAD},
+    {false, SDL_CONTROLLER_BUTTON_A, "A", "Cross", "A"},
+    {false, SDL_CONTROLLER_BUTTON_B, "B", "Circle", "B"},
+    {false, SDL_CONTROLLER_BUTTON_X, "X", "Square", "X"},
+    {false, SDL_CONTROLLER_BUTTON_Y, "Y", "Triangle", "Y"},
+    {false, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "LB", "L1", "L"},
+    {true, SDL_CONTROLLER_AXIS_TRIGGERLEFT, "LT", "L2", "ZL"},
+    {false, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "RB", "R1", "R"},
+    {true, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, "RT", "R2", "ZR"},
+    {false, SDL_CONTROLLER_BUTTON_BACK, "Back", "Share", "-"},
+    {false, SDL_CONTROLLER_BUTTON_START, "Start", "Options", "+"},
+    {false, SDL_CONTROLLER_BUTTON_LEFTSTICK, "LS", "L3", "LS"},
+    {false, SDL_CONTROLLER_BUTTON_RIGHTSTICK, "RS", "R3", "RS"},
+    {false, SDL_CONTROLLER_BUTTON_GUIDE, "Guide", "PS", "Home"},
+    {false, SDL_CONTROLLER_BUTTON_MISC1, "Share", "Mic", "Capture"},
+    {false, SDL_CONTROLLER_BUTTON_PADDLE1, "P1", "P1", "P1"},
+    {false, SDL_CONTROLLER_BUTTON_PADDLE2, "P2", "P2", "P2"},
+    {false, SDL_CONTROLLER_BUTTON_PADDLE3, "P3", "P3", "P3"},
+    {false, SDL_CONTROLLER_BUTTON_PADDLE4, "P4", "P4", "P4"},
+    {false, SDL_CONTROLLER_BUTTON_TOUCHPAD, "Touchpad", "Touchpad", "Touchpad"},
 };
 static_assert(std::size(ControllerButtons) <= PadButtonCount);
 
@@ -126,6 +136,37 @@ PadReading ReadJoystick(SDL_Joystick* pad) {
     return reading;
 }
 
+// The PlayStation pads differ among themselves only in what their Back and Start buttons say.
+const char* PlayStationName(SDL_GameControllerType type, const ControllerInput& input) {
+    if (!input.trigger && input.id == SDL_CONTROLLER_BUTTON_BACK) {
+        if (type == SDL_CONTROLLER_TYPE_PS3) return "Select";
+        if (type == SDL_CONTROLLER_TYPE_PS5) return "Create";
+    }
+    if (!input.trigger && input.id == SDL_CONTROLLER_BUTTON_START && type == SDL_CONTROLLER_TYPE_PS3) return "Start";
+    return input.playStationName;
+}
+
+const char* NameOn(SDL_GameController* pad, const ControllerInput& input) {
+    switch (const SDL_GameControllerType type = SDL_GameControllerGetType(pad)) {
+        case SDL_CONTROLLER_TYPE_PS3:
+        case SDL_CONTROLLER_TYPE_PS4:
+        case SDL_CONTROLLER_TYPE_PS5:
+            return PlayStationName(type, input);
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR:
+            return input.nintendoName;
+        default:
+            return input.xboxName;
+    }
+}
+
+bool HasInput(SDL_GameController* pad, const ControllerInput& input) {
+    return input.trigger ? SDL_GameControllerHasAxis(pad, static_cast<SDL_GameControllerAxis>(input.id))
+                         : SDL_GameControllerHasButton(pad, static_cast<SDL_GameControllerButton>(input.id));
+}
+
 }  // namespace
 
 bool AxisPastThreshold(int value, bool positiveSide) {
@@ -174,4 +215,14 @@ int PadState(int pad) {
     if (Controller) return PadMaskOf(ReadController(Controller));
     if (Joystick) return PadMaskOf(ReadJoystick(Joystick));
     return 0;
+}
+
+// Only a game controller's buttons have names: a raw joystick's buttons are numbers alone.
+const char* PadButtonName(int pad, int binding) {
+    const auto bits = static_cast<uint32_t>(binding);
+    if (pad != FirstPad || !Controller || binding < PadFirstButtonBit || !std::has_single_bit(bits)) return nullptr;
+    const size_t k = std::countr_zero(bits) - std::countr_zero(static_cast<uint32_t>(PadFirstButtonBit));
+    if (k >= std::size(ControllerButtons)) return nullptr;
+    const ControllerInput& input = ControllerButtons[k];
+    return HasInput(Controller, input) ? NameOn(Controller, input) : nullptr;
 }

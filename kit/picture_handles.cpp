@@ -1,4 +1,5 @@
-// The game's pictures as handles: GfxLoadImage and its kin, and drawing a picture whole, in part or stretched.
+// The game's pictures as handles: GfxLoadImage and its kin, a picture copied from the back buffer, and drawing a
+// picture whole, in part or stretched.
 // A handle holds pixman images over the picture's decoded pixels (shared with the picture cache): premultiplied
 // for transparent draws, the file's own colours for opaque ones.
 
@@ -122,6 +123,17 @@ pixman_image_t* StretchedImage(Picture& picture, bool transparent, pixman_fixed_
     return view.image.get();
 }
 
+// A handle for decoded pixels; -1 when pixman has no memory for the picture's images.
+int AddPicture(const std::string& path, SharedPixels pixels) {
+    auto picture = std::make_unique<Picture>();
+    picture->path = path;
+    picture->pixels = std::move(pixels);
+    picture->withAlpha = ImageOverPixels(picture->pixels, PIXMAN_a8r8g8b8, picture->pixels->premultiplied.data());
+    if (!picture->withAlpha || (!picture->pixels->translucent && !OpaqueImage(*picture))) return -1;
+    SettleImage(picture->withAlpha.get());
+    return pictures.Add(std::move(picture));
+}
+
 }  // namespace
 
 void ReleasePictures() {
@@ -141,16 +153,29 @@ int GfxLoadImage(const char* path, int /*flags*/) {
         std::fprintf(stderr, "kit: cannot load picture \"%s\": %s\n", shown, path ? reason.c_str() : "no path");
         return -1;
     }
-    auto picture = std::make_unique<Picture>();
-    picture->path = GameFilePath(path);
-    picture->pixels = std::move(decoded);
-    picture->withAlpha = ImageOverPixels(picture->pixels, PIXMAN_a8r8g8b8, picture->pixels->premultiplied.data());
-    if (!picture->withAlpha || (!picture->pixels->translucent && !OpaqueImage(*picture))) {
-        std::fprintf(stderr, "kit: cannot load picture \"%s\": out of memory\n", shown);
-        return -1;
+    const int handle = AddPicture(GameFilePath(path), std::move(decoded));
+    if (handle < 0) std::fprintf(stderr, "kit: cannot load picture \"%s\": out of memory\n", shown);
+    return handle;
+}
+
+int GfxCaptureImage(int x1, int y1, int x2, int y2) {
+    const PixelBox area = Intersect(PixelBox{x1, y1, x2, y2}, ScreenBox);
+    if (!graphics || area.Empty()) return -1;
+    int pitch = 0;
+    const uint32_t* backBuffer = BackBufferPixels(pitch);
+    auto copy = std::make_shared<PngImage>();
+    copy->width = area.Width();
+    copy->height = area.Height();
+    copy->premultiplied.resize(static_cast<size_t>(copy->width) * copy->height);
+    for (int y = 0; y < copy->height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(backBuffer) +
+                                                            static_cast<size_t>(area.y1 + y) * pitch);
+        for (int x = 0; x < copy->width; ++x) {
+            copy->premultiplied[static_cast<size_t>(y) * copy->width + x] = row[area.x1 + x] | 0xFF000000u;
+        }
     }
-    SettleImage(picture->withAlpha.get());
-    return pictures.Add(std::move(picture));
+    // No file behind it: an opaque picture never goes back to its file for its colours.
+    return AddPicture("", std::move(copy));
 }
 
 int GfxPreloadImages(const char* folder) {

@@ -14,14 +14,14 @@ namespace {
 constexpr size_t PngSignatureBytes = 8;
 constexpr size_t ReasonCapacity = 200;
 
-// libpng reports through these; the text is kept in a fixed buffer because the decoder unwinds with longjmp,
+// libpng reports through these; the text is kept in a fixed buffer because libpng unwinds with longjmp,
 // which must not jump over anything with a destructor.
-struct ReadState {
+struct PngErrors {
     char reason[ReasonCapacity] = {};
 };
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
-    auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
+    auto* state = static_cast<PngErrors*>(png_get_error_ptr(png));
     std::snprintf(state->reason, sizeof state->reason, "%s", message);
     png_longjmp(png, 1);
 }
@@ -29,6 +29,7 @@ struct ReadState {
 void OnPngWarning(png_structp, png_const_charp) {}
 
 constexpr size_t ReadChunkBytes = 64 * 1024;
+constexpr int WriteCompressionLevel = 3;
 
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
@@ -59,7 +60,7 @@ uint32_t Premultiply(uint32_t argb) {
 
 // Reads the header and sets libpng up to deliver 8-bit B, G, R, A bytes, which is 0xAARRGGBB in a
 // little-endian uint32. Only plain data lives in this frame, so the longjmp of an error is safe.
-bool ReadHeader(png_structp png, png_infop info, ByteCursor* bytes, ReadState& state, int& width, int& height) {
+bool ReadHeader(png_structp png, png_infop info, ByteCursor* bytes, PngErrors& state, int& width, int& height) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, bytes, ReadFromBytes);
     png_set_sig_bytes(png, PngSignatureBytes);
@@ -93,7 +94,49 @@ bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
     return true;
 }
 
+// libpng is handed every row at once; only plain data lives in this frame, for the longjmp of an error.
+bool WriteImage(png_structp png, png_infop info, FILE* file, png_bytepp rows, int width, int height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Quick rather than small: the frame loop waits for it.
+    png_set_compression_level(png, WriteCompressionLevel);
+    png_write_info(png, info);
+    // A little-endian 0x00RRGGBB is the bytes B, G, R and a filler.
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
 }  // namespace
+
+bool WritePng(const char* path, const uint32_t* pixels, int pitch, int width, int height) {
+    // "x": created exclusively, so an existing file is never written over.
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "wbx"));
+    if (!file) return false;
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        rows[y] = const_cast<png_bytep>(reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+    }
+    PngErrors state;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool started = info != nullptr;
+    errno = 0;
+    bool ok = started && WriteImage(png, info, file.get(), rows.data(), width, height);
+    png_destroy_write_struct(&png, &info);
+    const int writeFailure = errno != 0 ? errno : started ? EIO : ENOMEM;
+    // A full disk may show only when the last bytes leave the buffer.
+    const bool closed = std::fclose(file.release()) == 0;
+    if (ok && closed) return true;
+    const int failure = ok ? errno : writeFailure;
+    std::remove(path);
+    errno = failure;
+    return false;
+}
 
 bool DecodePng(const char* path, PngImage& image, std::string& reason) {
     image = PngImage{};
@@ -122,7 +165,7 @@ bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string& r
     }
     ByteCursor bytes{data, size, PngSignatureBytes};
 
-    ReadState state;
+    PngErrors state;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {

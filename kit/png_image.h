@@ -26,3 +26,8 @@ constexpr int PngMaxSide = 8192;
 bool DecodePng(const char* path, PngImage& image, std::string& reason);
 // The same from the `size` bytes of a whole file in memory; reads nothing beyond them.
 bool DecodePng(const uint8_t* data, size_t size, PngImage& image, std::string& reason);
+
+// Writes a width x height picture of 0x00RRGGBB pixels (the top byte not meaningful), `pitch` bytes a row, to a
+// new 8-bit RGB PNG file at `path`. The file is created, never replaced: false with errno EEXIST when `path`
+// exists. False with errno telling why when it cannot be written; nothing is left at `path` then.
+bool WritePng(const char* path, const uint32_t* pixels, int pitch, int width, int height);

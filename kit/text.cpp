@@ -156,3 +156,9 @@ int FontDrawFormat(int x, int y, int colour, int font, const char* pattern, ...)
     va_end(values);
     return DrawIn(face, x, y, string, colour);
 }
+
+int FontTextWidth(int font, const char* string) {
+    FontFace* face = text ? fonts.Find(font) : nullptr;
+    if (!face || !string) return -1;
+    return face->Width(string);
+}

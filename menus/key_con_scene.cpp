@@ -7,6 +7,7 @@
 
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
+#include "menus/pad_binding_label.h"
 #include "os/keyboard.h"
 #include "os/language.h"
 #include "scene_services/input.h"
@@ -181,7 +182,7 @@ void KeyConScene::draw() {
             TxtDraw(ButtonX, y, page == KeyConPadPage ? Tr("ボタンを押してください") : Tr("キーを押してください"),
                     red, 0);
         } else if (page == KeyConPadPage) {
-            TxtDrawFormat(ButtonX, y, colour, Tr("ボタン%d"), ButtonNumber(PadBindings[row]));
+            TxtDraw(ButtonX, y, PadBindingLabel(PadBindings[row]).c_str(), colour, 0);
         } else {
             TxtDraw(ButtonX, y, KeyName(KeyBindings[row]).c_str(), colour, 0);
         }

@@ -17,6 +17,7 @@ constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_F11 = 0x7A;
+constexpr int VK_F12 = 0x7B;
 // Letters and digits use their upper-case ASCII codes: 'A' = 0x41, '0' = 0x30.
 
 constexpr int KeyboardStateSize = 256;

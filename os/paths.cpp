@@ -155,17 +155,18 @@ FILE* OpenGameFile(const std::string& relativePath, const char* mode) {
     return std::fopen(GameFilePath(relativePath).c_str(), mode);
 }
 
+std::string HomeFolder() {
+    if (const char* home = NonEmptyVariable("HOME")) return home;
+    // Without HOME, the account's own home, never the current folder (which may be a checkout).
+    const passwd* account = ::getpwuid(::getuid());
+    return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "/";
+}
+
 std::string UserFilesFolder() {
     // The XDG rules ignore a relative XDG_DATA_HOME.
     const char* dataHome = NonEmptyVariable("XDG_DATA_HOME");
     if (dataHome != nullptr && dataHome[0] == '/') return (fs::path(dataHome) / GameName).string();
-    const char* home = NonEmptyVariable("HOME");
-    if (home == nullptr) {
-        // Without HOME, the account's own home, never the current folder (which may be a checkout).
-        const passwd* account = ::getpwuid(::getuid());
-        home = account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "/";
-    }
-    return (fs::path(home) / ".local/share" / GameName).string();
+    return (fs::path(HomeFolder()) / ".local/share" / GameName).string();
 }
 
 std::string UserFilePath(const std::string& name) { return (fs::path(UserFilesFolder()) / name).string(); }

@@ -32,6 +32,8 @@ std::string GameFilePath(const std::string& relativePath);
 // fopen of a game file.
 FILE* OpenGameFile(const std::string& relativePath, const char* mode);
 
+// The player's home: $HOME, else the account's home folder (never the current folder), else "/".
+std::string HomeFolder();
 // The per-user folder, read from the environment on every call; it may not exist yet.
 std::string UserFilesFolder();
 // A per-user file's path, `name` being a bare file name ("rank.txt") or a path below the folder ("replays/x").

@@ -84,7 +84,6 @@ TEST(Options, ValuesAreTakenInBothSpellings) {
     }
 }
 
-// A bad command line: one line saying what is wrong, then the usage, all on stderr, and exit code 2.
 TEST(Options, ReplayAndCheckAreTaken) {
     const Parse watch = ParseLine({"--replay", "game.flr"});
     EXPECT_EQ(watch.result, RunTheGame);
@@ -96,29 +95,42 @@ TEST(Options, ReplayAndCheckAreTaken) {
     EXPECT_TRUE(check.options.check);
 }
 
-TEST(Options, BadUsageIsOneLineAndTheUsageOnStderr) {
+// What is wrong on one line, for a value a second line with what the option takes, then the usage.
+TEST(Options, BadUsageSaysWhatIsWrongAndWhatAValueMayBeThenTheUsageOnStderr) {
     struct Case {
         const char* name;
         std::vector<const char*> words;
         const char* line;
+        const char* takes;  // the second line; null for none
     };
     const std::string pasted = "--" + std::string(100000, 'x');
     const std::string pastedValue = std::string(59, 'y') + "\u00e9" + std::string(100000, 'y');
     const std::string cutOption = "floeward: unknown option '--" + std::string(58, 'x') + "...' (100002 bytes)\n";
     const std::string cutValue =
         "floeward: bad value '" + std::string(59, 'y') + "...' (100061 bytes) for option '--scale'\n";
+    const char* scale = "floeward: '--scale' takes a number from 0.25 to 8, with a point as the decimal mark (1.5)\n";
+    const char* folder = "floeward: '--data-dir' takes the path of a folder\n";
+    const char* replay = "floeward: '--replay' takes the path of a replay file (.flr)\n";
+    const char* language = "floeward: '--lang' takes ja (Japanese) or en (English)\n";
     const Case cases[] = {
-        {"a pasted option is cut", {pasted.c_str()}, cutOption.c_str()},
-        {"a pasted value is cut before a character", {"--scale", pastedValue.c_str()}, cutValue.c_str()},
-        {"unknown option", {"--no-such-option"}, "floeward: unknown option '--no-such-option'\n"},
-        {"unknown before help", {"--bogus", "--help"}, "floeward: unknown option '--bogus'\n"},
-        {"single dash", {"-h"}, "floeward: unknown option '-h'\n"},
-        {"stray word", {"play"}, "floeward: unknown option 'play'\n"},
-        {"missing value", {"--data-dir"}, "floeward: option '--data-dir' needs a value (DIR)\n"},
-        {"empty value", {"--data-dir="}, "floeward: bad value '' for option '--data-dir'\n"},
-        {"value for a flag", {"--help=yes"}, "floeward: option '--help' takes no value\n"},
-        {"unknown with a value", {"--no-such=2"}, "floeward: unknown option '--no-such=2'\n"},
-        {"check without a replay", {"--check"}, "floeward: option '--check' needs --replay FILE\n"},
+        {"a pasted option is cut", {pasted.c_str()}, cutOption.c_str(), nullptr},
+        {"a pasted value is cut before a character", {"--scale", pastedValue.c_str()}, cutValue.c_str(), scale},
+        {"unknown option", {"--no-such-option"}, "floeward: unknown option '--no-such-option'\n", nullptr},
+        {"unknown before help", {"--bogus", "--help"}, "floeward: unknown option '--bogus'\n", nullptr},
+        {"single dash", {"-h"}, "floeward: unknown option '-h'\n", nullptr},
+        {"stray word", {"play"}, "floeward: unknown option 'play'\n", nullptr},
+        {"missing value", {"--data-dir"}, "floeward: option '--data-dir' needs a value (DIR)\n", folder},
+        {"empty folder", {"--data-dir="}, "floeward: bad value '' for option '--data-dir'\n", folder},
+        {"empty replay", {"--replay="}, "floeward: bad value '' for option '--replay'\n", replay},
+        {"missing replay", {"--replay"}, "floeward: option '--replay' needs a value (FILE)\n", replay},
+        {"another language", {"--lang", "de"}, "floeward: bad value 'de' for option '--lang'\n", language},
+        {"a scale too large", {"--scale", "9"}, "floeward: bad value '9' for option '--scale'\n", scale},
+        {"a scale too small", {"--scale=0.2"}, "floeward: bad value '0.2' for option '--scale'\n", scale},
+        {"a decimal comma", {"--scale", "1,5"}, "floeward: bad value '1,5' for option '--scale'\n", scale},
+        {"not a number", {"--scale", "big"}, "floeward: bad value 'big' for option '--scale'\n", scale},
+        {"value for a flag", {"--help=yes"}, "floeward: option '--help' takes no value\n", nullptr},
+        {"unknown with a value", {"--no-such=2"}, "floeward: unknown option '--no-such=2'\n", nullptr},
+        {"check without a replay", {"--check"}, "floeward: option '--check' needs --replay FILE\n", nullptr},
     };
     const std::string usage = Usage();
     for (const Case& c : cases) {
@@ -126,7 +138,7 @@ TEST(Options, BadUsageIsOneLineAndTheUsageOnStderr) {
         const Parse parse = ParseLine(c.words);
         EXPECT_EQ(parse.result, 2);
         EXPECT_EQ(parse.out, "");
-        EXPECT_EQ(parse.err, c.line + usage);
+        EXPECT_EQ(parse.err, c.line + std::string(c.takes != nullptr ? c.takes : "") + usage);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "scene_services/settings_files.h"
 #include "tests/support/scripted_app.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_draws.h"
 #include "units/boss.h"
 #include "units/player.h"
 
@@ -38,6 +39,7 @@ struct PadRun {
     double startX = 0;
     double furthestX = 0;
     int heldRightFrames = 0;
+    bool padHintSeen = false;  // the play screen's keys with the pad's names beside them
 };
 
 PadRun* ActiveRun = nullptr;
@@ -109,6 +111,10 @@ void PlayNextFrame() {
 
 int PresentAndPlay() {
     GfxPresent();
+    for (const DrawnText& text : TextDrawRecorder::Drawn()) {
+        ActiveRun->padHintSeen = ActiveRun->padHintSeen || text.text == "A / S (LB / RB) : 選択  •  C (B) : 進化";
+    }
+    TextDrawRecorder::Drawn().clear();
     if (++ActiveRun->presents >= PresentLimit) PostQuitMessage(0);
     PlayNextFrame();
     return 0;
@@ -133,7 +139,10 @@ TEST(PadOnlyGame, FromTheTitleThroughThreeStagesTheResultsAndTheRankingBackToThe
     run.pad = SDL_JoystickOpen(device);
     ASSERT_NE(run.pad, nullptr) << SDL_GetError();
     ActiveRun = &run;
-    RunAppScripted(PresentAndPlay);
+    {
+        const TextDrawRecorder texts;
+        RunAppScripted(PresentAndPlay);
+    }
     ActiveRun = nullptr;
     SDL_JoystickClose(run.pad);
     SDL_JoystickDetachVirtual(device);
@@ -146,6 +155,7 @@ TEST(PadOnlyGame, FromTheTitleThroughThreeStagesTheResultsAndTheRankingBackToThe
               (std::vector<std::string>{"title", "stage", "results", "name entry", "ranking", "title"}));
     EXPECT_EQ(run.stagesPlayed, 3);
     EXPECT_GT(run.furthestX, run.startX);
+    EXPECT_TRUE(run.padHintSeen);
     EXPECT_EQ(folder.ReadFile(UserFile(RankingName)).substr(0, 4), "ZAA ");
 }
 

@@ -1,10 +1,14 @@
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "os/keyboard.h"
+#include "os/language.h"
 #include "tests/gameplay/play_fixture.h"
 #include "tests/support/png_files.h"
 #include "tests/support/screen_pixels.h"
+#include "tests/support/text_draws.h"
 
 namespace {
 
@@ -191,6 +195,53 @@ TEST_F(HudDrawTest, BossLabelOnlyInAFightAndTheLivesUnderTheStartingFormsPicture
         EXPECT_EQ(GfxGetPixel(24, 154), Rgb(IconColour));
         EXPECT_GT(CountPixels(20, 200, 100, 232, black), 0);
     }
+}
+
+// The frame picture no longer names the keys: the HUD writes them from the bindings in force, centred between
+// "EVOLUTION" (down to y 684) and the options (from y 700).
+TEST_F(HudDrawTest, TheKeysHintFollowsTheBindingsInBothLanguages) {
+    KeyBindingTable rebound = DefaultKeyBindings;
+    rebound[ActionSelectLeft] = 'Q';
+    rebound[ActionSelectRight] = VK_SPACE;
+    rebound[ActionEvolve] = VK_UP;
+    rebound[ActionUp] = 'C';
+    const struct {
+        const char* name;
+        const char* language;
+        KeyBindingTable keys;
+        const char* hint;
+    } cases[] = {
+        {"the default keys", Japanese, DefaultKeyBindings, "A / S : 選択  •  C : 進化"},
+        {"the default keys in English", English, DefaultKeyBindings, "A / S choose  •  C evolve"},
+        {"rebound", Japanese, rebound, "Q / Space : 選択  •  ↑ : 進化"},
+        {"rebound in English", English, rebound, "Q / Space choose  •  ↑ evolve"},
+    };
+    const TextDrawRecorder recorder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(UseLanguage(c.language));
+        KeyBindings = c.keys;
+        TextDrawRecorder::Drawn().clear();
+        scene->draw();
+        GfxPresent();
+        const DrawnText* hint = nullptr;
+        for (const DrawnText& text : TextDrawRecorder::Drawn()) {
+            if (text.text.find("•") != std::string::npos) hint = &text;
+        }
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->text, c.hint);
+        EXPECT_EQ(hint->missingGlyphs, 0);
+        ASSERT_FALSE(hint->boxes.empty());
+        TxtGlyphBox ink = hint->boxes.front();
+        for (const TxtGlyphBox& box : hint->boxes) {
+            ink = {std::min(ink.left, box.left), std::min(ink.top, box.top), std::max(ink.right, box.right),
+                   std::max(ink.bottom, box.bottom)};
+        }
+        EXPECT_NEAR((ink.left + ink.right) / 2.0, 500, 8) << "centred";
+        EXPECT_GE(ink.top, 685);
+        EXPECT_LE(ink.bottom, 700);
+    }
+    UseLanguage(Japanese);
 }
 
 TEST_F(HudDrawTest, ClearOverlayFadesTheBossesThenShowsBackdropCaptionAndTime) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/png_image.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/headless_kit.h"
 #include "tests/support/png_files.h"
 
@@ -316,6 +321,100 @@ TEST_F(GraphicsTest, PictureLargerThanTheScreenLandsPixelForPixel) {
     GfxDrawImage(-1200, 0, image, 0);
     GfxDrawImage(INT_MIN, INT_MAX, image, 0);
     EXPECT_TRUE(FindInk(Screen(), Grey).Empty());
+}
+
+// The whole screen drawn with a picture whose every pixel tells where it is; the picture, or -1.
+int DrawPositionScreen() {
+    if (!fixtures::WriteArgbPng("screen.png", KitScreenWidth, KitScreenHeight,
+                                PositionPicture(KitScreenWidth, KitScreenHeight)))
+        return -1;
+    const int image = GfxLoadImage("screen.png", 0);
+    GfxDrawImage(0, 0, image, 0);
+    return image;
+}
+
+// The saved file holds the frame's draws not yet carried out too, and only the frame: 1000 x 800, pixel for pixel.
+TEST_F(GraphicsTest, SavedFrameIsTheBackBufferAsDrawnSoFar) {
+    const int image = DrawPositionScreen();
+    ASSERT_GT(image, 0);
+    GfxFillBox(300, 200, 340, 230, Red, 1);
+    ASSERT_EQ(GfxSaveFrame("frame.png"), 0);
+    PngImage saved;
+    std::string reason;
+    ASSERT_TRUE(DecodePng("frame.png", saved, reason)) << reason;
+    ASSERT_EQ(saved.width, KitScreenWidth);
+    ASSERT_EQ(saved.height, KitScreenHeight);
+    EXPECT_FALSE(saved.translucent);
+    const std::vector<int> screen = Screen();
+    EXPECT_EQ(screen[230 * KitScreenWidth + 300], PositionColour(300, 230)) << "the fill ends above row 230";
+    EXPECT_EQ(screen[229 * KitScreenWidth + 339], Red) << "the pending fill is in the frame";
+    int wrong = 0;
+    for (size_t at = 0; at < screen.size(); ++at) {
+        if (static_cast<int>(saved.premultiplied[at] & 0xFFFFFF) != screen[at] && wrong++ < 3)
+            ADD_FAILURE() << "pixel " << at % KitScreenWidth << ", " << at / KitScreenWidth;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(GraphicsTest, SavingAFrameNeverReplacesAFileAndLeavesNothingWhenItFails) {
+    ClearScreen(Red);
+    ASSERT_EQ(GfxSaveFrame("frame.png"), 0);
+    const auto size = std::filesystem::file_size("frame.png");
+    ClearScreen(Blue);
+    const struct {
+        const char* name;
+        const char* path;
+        int error;
+    } cases[] = {
+        {"a file of that name", "frame.png", EEXIST},
+        {"a missing folder", "missing/frame.png", ENOENT},
+        {"a plain file where the folder goes", "frame.png/frame.png", ENOTDIR},
+        {"no path", nullptr, EINVAL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errno = 0;
+        EXPECT_EQ(GfxSaveFrame(c.path), -1);
+        EXPECT_EQ(errno, c.error);
+    }
+    {
+        const FileSizeLimit fullDisk(100);
+        ASSERT_TRUE(fullDisk.Applied());
+        errno = 0;
+        EXPECT_EQ(GfxSaveFrame("full.png"), -1);
+        EXPECT_EQ(errno, EFBIG) << "a full disk";
+    }
+    EXPECT_FALSE(std::filesystem::exists("full.png")) << "nothing is left of a frame cut short";
+    EXPECT_EQ(std::filesystem::file_size("frame.png"), size) << "the first frame is still there";
+    PngImage kept;
+    std::string reason;
+    ASSERT_TRUE(DecodePng("frame.png", kept, reason)) << reason;
+    EXPECT_EQ(kept.premultiplied[0] & 0xFFFFFF, static_cast<uint32_t>(Red));
+}
+
+// A copy of part of the frame, drawn back after something covered it, puts the frame back as it was.
+TEST_F(GraphicsTest, CapturedPictureIsACopyOfTheBackBufferCutToTheScreen) {
+    const int image = DrawPositionScreen();
+    ASSERT_GT(image, 0);
+    const std::vector<int> before = Screen();
+    const int copy = GfxCaptureImage(-20, 760, 1020, 900);
+    ASSERT_GT(copy, 0);
+    int width = 0;
+    int height = 0;
+    GfxGetImageSize(copy, &width, &height);
+    EXPECT_EQ(width, KitScreenWidth);
+    EXPECT_EQ(height, 40) << "cut to the screen";
+    GfxFillBox(0, 700, KitScreenWidth, KitScreenHeight, Red, 1);
+    GfxFreeImage(image, 0);
+    for (const int transparent : {0, 1}) {
+        GfxDrawImage(0, 760, copy, transparent);
+        const std::vector<int> after = Screen();
+        EXPECT_EQ(after[750 * KitScreenWidth + 10], Red) << "nothing above the copy";
+        EXPECT_TRUE(std::equal(before.begin() + 760 * KitScreenWidth, before.end(), after.begin() + 760 * KitScreenWidth))
+            << "transparent " << transparent;
+    }
+    EXPECT_EQ(GfxCaptureImage(0, 800, 100, 900), -1) << "nothing of it on the screen";
+    EXPECT_EQ(GfxCaptureImage(50, 50, 50, 60), -1) << "empty";
 }
 
 }  // namespace

@@ -101,10 +101,13 @@ protected:
         PadStop();
     }
 
-    void Plug(SDL_JoystickType type, int axes, int buttons, int hats) {
+    // vendor and product 0 make a pad of no known make.
+    void Plug(SDL_JoystickType type, int axes, int buttons, int hats, Uint16 vendor = 0, Uint16 product = 0) {
         SDL_VirtualJoystickDesc description{};
         description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         description.type = static_cast<Uint16>(type);
+        description.vendor_id = vendor;
+        description.product_id = product;
         description.naxes = static_cast<Uint16>(axes);
         description.nbuttons = static_cast<Uint16>(buttons);
         description.nhats = static_cast<Uint16>(hats);
@@ -230,6 +233,72 @@ TEST_F(PadDevice, PadsPluggedAndUnpluggedWhileRunning) {
     Plug(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
     SDL_JoystickSetVirtualButton(pad_, 3, 1);
     EXPECT_EQ(PadState(1), 0x80) << "another pad plugged in later is found";
+}
+
+// The names the key configuration shows beside its numbers, for the bindings it can hold.
+TEST_F(PadDevice, ControllerButtonsHaveThePadsOwnNames) {
+    constexpr Uint16 Sony = 0x054C;
+    constexpr Uint16 DualShock4 = 0x09CC;
+    constexpr Uint16 DualSense = 0x0CE6;
+    const auto button = [](int n) { return PadFirstButtonBit << (n - 1); };
+    struct Case {
+        const char* name;
+        int binding;
+        const char* anyPad;  // an Xbox-style or unknown make
+        const char* dualShock4;
+        const char* dualSense;
+    };
+    const Case cases[] = {
+        {"button 1, attack by default", button(1), "A", "Cross", "Cross"},
+        {"button 2, evolve by default", button(2), "B", "Circle", "Circle"},
+        {"button 4", button(4), "Y", "Triangle", "Triangle"},
+        {"button 5, choice left by default", button(5), "LB", "L1", "L1"},
+        {"button 6, a trigger", button(6), "LT", "L2", "L2"},
+        {"button 7, choice right by default", button(7), "RB", "R1", "R1"},
+        {"button 8", button(8), "RT", "R2", "R2"},
+        {"button 9, giving up a paused game", button(9), "Back", "Share", "Create"},
+        {"button 10, pause", button(10), "Start", "Options", "Options"},
+        {"button 11", button(11), "LS", "L3", "L3"},
+        {"button 13", button(13), "Guide", "PS", "PS"},
+        {"button 15, a paddle", button(15), "P1", "P1", "P1"},
+        {"button 19, the touchpad, which SDL's virtual pad lacks", button(19), nullptr, nullptr, nullptr},
+        {"button 20: no controller button", button(20), nullptr, nullptr, nullptr},
+        {"a direction", PadLeft, nullptr, nullptr, nullptr},
+        {"unbound", 0, nullptr, nullptr, nullptr},
+        {"two buttons", button(1) | button(2), nullptr, nullptr, nullptr},
+        {"a negative binding", -button(1), nullptr, nullptr, nullptr},
+    };
+    const struct {
+        const char* name;
+        Uint16 vendor, product;
+        const char* Case::*expected;
+    } pads[] = {
+        {"any pad", 0, 0, &Case::anyPad},
+        {"DualShock 4", Sony, DualShock4, &Case::dualShock4},
+        {"DualSense", Sony, DualSense, &Case::dualSense},
+    };
+    for (const auto& pad : pads) {
+        SCOPED_TRACE(pad.name);
+        Plug(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0, pad.vendor,
+             pad.product);
+        PadState(1);
+        for (const Case& row : cases) {
+            const char* name = PadButtonName(1, row.binding);
+            EXPECT_STREQ(name, row.*pad.expected) << row.name;
+        }
+        EXPECT_EQ(PadButtonName(2, button(1)), nullptr) << "only the first pad is read";
+        Unplug();
+        PadState(1);
+        EXPECT_EQ(PadButtonName(1, button(1)), nullptr) << "unplugged";
+    }
+}
+
+TEST_F(PadDevice, ARawJoysticksButtonsAreNumbersAlone) {
+    EXPECT_EQ(PadButtonName(1, 0x10), nullptr) << "no pad";
+    Plug(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 8, 1);
+    ASSERT_FALSE(SDL_IsGameController(device_));
+    PadState(1);
+    EXPECT_EQ(PadButtonName(1, 0x10), nullptr);
 }
 
 }  // namespace

@@ -173,6 +173,34 @@ TEST_F(TextTest, CreatedFontsDrawAndUnknownFacesGetAFixedPitchSubstitute) {
     EXPECT_LE(ink.bottom, 96);
 }
 
+// A text centred by its width lands where its ink says: the width is how far its pen goes.
+TEST_F(TextTest, TextWidthIsHowFarTheTextGoes) {
+    const int font = FontCreate("Width", 20, 3, -1, -1, -1, 0, -1, -1);
+    ASSERT_GT(font, 0);
+    const struct {
+        const char* name;
+        const char* text;
+        int width;
+    } cases[] = {
+        {"ASCII is half the size wide", "A / S", 50},
+        {"Japanese the whole size", "選択", 40},
+        {"the longest line of several", "AB\n選択のABC\nA", 90},
+        {"empty", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FontTextWidth(font, c.text), c.width);
+    }
+    ClearScreen(White);
+    FontDrawFormat(100, 100, Ink, font, "%s", "WWW");
+    const InkBox ink = FindInk(Screen(), White);
+    EXPECT_LE(ink.right, 100 + FontTextWidth(font, "WWW"));
+    EXPECT_GT(ink.right, 100 + FontTextWidth(font, "WW"));
+    EXPECT_EQ(FontTextWidth(font, nullptr), -1);
+    FontDelete(font);
+    EXPECT_EQ(FontTextWidth(font, "A"), -1) << "a deleted font";
+}
+
 }  // namespace
 
 namespace {

@@ -96,10 +96,10 @@ def layout():
         y = 298 + 80 * k
         parts.append(f'<path d="M55,{y} H{68 if k % 2 == 0 else 62}" {line(2, FRAME_LINE)}/>')
     parts.append(f'<polygon points="{star(76, 298, 9, 3.6)}" {outlined(GOLD, 1.4, "#8a5a00")}/>')
-    # Bottom band: the evolution options and their keys.
+    # Bottom band: the evolution options. The game writes the keys that work them under "EVOLUTION", from the
+    # bindings in force.
     parts.append(f'<path d="M150,676 H330 M670,676 H850" {line(1.5, FRAME_LINE)} opacity="0.6"/>')
     parts.append(text(500, 684, 20, "EVOLUTION", fill="#e9f7ff"))
-    parts.append(text(500, 698, 12, "A / S choose  \u2022  C evolve", fill="#9fd3f0", weight="normal"))
     parts.append(f'<path d="M0,795 Q120,784 250,792 T520,790 T800,791 T1000,788 V800 H0 Z" fill="#cfe6f6" '
                  f'opacity="0.5"/>')
     return svg(SCREEN_W, SCREEN_H, "".join(parts), defs)
