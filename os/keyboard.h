@@ -17,6 +17,7 @@ constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_F11 = 0x7A;
+constexpr int VK_F12 = 0x7B;
 // Letters and digits use their upper-case ASCII codes: 'A' = 0x41, '0' = 0x30.
 
 constexpr int KeyboardStateSize = 256;
@@ -30,6 +31,9 @@ bool GetKeyboardState(uint8_t* state);
 std::string KeyName(int key);
 // A left or right Shift, Ctrl or Alt, which also sets the code both sides share (VK_SHIFT for left Shift).
 bool IsOneSideOfAKey(int key);
+// A code that some key of the keyboard sets in the state (the codes GetKeyboardState can report), as opposed to
+// a code no key has or one the game puts into its input of its own.
+bool IsKeyboardKey(int key);
 
 // Tests and recorded runs replace the real keyboard with a scripted state: the 256 bytes are copied, so call
 // again for every change. Null goes back to the real keyboard.
