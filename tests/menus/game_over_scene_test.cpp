@@ -41,7 +41,7 @@ TEST_F(GameOverSceneTest, ANewConfirmEscapeOrThePadsBackLeadsToTheTitle) {
         EXPECT_TRUE(gameOver.loaded);
         if (c.leaves) {
             EXPECT_NE(dynamic_cast<TitleScene*>(next), nullptr);
-            delete next;
+            if (next != &gameOver) delete next;
         } else {
             EXPECT_EQ(next, &gameOver);
         }

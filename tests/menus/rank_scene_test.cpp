@@ -151,7 +151,7 @@ TEST_F(RankSceneTest, TheTableFromTheTitleTakesNoName) {
         EXPECT_EQ(folder.ReadFile(UserFile(RankingName)), StoredText);
         if (c.leaves) {
             EXPECT_NE(dynamic_cast<TitleScene*>(next), nullptr);
-            delete next;
+            if (next != &rank) delete next;
         } else {
             EXPECT_EQ(next, &rank);
         }
