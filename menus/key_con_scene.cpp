@@ -84,6 +84,7 @@ Scenes* KeyConScene::update(Scenes*) {
         return this;
     }
     if (waitingRow < 0 && BackPressed()) return Cancel();
+    // A pad row waiting: Escape stops it; the pad's Back is a button that CapturePadButton refuses.
     if (KeyPressed(VK_ESCAPE)) {
         waitingRow = NoWaitingRow;
         return this;

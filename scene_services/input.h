@@ -78,7 +78,7 @@ constexpr int PausePadBit = 0x10 << 9;
 // The pad bit that goes back (from a screen that has a back, and gives up a paused game): button 9, Back /
 // Select.
 constexpr int GiveUpPadBit = 0x10 << 8;
-// Start and Back keep their meaning whatever the bindings: no action is bound to them.
+// Start and Back keep their meaning whatever the bindings: the key configuration binds no action to them.
 bool IsFixedPadButton(int binding);
 // Escape or the pad's Back newly pressed: the way back from any screen that has one.
 bool BackPressed();
