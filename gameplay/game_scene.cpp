@@ -67,7 +67,7 @@ Scenes* GameScene::update(Scenes*) {
         return nullptr;
     }
     if (paused_) {
-        if (KeyPressed(VK_ESCAPE) || PadPressed(GiveUpPadBit)) return GiveUp();
+        if (BackPressed()) return GiveUp();
         if (!PausePressed()) return this;
         Resume();
     } else if (childScene->Pausable() && (PausePressed() || KeyPressed(FocusLostKey))) {

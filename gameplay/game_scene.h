@@ -7,14 +7,10 @@
 // The host also pauses play: the pause key (P unless rebound) or the pad's Start button, or the window losing
 // the focus, while the child is pausable. A paused child is neither updated nor drawn: its last frame stays on
 // screen, dimmed, with what the player can do. The pause key or Start resumes, Escape gives up to the title as
-// it does in play, and so does the pad's Back button, so a player with only a pad can leave a game too.
+// it does in play, and so does the pad's Back button, so a player with only a pad can leave a game too. Start
+// and Back are PausePadBit and GiveUpPadBit (scene_services/input.h).
 
 #include "scene_services/scenes.h"
-
-// The pad bit that pauses and resumes: button 10, Start.
-constexpr int PausePadBit = 0x10 << 9;
-// The pad bit that gives up a paused game: button 9, Back / Select.
-constexpr int GiveUpPadBit = 0x10 << 8;
 
 class GameScene : public Scenes {
 public:

@@ -2,6 +2,8 @@
 
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
+#include "menus/press_hint.h"
+#include "scene_services/input.h"
 #include "scene_services/scene_makers.h"
 #include "scene_services/settings_files.h"
 
@@ -34,13 +36,14 @@ void GameOverScene::Load() {
 Scenes* GameOverScene::update(Scenes*) {
     if (!loaded) Load();
     // A confirm held since the game was lost is no new press; it counts once released and pressed again.
-    if (MenuConfirmPressed()) return MakeTitleScene();
+    if (MenuConfirmPressed() || BackPressed()) return MakeTitleScene();
     return this;
 }
 
 void GameOverScene::draw() {
     GfxFillBox(0, 0, width, height, GfxColor(255, 255, 255), 1);
     GfxDrawImage(0, 0, picture, 0);
+    hint.Draw(ToTitleHint(), GfxColor(255, 255, 255));
 }
 
 void GameOverScene::ReportProgress(GameProgress& progress) const { progress.screen = GameProgress::Screen::GameOver; }

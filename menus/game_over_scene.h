@@ -1,7 +1,8 @@
 #pragma once
-// The screen of a lost game: the game-over picture on white and the miss sound once, until a confirm leads
-// back to the title. There is no timer.
+// The screen of a lost game: the game-over picture on white and the miss sound once, until a confirm, Escape
+// or the pad's Back leads back to the title, as the line at its foot says. There is no timer.
 
+#include "menus/press_hint.h"
 #include "scene_services/scenes.h"
 
 class GameOverScene : public Scenes {
@@ -11,8 +12,8 @@ public:
     // Releases the picture and the miss sound, which still plays to its end over the title.
     ~GameOverScene() override;
 
-    // Loads and starts the miss sound on the first call; a confirm newly pressed, in that call too, gives a new
-    // TitleScene.
+    // Loads and starts the miss sound on the first call; a confirm, Escape or Back newly pressed, in that call
+    // too, gives a new TitleScene.
     Scenes* update(Scenes* host) override;
     void draw() override;
     void ReportProgress(GameProgress& progress) const override;
@@ -25,5 +26,7 @@ public:
     int effectPercent = 0;
 
 private:
+    PressHint hint;
+
     void Load();
 };

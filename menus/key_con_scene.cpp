@@ -43,14 +43,18 @@ constexpr const char* Instructions[2][2] = {
     {TrLater("十字キーで選んでRETURNキーを押し、"), TrLater("割り当てるキーを押してください")},
 };
 
-// The key newly down in this frame that a binding can take; 0 when none. Of a left or right Shift, Ctrl or
-// Alt the code both sides share is taken, so either side works the action.
+// The key newly down in this frame that a binding can take; 0 when none. Only codes a key of the keyboard
+// makes count: the window losing the focus shows in the input as a code of its own, which binds nothing. Of a
+// left or right Shift, Ctrl or Alt the code both sides share is taken, so either side works the action.
 int FreshKey() {
     for (int key = 1; key < KeyboardStateSize; ++key) {
-        if (KeyPressed(key) && !IsOneSideOfAKey(key)) return key;
+        if (KeyPressed(key) && IsKeyboardKey(key) && !IsOneSideOfAKey(key)) return key;
     }
     return 0;
 }
+
+constexpr const char* FixedKeyRefusal = TrLater("このキーは変更できません");
+constexpr const char* FixedPadButtonRefusal = TrLater("StartとBackのボタンは割り当てられません");
 
 }  // namespace
 
@@ -68,7 +72,8 @@ int KeyConScene::BindingRows() const { return page == KeyConPadPage ? KeyConBind
 // The pad works the screen too, through its up, down and attack bindings, so that a player with a pad alone
 // can leave it: attack on a binding row waits for the next button (or key) for that row, attack on the other
 // rows chooses them. On the pad page any other single button binds at once, as it always has. While a row
-// waits, every button (those three too) or key is only a button or key to bind.
+// waits, every button (those three too) or key is only a button or key to bind. Escape or the pad's Back
+// leaves as cancel does when no row waits; while one waits, Escape only stops the waiting.
 Scenes* KeyConScene::update(Scenes*) {
     if (waitingRow >= 0 && page == KeyConKeyboardPage) {
         // A pad press gives up waiting, so that a player with a pad alone is never held here.
@@ -77,6 +82,12 @@ Scenes* KeyConScene::update(Scenes*) {
         } else {
             CaptureKey();
         }
+        return this;
+    }
+    if (waitingRow < 0 && BackPressed()) return Cancel();
+    // A pad row waiting: Escape stops it; the pad's Back is a button that CapturePadButton refuses.
+    if (KeyPressed(VK_ESCAPE)) {
+        waitingRow = NoWaitingRow;
         return this;
     }
     const int freshPad = PadNow & ~PadPrev;
@@ -123,22 +134,33 @@ Scenes* KeyConScene::Choose() {
             WriteKeyboardConfig();
             return MakeTitleScene();
         case CancelRow:
-            // Without a saved file the edited bindings stay in force.
-            ReadKeyConfig();
-            ReadKeyboardConfig();
-            return MakeTitleScene();
+            return Cancel();
         default:
             return nullptr;
     }
 }
 
+Scenes* KeyConScene::Cancel() {
+    // Without a saved file the edited bindings stay in force.
+    ReadKeyConfig();
+    ReadKeyboardConfig();
+    return MakeTitleScene();
+}
+
 // Capture looks at the whole pad state, not at one button's edge: one button pressed alone binds it, a second
 // button pressed while one is held binds nothing (two bits), and releasing one of two binds the one still held.
+// Start and Back are refused with the reason on screen (an action on Start would pause play instead of acting);
+// the row stops waiting either way.
 void KeyConScene::CapturePadButton() {
     const int row = waitingRow >= 0 ? waitingRow : cursor;
     if (PadNow == 0 || PadNow == PadPrev || row >= KeyConBindingRows) return;
     if (std::popcount(static_cast<uint32_t>(PadNow)) != 1) return;
-    PadBindings[row] = PadNow;
+    if (IsFixedPadButton(PadNow)) {
+        refusal = FixedPadButtonRefusal;
+    } else {
+        PadBindings[row] = PadNow;
+        refusal = nullptr;
+    }
     waitingRow = NoWaitingRow;
 }
 
@@ -154,7 +176,7 @@ void KeyConScene::CaptureKey() {
     KeyBindingTable edited = KeyBindings;
     edited[waitingRow] = key;
     if (IsFixedKey(key)) {
-        refusal = TrLater("このキーは変更できません");
+        refusal = FixedKeyRefusal;
     } else if (!KeyBindingsUsable(edited)) {
         refusal = TrLater("このキーは他の操作に使われています");
     } else {

@@ -2,8 +2,8 @@
 // The key configuration, on two pages in one style. The pad page binds a pad button to each of the eight game
 // actions; the keyboard page a keyboard key. The screen is worked with the arrow keys and Return, or with the
 // pad's up, down and attack. Edits go straight into PadBindings and KeyBindings, so they are in force
-// everywhere at once; OK makes both lasting ("keycon.txt", "keyboard.txt"), cancel puts back what the files
-// hold.
+// everywhere at once; OK makes both lasting ("keycon.txt", "keyboard.txt"), cancel (or Escape, or the pad's
+// Back) puts back what the files hold.
 
 #include "scene_services/scenes.h"
 
@@ -29,8 +29,8 @@ public:
     // Sets the default font to the menu size the draw relies on.
     KeyConScene();
 
-    // Gives a new TitleScene for OK and cancel, this scene otherwise. Return or the pad's attack confirms; Z does
-    // not.
+    // Gives a new TitleScene for OK and cancel (Escape or the pad's Back too, when no row waits), this scene
+    // otherwise. Return or the pad's attack confirms; Z does not.
     Scenes* update(Scenes* host) override;
     void draw() override;
 
@@ -47,6 +47,8 @@ public:
 
 private:
     Scenes* Choose();
+    // Puts back the bindings the files hold and leaves for the title.
+    Scenes* Cancel();
     void CapturePadButton();
     void CaptureKey();
 };

@@ -5,6 +5,7 @@
 
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
+#include "menus/press_hint.h"
 #include "os/language.h"
 #include "scene_services/input.h"
 #include "scene_services/scene_makers.h"
@@ -80,13 +81,13 @@ Scenes* RankScene::update(Scenes*) {
         return this;
     }
     // The Z that saved the name is still held when the table comes up; only a new press leaves.
-    if (MenuConfirmPressed()) return MakeTitleScene();
+    if (MenuConfirmPressed() || BackPressed()) return MakeTitleScene();
     return this;
 }
 
 // Each step on its own press, in this order, so an arrow and Z in one frame save the name with the arrow's
 // change. The pad's directions and attack do what the arrows and Z do; Return does nothing here, and there is
-// no way out without saving.
+// no way out without saving (leaving would lose the row).
 void RankScene::UpdateNameEntry() {
     if (ActionPressed(ActionUp)) letters[cursor] = StepLetter(letters[cursor], -1);
     if (ActionPressed(ActionDown)) letters[cursor] = StepLetter(letters[cursor], +1);
@@ -102,8 +103,10 @@ void RankScene::draw() {
     GfxDrawImage(0, 0, background, 0);
     if (InNameEntry()) {
         DrawNameEntry();
+        hint.Draw(NameEntryHint(), White());
     } else {
         DrawTable();
+        hint.Draw(ToTitleHint(), White());
     }
 }
 

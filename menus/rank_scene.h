@@ -2,8 +2,10 @@
 // The ranking: the five best total times, each with a three-letter name and the picture of the penguin's final
 // form. From the title it opens as the table; after the results it opens in name entry, where the player picks
 // three letters with the arrow keys or the pad, and Z or the pad's attack saves them into the ranking and turns
-// the same scene into the table. A confirm on the table leads to a new title.
+// the same scene into the table. A confirm, Escape or the pad's Back on the table leads to a new title. A line at
+// the foot of each says what to press.
 
+#include "menus/press_hint.h"
 #include "menus/ranking_file.h"
 #include "scene_services/scenes.h"
 
@@ -23,7 +25,7 @@ public:
     ~RankScene() override;
 
     // Name entry answers the arrows and Z, and the pad's directions and attack, and always gives this scene;
-    // the table gives a new TitleScene on a newly pressed confirm.
+    // the table gives a new TitleScene on a newly pressed confirm, Escape or Back.
     Scenes* update(Scenes* host) override;
     void draw() override;
     // The time waiting for a name, the cursor and the letters.
@@ -50,6 +52,8 @@ public:
     RankingRows rows = EmptyRanking();
 
 private:
+    PressHint hint;
+
     void UpdateNameEntry();
     void DrawTable() const;
     void DrawNameEntry();

@@ -2,6 +2,7 @@
 
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
+#include "menus/press_hint.h"
 #include "os/language.h"
 #include "scene_services/scene_makers.h"
 #include "scene_services/settings_files.h"
@@ -88,10 +89,16 @@ Scenes* ResultScene::update(Scenes*) {
     return this;
 }
 
+// The line of what to press shows while a confirm does something: before the roll, and once it may be left.
 void ResultScene::draw() {
     GfxDrawImage(0, 0, state == ResultWaiting ? resultPicture : rollPicture, 0);
     TxtSetSize(RollFontSize);
-    if (state == ResultWaiting) return;
+    if (state == ResultWaiting) {
+        // The results' picture is light at its foot.
+        hint.Draw(NextHint(), GfxColor(0, 0, 0));
+        return;
+    }
+    if (rollCounter >= RollFramesBeforeLeaving) hint.Draw(NextHint(), GfxColor(255, 255, 255));
     for (int stage = 0; stage < ResultStageCount; ++stage) {
         if (rollCounter <= StageRowShownAfter[stage]) continue;
         DrawRow(StageRowY[stage], StageLabels[stage], stageDigits[stage], StageDigitX, StageSettleCounts[stage],

@@ -1,8 +1,10 @@
 #pragma once
 // The results after the third stage: a still picture until the first confirm, then a drum roll in which the
 // three stage times and their total settle digit by digit, most significant first. A confirm once the roll has
-// run 350 frames leads to the ranking's name entry with the total and the character value.
+// run 350 frames leads to the ranking's name entry with the total and the character value; a line at the foot
+// says so while a confirm does something. There is no way back: leaving would lose the ranking's row.
 
+#include "menus/press_hint.h"
 #include "scene_services/game_constants.h"
 #include "scene_services/scenes.h"
 
@@ -49,6 +51,8 @@ public:
     int drumRoll = -1;
 
 private:
+    PressHint hint;
+
     // One row of the roll: its label at y, and its digits at xs, each settling at its own count.
     void DrawRow(int y, const char* label, const int* digits, const int* xs, const int* settleCounts,
                  int count) const;

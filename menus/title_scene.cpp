@@ -59,8 +59,8 @@ Scenes* TitleScene::update(Scenes*) {
 Scenes* TitleScene::Choose() {
     switch (cursor) {
         case TitleItemStart:
-            // D counts only if held at the moment of the confirm.
-            return MakeGameScene(KeyHeld('D') ? PracticeStage : FirstStage);
+            // The practice key counts only if held at the moment of the confirm.
+            return MakeGameScene(KeyHeld(PracticeStageKey) ? PracticeStage : FirstStage);
         case TitleItemConfig:
             return MakeConfigScene();
         case TitleItemRank:

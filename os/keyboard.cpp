@@ -141,6 +141,19 @@ std::string KeyName(int key) {
 
 bool IsOneSideOfAKey(int key) { return GenericVirtualKeyOf(key) != 0; }
 
+bool IsKeyboardKey(int key) {
+    static const std::array<bool, KeyboardStateSize> keys = [] {
+        std::array<bool, KeyboardStateSize> table{};
+        for (int virtualKey : PositionTable()) {
+            table[virtualKey] = true;
+            table[GenericVirtualKeyOf(virtualKey)] = true;
+        }
+        table[0] = false;  // the positions the desktop has no code for
+        return table;
+    }();
+    return key >= 0 && key < KeyboardStateSize && keys[key];
+}
+
 void UseScriptedKeyboard(const uint8_t* state) {
     Scripted = state != nullptr;
     if (Scripted) std::memcpy(ScriptedState.data(), state, KeyboardStateSize);

@@ -31,6 +31,9 @@ bool GetKeyboardState(uint8_t* state);
 std::string KeyName(int key);
 // A left or right Shift, Ctrl or Alt, which also sets the code both sides share (VK_SHIFT for left Shift).
 bool IsOneSideOfAKey(int key);
+// A code that some key of the keyboard sets in the state (the codes GetKeyboardState can report), as opposed to
+// a code no key has or one the game puts into its input of its own.
+bool IsKeyboardKey(int key);
 
 // Tests and recorded runs replace the real keyboard with a scripted state: the 256 bytes are copied, so call
 // again for every change. Null goes back to the real keyboard.

@@ -18,7 +18,8 @@ constexpr int ActionEvolve = 5;
 constexpr int ActionSelectLeft = 6;
 constexpr int ActionSelectRight = 7;
 constexpr int PadBindingCount = 12;
-// The actions up to here have a pad binding and a keyboard key; pause has a key only (the pad's Start pauses).
+// The actions up to here have a pad binding and a keyboard key; pause has a key only (the pad's Start pauses:
+// PausePadBit).
 constexpr int PadActionCount = 8;
 constexpr int ActionPause = 8;
 constexpr int KeyBindingCount = 9;
@@ -32,11 +33,10 @@ extern int PadPrev;
 // For each action slot the pad bit that triggers it; 0 binds nothing, so until "keycon.txt" (the player's,
 // else the shipped one: settings_files.h) is read only the keyboard works.
 extern int PadBindings[PadBindingCount];
-// PadBindings as the key configuration's defaults row sets them: pad up, right, down, left, buttons 1, 2, 5 and
-// 7, the reserved slots cleared.
+// PadBindings as the key configuration's defaults row sets them: pad up, right, down, left, A, B and the left and
+// right shoulders (buttons 5, 6, 9 and 11 on the key configuration), the reserved slots cleared.
 constexpr int DefaultPadBindings[PadBindingCount] = {8, 4, 1, 2, 16, 32, 256, 1024, 0, 0, 0, 0};
-// For each action the virtual-key code of its keyboard key. Escape, Return and the window keys are fixed and
-// never among them.
+// For each action the virtual-key code of its keyboard key. The fixed keys (IsFixedKey) are never among them.
 using KeyBindingTable = std::array<int, KeyBindingCount>;
 extern KeyBindingTable KeyBindings;
 // The default keys, for every action no "keyboard.txt" gives a key: the arrows, Z attack, C evolve, A and S
@@ -65,10 +65,23 @@ bool KeyHeld(int key);
 bool PadPressed(int binding);
 bool PadHeld(int binding);
 
-// Escape, Return and F11 (with Alt+Enter) keep their meaning whatever the bindings: they are never bound.
+// Held on the title's "Start", starts the practice stage instead of the first.
+constexpr int PracticeStageKey = 'D';
+// Escape, Return, the window keys F11 (with Alt+Enter) and F12, and the practice stage's key keep their meaning
+// whatever the bindings: they are never bound.
 bool IsFixedKey(int key);
-// Every action has a key of its own: each a keyboard code, none fixed, no two the same.
+// Every action has a key of its own: each a code a key of the keyboard makes, none fixed, no two the same.
 bool KeyBindingsUsable(const KeyBindingTable& bindings);
+
+// The pad bit that pauses and resumes play: Start (button 14 on the key configuration).
+constexpr int PausePadBit = 0x10 << 9;
+// The pad bit that goes back (from a screen that has a back, and gives up a paused game): Back / Select (button
+// 13 on the key configuration).
+constexpr int GiveUpPadBit = 0x10 << 8;
+// Start and Back keep their meaning whatever the bindings: the key configuration binds no action to them.
+bool IsFixedPadButton(int binding);
+// Escape or the pad's Back newly pressed: the way back from any screen that has one.
+bool BackPressed();
 
 // The action's key or its pad binding pressed (held); either or both count as one.
 bool ActionPressed(int action);

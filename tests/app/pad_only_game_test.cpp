@@ -1,5 +1,7 @@
-// A whole game played with a pad alone, through RunApp and SDL's virtual joystick: the title, three stages,
-// the results, the name entry, the ranking and the title again, with no key ever down.
+// Whole games played with a pad alone, through RunApp and SDL's virtual joystick, and with the keyboard alone:
+// a game paused and given up, a game lost and its game over left with the back button, and a game through
+// three stages, the results, the name entry and the ranking back to the title, which is left by its Exit. No
+// screen on the way holds the player.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "gameplay/game_act_scene.h"
 #include "gameplay/game_scene.h"
 #include "kit/kit.h"
+#include "menus/game_over_scene.h"
 #include "menus/rank_scene.h"
 #include "menus/result_scene.h"
 #include "menus/title_scene.h"
@@ -30,97 +33,160 @@ namespace {
 // A run that goes wrong ends here instead of running on.
 constexpr int PresentLimit = 4000;
 
-struct PadRun {
-    SDL_Joystick* pad = nullptr;
+// What the player holds in a frame, as bits; each device gives them its own way.
+constexpr int Attack = 1, Up = 2, Right = 4, Pause = 8, Back = 16;
+
+struct DeviceRun {
+    SDL_Joystick* pad = nullptr;  // null: the keyboard plays
     int presents = 0;
-    int titlesSeen = 0;
-    std::vector<std::string> screens;  // each screen once, in the order they came
+    std::vector<std::string> screens;  // each screen as it came, once until another came
     int stagesPlayed = 0;
     double startX = 0;
     double furthestX = 0;
     int heldRightFrames = 0;
-    bool padHintSeen = false;  // the play screen's keys with the pad's names beside them
+    // The play screen's hint as this device's player should read it: the keys, and the pad's names beside them
+    // when a pad plays.
+    std::string expectedHint = "A / S (LB / RB) : 選択  •  C (B) : 進化";
+    bool hintSeen = false;
 };
 
-PadRun* ActiveRun = nullptr;
+DeviceRun* ActiveRun = nullptr;
 
-// The scene the player looks at: a game host's child, or the loop's own scene.
-Scenes* Shown() {
-    if (auto* host = dynamic_cast<GameScene*>(CurrentScene)) return host->childScene;
-    return CurrentScene;
-}
-
-void SetPad(bool attack, bool up, bool right) {
-    SDL_JoystickSetVirtualButton(ActiveRun->pad, SDL_CONTROLLER_BUTTON_A, attack);
-    SDL_JoystickSetVirtualButton(ActiveRun->pad, SDL_CONTROLLER_BUTTON_DPAD_UP, up);
-    SDL_JoystickSetVirtualButton(ActiveRun->pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, right);
+void Hold(int buttons) {
+    if (ActiveRun->pad != nullptr) {
+        const std::pair<int, SDL_GameControllerButton> padButtons[] = {
+            {Attack, SDL_CONTROLLER_BUTTON_A},     {Up, SDL_CONTROLLER_BUTTON_DPAD_UP},
+            {Right, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, {Pause, SDL_CONTROLLER_BUTTON_START},
+            {Back, SDL_CONTROLLER_BUTTON_BACK},
+        };
+        for (const auto& [bit, button] : padButtons) {
+            SDL_JoystickSetVirtualButton(ActiveRun->pad, button, (buttons & bit) != 0);
+        }
+        return;
+    }
+    const std::pair<int, int> keys[] = {{Attack, 'Z'}, {Up, VK_UP}, {Right, VK_RIGHT}, {Pause, 'P'}, {Back, VK_ESCAPE}};
+    uint8_t state[KeyboardStateSize] = {};
+    for (const auto& [bit, key] : keys) {
+        if ((buttons & bit) != 0) state[key] = KeyDownBit;
+    }
+    UseScriptedKeyboard(state);
 }
 
 void Note(const std::string& screen) {
     if (ActiveRun->screens.empty() || ActiveRun->screens.back() != screen) ActiveRun->screens.push_back(screen);
 }
 
-// What the player does on each screen; every other frame lets go of everything, so each press is a new one.
-void PlayNextFrame() {
-    Scenes* shown = Shown();
+bool Seen(const std::string& screen) {
+    return std::find(ActiveRun->screens.begin(), ActiveRun->screens.end(), screen) != ActiveRun->screens.end();
+}
+
+int GamesStarted() { return static_cast<int>(std::count(ActiveRun->screens.begin(), ActiveRun->screens.end(), "stage")); }
+
+// The first game is paused and given up, the second lost, the third won with weak bosses brought in at once.
+int PlayStage(GameActScene* play, bool tap) {
+    if (GamesStarted() == 1) return tap ? Pause : 0;
+    if (GamesStarted() == 2) {
+        play->player->hp = 0;
+        return 0;
+    }
+    if (play->stageCleared) return tap ? Attack : 0;
+    if (ActiveRun->heldRightFrames < 20) {
+        // Right moves the penguins before the first fight.
+        if (ActiveRun->heldRightFrames == 0) ActiveRun->startX = play->player->x;
+        ActiveRun->furthestX = std::max(ActiveRun->furthestX, play->player->x);
+        ++ActiveRun->heldRightFrames;
+        return Right;
+    }
+    if (play->bossFight) return Attack;
+    // Each stage's bosses come at once, weak, right above the penguins: the attack beats them.
+    ++ActiveRun->stagesPlayed;
+    play->rightBoss = new Boss(BossKindQueenFish, SideRight, BossPictures{});
+    play->leftBoss = new Boss(BossKindQueenFish, SideLeft, BossPictures{});
+    for (Boss* boss : {play->rightBoss, play->leftBoss}) boss->hp = 1;
+    play->rightBoss->x = play->player->x - 48;
+    play->leftBoss->x = play->player->leftX - 48;
+    play->rightBoss->y = play->leftBoss->y = play->player->y - 70;
+    play->bossFight = true;
+    return 0;
+}
+
+// What the player does on each screen; every other frame lets go of every button pressed once, so each press
+// is a new one.
+int NextButtons() {
     const bool tap = ActiveRun->presents % 2 == 0;
+    // The scene the player looks at: a game host's child (a title after a game stays hosted, and a game started
+    // from it is hosted again), or the loop's own scene.
+    Scenes* shown = CurrentScene;
+    while (auto* host = dynamic_cast<GameScene*>(shown)) {
+        if (host->Paused()) {
+            Note("pause");
+            return tap ? Back : 0;
+        }
+        shown = host->childScene;
+    }
     if (auto* title = dynamic_cast<TitleScene*>(shown)) {
         Note("title");
-        // The first title starts a game; after the ranking, up to Exit and out.
-        const bool leaving = ActiveRun->screens.size() > 1;
+        // Start until the ranking was seen; then up to Exit and out.
+        if (!Seen("ranking")) return tap ? Attack : 0;
         const bool onExit = title->cursor == TitleItemCount - 1;
-        SetPad(tap && (!leaving || onExit), tap && leaving && !onExit, false);
-    } else if (auto* play = dynamic_cast<GameActScene*>(shown)) {
-        Note("stage");
-        if (play->stageCleared) {
-            SetPad(tap, false, false);
-        } else if (ActiveRun->heldRightFrames < 20) {
-            // The pad's right moves the penguins before the first fight.
-            if (ActiveRun->heldRightFrames == 0) ActiveRun->startX = play->player->x;
-            ActiveRun->furthestX = std::max(ActiveRun->furthestX, play->player->x);
-            SetPad(false, false, true);
-            ++ActiveRun->heldRightFrames;
-        } else if (!play->bossFight) {
-            // Each stage's bosses come at once, weak, right above the penguins: the pad's attack beats them.
-            ++ActiveRun->stagesPlayed;
-            play->rightBoss = new Boss(BossKindQueenFish, SideRight, BossPictures{});
-            play->leftBoss = new Boss(BossKindQueenFish, SideLeft, BossPictures{});
-            for (Boss* boss : {play->rightBoss, play->leftBoss}) boss->hp = 1;
-            play->rightBoss->x = play->player->x - 48;
-            play->leftBoss->x = play->player->leftX - 48;
-            play->rightBoss->y = play->leftBoss->y = play->player->y - 70;
-            play->bossFight = true;
-            SetPad(false, false, false);
-        } else {
-            SetPad(true, false, false);
-        }
-    } else if (dynamic_cast<ResultScene*>(shown) != nullptr) {
-        Note("results");
-        SetPad(tap, false, false);
-    } else if (auto* rank = dynamic_cast<RankScene*>(shown)) {
-        Note(rank->InNameEntry() ? "name entry" : "ranking");
-        // Z for the first letter, then save.
-        const bool stepping = rank->InNameEntry() && rank->letters[0] == 'A';
-        SetPad(tap && !stepping, tap && stepping, false);
-    } else {
-        // Between the title's Exit and the end of the loop nothing is shown.
-        if (shown != nullptr) Note("other");
-        SetPad(false, false, false);
+        return tap ? (onExit ? Attack : Up) : 0;
     }
+    if (auto* play = dynamic_cast<GameActScene*>(shown)) {
+        Note("stage");
+        return PlayStage(play, tap);
+    }
+    if (dynamic_cast<GameOverScene*>(shown) != nullptr) {
+        Note("game over");
+        return tap ? Back : 0;
+    }
+    if (dynamic_cast<ResultScene*>(shown) != nullptr) {
+        Note("results");
+        return tap ? Attack : 0;
+    }
+    if (auto* rank = dynamic_cast<RankScene*>(shown)) {
+        if (!rank->InNameEntry()) {
+            Note("ranking");
+            return tap ? Back : 0;
+        }
+        Note("name entry");
+        // Z for the first letter, then save.
+        if (!tap) return 0;
+        return rank->letters[0] == 'A' ? Up : Attack;
+    }
+    // Between the title's Exit and the end of the loop nothing is shown.
+    if (shown != nullptr) Note("other");
+    return 0;
 }
 
 int PresentAndPlay() {
     GfxPresent();
     for (const DrawnText& text : TextDrawRecorder::Drawn()) {
-        ActiveRun->padHintSeen = ActiveRun->padHintSeen || text.text == "A / S (LB / RB) : 選択  •  C (B) : 進化";
+        ActiveRun->hintSeen = ActiveRun->hintSeen || text.text == ActiveRun->expectedHint;
     }
     TextDrawRecorder::Drawn().clear();
     if (++ActiveRun->presents >= PresentLimit) PostQuitMessage(0);
-    PlayNextFrame();
+    Hold(NextButtons());
     return 0;
 }
 
-TEST(PadOnlyGame, FromTheTitleThroughThreeStagesTheResultsAndTheRankingBackToTheTitle) {
+void PlayAndCheck(DeviceRun& run, TempFolder& folder) {
+    ActiveRun = &run;
+    {
+        const TextDrawRecorder texts;
+        RunAppScripted(PresentAndPlay);
+    }
+    ActiveRun = nullptr;
+    EXPECT_EQ(CurrentScene, nullptr) << "the title's Exit ends the game";
+    EXPECT_LT(run.presents, PresentLimit);
+    EXPECT_EQ(run.screens, (std::vector<std::string>{"title", "stage", "pause", "title", "stage", "game over", "title",
+                                                     "stage", "results", "name entry", "ranking", "title"}));
+    EXPECT_EQ(run.stagesPlayed, 3);
+    EXPECT_GT(run.furthestX, run.startX);
+    EXPECT_TRUE(run.hintSeen) << run.expectedHint;
+    EXPECT_EQ(folder.ReadFile(UserFile(RankingName)).substr(0, 4), "ZAA ");
+}
+
+TEST(OneDeviceGames, WithThePadAlone) {
     TempFolder folder;
     folder.WriteFile(UserFile(KeyConfigName), "8,4,1,2,16,32,256,1024,0,0,0,0");
     // The dummy window never has the focus, and SDL drops pad input to a program without it unless told not to.
@@ -135,28 +201,21 @@ TEST(PadOnlyGame, FromTheTitleThroughThreeStagesTheResultsAndTheRankingBackToThe
     description.name = "test pad";
     const int device = SDL_JoystickAttachVirtualEx(&description);
     ASSERT_GE(device, 0) << SDL_GetError();
-    PadRun run;
+    DeviceRun run;
     run.pad = SDL_JoystickOpen(device);
     ASSERT_NE(run.pad, nullptr) << SDL_GetError();
-    ActiveRun = &run;
-    {
-        const TextDrawRecorder texts;
-        RunAppScripted(PresentAndPlay);
-    }
-    ActiveRun = nullptr;
+    PlayAndCheck(run, folder);
     SDL_JoystickClose(run.pad);
     SDL_JoystickDetachVirtual(device);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+}
 
-    EXPECT_EQ(CurrentScene, nullptr) << "the title's Exit ends the game";
-    EXPECT_LT(run.presents, PresentLimit);
-    EXPECT_EQ(run.screens,
-              (std::vector<std::string>{"title", "stage", "results", "name entry", "ranking", "title"}));
-    EXPECT_EQ(run.stagesPlayed, 3);
-    EXPECT_GT(run.furthestX, run.startX);
-    EXPECT_TRUE(run.padHintSeen);
-    EXPECT_EQ(folder.ReadFile(UserFile(RankingName)).substr(0, 4), "ZAA ");
+TEST(OneDeviceGames, WithTheKeyboardAlone) {
+    TempFolder folder;
+    DeviceRun run;
+    run.expectedHint = "A / S : 選択  •  C : 進化";
+    PlayAndCheck(run, folder);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 class GameOverSceneTest : public MenuFixture {};
 
-TEST_F(GameOverSceneTest, OnlyANewConfirmLeadsToTheTitle) {
+TEST_F(GameOverSceneTest, ANewConfirmEscapeOrThePadsBackLeadsToTheTitle) {
     struct Case {
         const char* name;
         std::vector<int> pressed;
@@ -27,7 +27,10 @@ TEST_F(GameOverSceneTest, OnlyANewConfirmLeadsToTheTitle) {
         {"Z", {'Z'}, {}, 0, 0, true},
         {"pad attack", {}, {}, 16, 0, true},
         {"confirm held since the game was lost", {}, {'Z', VK_RETURN}, 16, 16, false},
-        {"other keys", {VK_ESCAPE, VK_DOWN}, {}, 1, 0, false},
+        {"Escape", {VK_ESCAPE}, {}, 0, 0, true},
+        {"pad Back", {}, {}, GiveUpPadBit, 0, true},
+        {"Escape and Back held since the game was lost", {}, {VK_ESCAPE}, GiveUpPadBit, GiveUpPadBit, false},
+        {"other keys", {'X', VK_DOWN}, {}, 1, 0, false},
     };
     PadBindings[ActionAttack] = 16;
     for (const Case& c : cases) {
@@ -38,7 +41,7 @@ TEST_F(GameOverSceneTest, OnlyANewConfirmLeadsToTheTitle) {
         EXPECT_TRUE(gameOver.loaded);
         if (c.leaves) {
             EXPECT_NE(dynamic_cast<TitleScene*>(next), nullptr);
-            delete next;
+            if (next != &gameOver) delete next;
         } else {
             EXPECT_EQ(next, &gameOver);
         }

@@ -195,6 +195,8 @@ TEST_F(KeyConSceneTest, TheKeyboardPageBindsTheNextKeyAndRefusesOneThatWouldLeav
         {"the pause key is taken", {'P'}, 0, 'Z', true},
         {"Return stays fixed", {VK_RETURN}, 0, 'Z', true},
         {"F11 stays fixed", {VK_F11}, 0, 'Z', true},
+        {"F12 stays fixed", {VK_F12}, 0, 'Z', true},
+        {"D stays fixed: the title reads it for the practice stage", {'D'}, 0, 'Z', true},
         {"the pause key stays fixed", {'P'}, 0, 'Z', true},
         {"its own key again", {'Z'}, 0, 'Z', false},
         {"either Shift binds Shift", {LeftShift, VK_SHIFT}, 0, VK_SHIFT, false},
@@ -250,6 +252,99 @@ TEST_F(KeyConSceneTest, PagesShareDefaultsOkAndCancelAndOkKeepsBothFiles) {
     title.reset(again.update(nullptr));
     EXPECT_NE(dynamic_cast<TitleScene*>(title.get()), nullptr);
     EXPECT_EQ(KeyBindings[ActionEvolve], 'X');
+}
+
+// The window losing the focus shows in the input as a code no key makes: a waiting row keeps waiting for a
+// real key instead of taking it.
+TEST_F(KeyConSceneTest, AKeyboardRowWaitingThroughAFocusLossWaitsOnForARealKey) {
+    KeyConScene keyCon;
+    keyCon.page = KeyConKeyboardPage;
+    keyCon.waitingRow = ActionAttack;
+    Frame({FocusLostKey});
+    EXPECT_EQ(keyCon.update(nullptr), &keyCon);
+    EXPECT_EQ(keyCon.waitingRow, ActionAttack);
+    EXPECT_EQ(Keys(), DefaultKeys);
+    EXPECT_EQ(keyCon.refusal, nullptr);
+    Frame({'X'}, {FocusLostKey});
+    keyCon.update(nullptr);
+    EXPECT_EQ(keyCon.waitingRow, NoWaitingRow);
+    EXPECT_EQ(KeyBindings[ActionAttack], 'X');
+}
+
+TEST_F(KeyConSceneTest, ThePadPageRefusesStartAndBackOnScreen) {
+    constexpr int Attack = 16, Button3 = 64;
+    struct Case {
+        const char* name;
+        int waitingRow;
+        int padNow;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Start on a waiting row", ActionEvolve, PausePadBit, true},
+        {"Back on a waiting row", ActionEvolve, GiveUpPadBit, true},
+        {"Start under the cursor", NoWaitingRow, PausePadBit, true},
+        {"button 3 on a waiting row binds", ActionEvolve, Button3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PadBindings[ActionAttack] = Attack;
+        PadBindings[ActionEvolve] = 32;
+        KeyConScene keyCon;
+        keyCon.cursor = ActionEvolve;
+        keyCon.waitingRow = c.waitingRow;
+        keyCon.refusal = "このキーは他の操作に使われています";
+        Frame({}, {}, c.padNow);
+        EXPECT_EQ(keyCon.update(nullptr), &keyCon);
+        EXPECT_EQ(keyCon.waitingRow, NoWaitingRow);
+        EXPECT_EQ(PadBindings[ActionEvolve], c.refused ? 32 : c.padNow);
+        if (c.refused) {
+            EXPECT_STREQ(keyCon.refusal, "StartとBackのボタンは割り当てられません");
+        } else {
+            EXPECT_EQ(keyCon.refusal, nullptr);
+        }
+    }
+}
+
+// Escape or the pad's Back is cancel on either page while no row waits; while one waits Escape only stops the
+// waiting.
+TEST_F(KeyConSceneTest, EscapeOrThePadsBackCancelsUnlessARowWaits) {
+    struct Case {
+        const char* name;
+        int page;
+        int waitingRow;
+        std::vector<int> pressed;
+        int padNow;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"Escape on the pad page", KeyConPadPage, NoWaitingRow, {VK_ESCAPE}, 0, true},
+        {"Back on the pad page, on a binding row", KeyConPadPage, NoWaitingRow, {}, GiveUpPadBit, true},
+        {"Escape on the keyboard page", KeyConKeyboardPage, NoWaitingRow, {VK_ESCAPE}, 0, true},
+        {"Back on the keyboard page", KeyConKeyboardPage, NoWaitingRow, {}, GiveUpPadBit, true},
+        {"Escape while a pad row waits", KeyConPadPage, ActionAttack, {VK_ESCAPE}, 0, false},
+        {"Escape while a key row waits", KeyConKeyboardPage, ActionAttack, {VK_ESCAPE}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.WriteFile(UserFile(KeyConfigName), "1,2,4,8,64,128,512,2048,0,0,0,0");
+        folder.WriteFile(UserFile(KeyboardConfigName), "87,70,83,65,32,16,81,69,71");
+        ReadKeyConfig();
+        ReadKeyboardConfig();
+        PadBindings[ActionEvolve] = 1 << 20;
+        KeyBindings[ActionEvolve] = 'X';
+        KeyConScene keyCon;
+        keyCon.page = c.page;
+        keyCon.cursor = ActionAttack;
+        keyCon.waitingRow = c.waitingRow;
+        Frame(c.pressed, {}, c.padNow);
+        std::unique_ptr<Scenes> next(keyCon.update(nullptr));
+        if (next.get() == &keyCon) next.release();
+        EXPECT_EQ(dynamic_cast<TitleScene*>(next.get()) != nullptr, c.leaves);
+        EXPECT_EQ(keyCon.waitingRow, NoWaitingRow);
+        // Leaving puts back what the files hold; staying keeps the edits.
+        EXPECT_EQ(PadBindings[ActionEvolve], c.leaves ? 128 : 1 << 20);
+        EXPECT_EQ(KeyBindings[ActionEvolve], c.leaves ? 16 : 'X');
+    }
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ TEST_F(RankSceneTest, NameEntryStepsLettersAndCursorWithWrap) {
         {"the pad's left moves the cursor", "AAA", 0, {}, 8, "AAA", 2},
         {"the pad and the arrow for one step step once", "AAA", 0, {VK_UP}, 1, "ZAA", 0},
         {"Return does nothing", "AAA", 0, {VK_RETURN}, 0, "AAA", 0},
+        {"Escape does nothing: leaving would lose the row", "AAA", 0, {VK_ESCAPE}, 0, "AAA", 0},
+        {"nor does the pad's Back", "AAA", 0, {}, GiveUpPadBit, "AAA", 0},
     };
     for (int action = 0; action < PadBindingCount; ++action) PadBindings[action] = 1 << action;
     for (const Case& c : cases) {
@@ -135,6 +137,8 @@ TEST_F(RankSceneTest, TheTableFromTheTitleTakesNoName) {
         {"Return", {VK_RETURN}, 0, true},
         {"Z", {'Z'}, 0, true},
         {"pad attack", {}, 16, true},
+        {"Escape", {VK_ESCAPE}, 0, true},
+        {"pad Back", {}, GiveUpPadBit, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +151,7 @@ TEST_F(RankSceneTest, TheTableFromTheTitleTakesNoName) {
         EXPECT_EQ(folder.ReadFile(UserFile(RankingName)), StoredText);
         if (c.leaves) {
             EXPECT_NE(dynamic_cast<TitleScene*>(next), nullptr);
-            delete next;
+            if (next != &rank) delete next;
         } else {
             EXPECT_EQ(next, &rank);
         }

@@ -7,9 +7,10 @@
 #include "tests/menus/menu_fixture.h"
 
 // The screens after play digest the little play state they hold; a field added to one changes its size and
-// stops this file compiling until it is looked at here and, if it is play state, digested.
+// stops this file compiling until it is looked at here and, if it is play state, digested. The line of what to
+// press (its font) is not play state: ResultScene holds it in what was padding.
 static_assert(sizeof(ResultScene) == 168, "a field was added to ResultScene: digest it if it is play state");
-static_assert(sizeof(RankScene) == 168, "a field was added to RankScene: digest it if it is play state");
+static_assert(sizeof(RankScene) == 176, "a field was added to RankScene: digest it if it is play state");
 
 namespace {
 

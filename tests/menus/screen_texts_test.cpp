@@ -12,6 +12,7 @@
 #include "gameplay/game_scene.h"
 #include "gameplay/stage_data.h"
 #include "menus/config_scene.h"
+#include "menus/game_over_scene.h"
 #include "menus/key_con_scene.h"
 #include "menus/rank_scene.h"
 #include "menus/result_scene.h"
@@ -83,6 +84,15 @@ TEST_F(ScreenTextsTest, EveryScreenFitsInBothLanguages) {
              return keyCon;
          },
          "キーを押してください", "That key is taken by another action"},
+        {"key configuration, Start refused",
+         [] {
+             auto keyCon = std::make_unique<KeyConScene>();
+             keyCon->refusal = "StartとBackのボタンは割り当てられません";
+             return keyCon;
+         },
+         "StartとBackのボタンは割り当てられません", "Start and Back cannot be assigned"},
+        {"game over", [] { return std::make_unique<GameOverScene>(); }, "Z / Return / ボタン24 / Esc / Back : タイトルへ",
+         "Z / Return / Button 24 / Esc / Back : to the title"},
         {"results, rolled out",
          [] {
              auto result = std::make_unique<ResultScene>(59999, 59999, 59999, 9);

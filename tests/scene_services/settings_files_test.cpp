@@ -181,13 +181,16 @@ TEST(KeyboardConfigTest, AFileThatWouldLeaveAnActionWithoutAKeyIsPassedOverWhole
     };
     const KeyBindingTable defaults = DefaultKeyBindings;
     const Case cases[] = {
-        {"nine keys of their own", "87,68,83,65,32,16,81,69,71", {87, 68, 83, 65, 32, 16, 81, 69, 71}},
-        {"one of the eight before pause had a key: pause keeps P", "87,68,83,65,32,16,81,69",
-         {87, 68, 83, 65, 32, 16, 81, 69, 'P'}},
-        {"a shorter file that takes a default key another action needs", "87,68,83,65,32,16,81,80", defaults},
-        {"a key twice", "87,68,83,65,32,16,81,87,80", defaults},
-        {"a fixed key", "87,68,83,65,13,16,81,69,80", defaults},
-        {"out of range", "87,68,83,65,32,16,81,300,80", defaults},
+        {"nine keys of their own", "87,70,83,65,32,16,81,69,71", {87, 70, 83, 65, 32, 16, 81, 69, 71}},
+        {"one of the eight before pause had a key: pause keeps P", "87,70,83,65,32,16,81,69",
+         {87, 70, 83, 65, 32, 16, 81, 69, 'P'}},
+        {"a shorter file that takes a default key another action needs", "87,70,83,65,32,16,81,80", defaults},
+        {"a key twice", "87,70,83,65,32,16,81,87,80", defaults},
+        {"a fixed key", "87,70,83,65,13,16,81,69,80", defaults},
+        {"D, which the title reads for the practice stage", "87,68,83,65,32,16,81,69,80", defaults},
+        {"F12, a window key", "87,70,83,65,123,16,81,69,80", defaults},
+        {"the code of a focus loss, which no key makes", "87,70,83,65,7,16,81,69,80", defaults},
+        {"out of range", "87,70,83,65,32,16,81,300,80", defaults},
         {"not numbers", "W,D,S,A", defaults},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,32 @@
+#pragma once
+// The line at the foot of a screen that says what to press there, naming the keys as they are bound and the
+// pad's attack by its binding. It draws in a font of its own: the default font's size is state the scenes rely
+// on.
+
+#include <string>
+
+// The name of a pad binding as the screens show it: a direction's arrow, a button as the key configuration
+// shows it ("ボタン5 (A)"; of a binding of several bits its highest); empty for an unbound slot.
+std::string PadBindingName(int binding);
+
+// Confirm (the attack key, Return, the pad's attack), Escape or the pad's Back: each leads to the title.
+std::string ToTitleHint();
+// Confirm goes on.
+std::string NextHint();
+// The name entry: up and down step the letter, left and right move between the letters, attack saves.
+std::string NameEntryHint();
+
+class PressHint {
+public:
+    PressHint() = default;
+    // Deletes the font, so that visits to a screen never use up the kit's fonts.
+    ~PressHint();
+    PressHint(const PressHint&) = delete;
+    PressHint& operator=(const PressHint&) = delete;
+
+    // Draws text at the foot of the screen, the font made on the first draw.
+    void Draw(const std::string& text, int colour);
+
+private:
+    int font_ = -1;
+};
