@@ -35,6 +35,9 @@ extern int PadBindings[PadBindingCount];
 // PadBindings as the key configuration's defaults row sets them: pad up, right, down, left, buttons 1, 2, 5 and
 // 7, the reserved slots cleared.
 constexpr int DefaultPadBindings[PadBindingCount] = {8, 4, 1, 2, 16, 32, 256, 1024, 0, 0, 0, 0};
+// The pad's Back button (button 9) as PadState gives it: not an action of its own, it leaves a screen as its
+// cancel does.
+constexpr int PadBackBit = 0x10 << 8;
 // For each action the virtual-key code of its keyboard key. Escape, Return and the window keys are fixed and
 // never among them.
 using KeyBindingTable = std::array<int, KeyBindingCount>;

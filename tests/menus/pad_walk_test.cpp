@@ -47,8 +47,11 @@ TEST_F(PadWalkTest, FromTheTitleToEachScreenAndBackWithThePadAlone) {
         std::vector<int> tapsBack;
     };
     const Walk walks[] = {
-        {"sound settings, left by cancel", {PadDown, PadAttack}, typeid(ConfigScene), {PadDown, PadDown, PadDown,
-                                                                                        PadDown, PadAttack}},
+        {"sound settings, left by cancel",
+         {PadDown, PadAttack},
+         typeid(ConfigScene),
+         {PadDown, PadDown, PadDown, PadDown, PadDown, PadDown, PadDown, PadAttack}},
+        {"sound settings, left by Back", {PadDown, PadAttack}, typeid(ConfigScene), {PadBackBit}},
         {"key configuration, left by cancel",
          {PadDown, PadAttack, PadDown, PadDown, PadAttack},
          typeid(KeyConScene),
