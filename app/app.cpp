@@ -29,9 +29,7 @@ int InitApp(const Options& options, FirstSceneMaker makeFirstScene) {
     } else {
         // A second start in the same process finds the class registered already; the class stays usable.
         RegisterWindowClass(WindowClassName, PlainWindowProc);
-        const WindowSize size = ChooseWindowSize(options);
-        MainWindow =
-            CreateGameWindow(WindowClassName, WindowTitle, size.width, size.height, StartsFullscreen(options));
+        MainWindow = OpenGameWindow(WindowClassName, WindowTitle, StartingDisplay(options));
         if (MainWindow == nullptr) {
             std::fprintf(stderr, "Floeward: cannot open the window: %s\n", OsLastError());
             return -1;

@@ -3,11 +3,11 @@
 #include "app/frame_log.h"
 #include "app/screen_notice.h"
 #include "app/screenshot.h"
-#include "app/window_mode.h"
 #include "os/clock.h"
 #include "os/language.h"
 #include "os/message_box.h"
 #include "os/messages.h"
+#include "scene_services/display_settings.h"
 #include "scene_services/input.h"
 #include "scene_services/scenes.h"
 
@@ -96,7 +96,7 @@ LResult LoopWindowProc(WindowHandle window, unsigned message, WParam wParam, LPa
             DestroyWindow(MainWindow);
             return 0;
         case WM_KEYDOWN:
-            if (IsFullscreenToggle(wParam, lParam)) ToggleFullscreen(MainWindow);
+            if (IsFullscreenToggle(wParam, lParam)) ToggleFullscreen();
             if (IsScreenshotKey(wParam, lParam)) AskForScreenshot();
             return 0;
         case WM_KILLFOCUS:

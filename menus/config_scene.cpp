@@ -1,23 +1,42 @@
 #include "menus/config_scene.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <vector>
 
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
-#include "os/language.h"
 #include "scene_services/input.h"
 #include "scene_services/scene_makers.h"
 #include "scene_services/settings_files.h"
 
 namespace {
 
+// Labels in one column and values in another, at the same x for every row in both languages.
 constexpr int LabelX = 100;
 constexpr int ValueX = 400;
+constexpr int KeysLineY = 48;
 constexpr int FirstRowY = 100;
 constexpr int RowSpacing = 50;
-// The labels are spaced to line the colons up in the fixed-pitch font.
-constexpr const char* RowLabels[ConfigRowCount] = {TrLater("B G M:"), TrLater(" S E :"), TrLater("キーコンフィグ"),
-                                                        TrLater("決定"), TrLater("キャンセル")};
+constexpr const char* RowLabels[ConfigRowCount] = {
+    TrLater("B G M"), TrLater("S E"),  TrLater("キーコンフィグ"), TrLater("表示"), TrLater("ウィンドウサイズ"),
+    TrLater("言語"),  TrLater("決定"), TrLater("キャンセル")};
+constexpr const char* KeysLine = TrLater("↑↓:選ぶ ←→:変える RETURN:決定 Esc/Back:キャンセル");
+constexpr const char* DisplayModeNames[] = {TrLater("ウィンドウ"), TrLater("フルスクリーン")};
+
+// The choice `step` (+1 right, -1 left) away from `current` in a ring of `count`; a current of -1 (none of
+// them) steps to the first on the right and to the last on the left.
+int StepChoice(int current, int count, int step) {
+    if (current < 0) current = step > 0 ? -1 : count;
+    return WrapCursor(current + step, count);
+}
+
+int IndexOfLanguage(const char* language) {
+    const auto found = std::find_if(std::begin(Languages), std::end(Languages),
+                                    [language](const char* known) { return std::string_view(known) == language; });
+    return found != std::end(Languages) ? static_cast<int>(found - std::begin(Languages)) : -1;
+}
 
 }  // namespace
 
@@ -31,6 +50,13 @@ Scenes* ConfigScene::update(Scenes*) {
         const SoundVolumes volumes = ReadSoundVolumes();
         musicPercent = volumes.musicPercent;
         effectPercent = volumes.effectPercent;
+        openedDisplay = DisplayInForce();
+        openedDisplayFile = ReadDisplaySettings();
+        openedLanguage = CurrentLanguage();
+    }
+    if (BackPressed()) {
+        PutBack();
+        return MakeTitleScene();
     }
     if (ActionPressed(ActionUp)) --cursor;
     if (ActionPressed(ActionDown)) ++cursor;
@@ -39,19 +65,20 @@ Scenes* ConfigScene::update(Scenes*) {
         if (Scenes* next = Choose()) return next;
     }
     AdjustVolume();
+    SwitchChoice();
     return this;
 }
 
 Scenes* ConfigScene::Choose() {
     switch (cursor) {
         case ConfigRowKeyConfig:
-            // Unsaved volume changes are dropped: the way back is through a new title and a new ConfigScene.
+            PutBack();
             return MakeKeyConScene();
         case ConfigRowOk:
-            // A file that cannot be written still gives the new volumes for the rest of the run (os/paths keeps them).
-            WriteSoundVolumes(SoundVolumes{musicPercent, effectPercent});
+            KeepChanges();
             return MakeTitleScene();
         case ConfigRowCancel:
+            PutBack();
             return MakeTitleScene();
         default:
             return nullptr;
@@ -72,10 +99,72 @@ void ConfigScene::AdjustVolume() {
     }
 }
 
+// Left and right pressed together cancel out, as up and down do.
+void ConfigScene::SwitchChoice() {
+    const int step = (ActionPressed(ActionRight) ? 1 : 0) - (ActionPressed(ActionLeft) ? 1 : 0);
+    if (step == 0) return;
+    DisplaySettings display = DisplayInForce();
+    switch (cursor) {
+        case ConfigRowDisplay:
+            display.fullscreen = StepChoice(display.fullscreen ? 1 : 0, 2, step) == 1;
+            UseDisplaySettings(display);
+            break;
+        case ConfigRowWindowSize: {
+            const std::vector<double> offered = OfferedWindowScales();
+            const auto found = std::find(offered.begin(), offered.end(), display.windowScale);
+            const int current = found != offered.end() ? static_cast<int>(found - offered.begin()) : -1;
+            display.windowScale = offered[StepChoice(current, static_cast<int>(offered.size()), step)];
+            UseDisplaySettings(display);
+            break;
+        }
+        case ConfigRowLanguage: {
+            const int count = static_cast<int>(std::size(Languages));
+            UseLanguage(Languages[StepChoice(IndexOfLanguage(CurrentLanguage()), count, step)]);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// Written on OK only, as the volumes are: a display the desktop shows badly, or a language the player cannot
+// read, lasts until the game ends and no longer, however the game is left. Only what changed here is written,
+// so that a --fullscreen, --scale or --lang of this run is not made lasting by an OK that did not touch it.
+// A file that cannot be written still leaves the changes in force for the rest of the run (os/paths).
+void ConfigScene::KeepChanges() {
+    WriteSoundVolumes(SoundVolumes{musicPercent, effectPercent});
+    const DisplaySettings shown = DisplayInForce();
+    const DisplaySettings held = ReadDisplaySettings();
+    DisplaySettings kept = held;
+    if (shown.fullscreen != openedDisplay.fullscreen) kept.fullscreen = shown.fullscreen;
+    if (shown.windowScale != openedDisplay.windowScale) kept.windowScale = shown.windowScale;
+    if (kept != held) WriteDisplaySettings(kept);
+    if (std::string_view(CurrentLanguage()) != openedLanguage) WriteLanguageSetting(CurrentLanguage());
+}
+
+// F11 on this screen writes "window.txt" at once; that file is put back too.
+void ConfigScene::PutBack() {
+    UseDisplaySettings(openedDisplay);
+    if (ReadDisplaySettings() != openedDisplayFile) WriteDisplaySettings(openedDisplayFile);
+    UseLanguage(openedLanguage);
+}
+
 void ConfigScene::draw() {
     GfxFillBox(0, 0, width, height, GfxColor(255, 255, 255), 1);
+    TxtDraw(LabelX, KeysLineY, Tr(KeysLine), GfxColor(255, 0, 0), 0);
     DrawMenuRows(LabelX, FirstRowY, RowSpacing, RowLabels, ConfigRowCount, cursor);
     if (!loaded) return;
-    TxtDrawFormat(ValueX, FirstRowY, MenuRowColour(cursor == ConfigRowMusic), "%d%%", musicPercent);
-    TxtDrawFormat(ValueX, FirstRowY + RowSpacing, MenuRowColour(cursor == ConfigRowEffect), "%d%%", effectPercent);
+    const auto rowY = [](int row) { return FirstRowY + RowSpacing * row; };
+    const auto colour = [this](int row) { return MenuRowColour(cursor == row); };
+    TxtDrawFormat(ValueX, rowY(ConfigRowMusic), colour(ConfigRowMusic), "%d%%", musicPercent);
+    TxtDrawFormat(ValueX, rowY(ConfigRowEffect), colour(ConfigRowEffect), "%d%%", effectPercent);
+    const DisplaySettings display = DisplayInForce();
+    TxtDraw(ValueX, rowY(ConfigRowDisplay), Tr(DisplayModeNames[display.fullscreen ? 1 : 0]),
+            colour(ConfigRowDisplay), 0);
+    if (display.windowScale == FitDisplayScale) {
+        TxtDraw(ValueX, rowY(ConfigRowWindowSize), Tr("画面に合わせる"), colour(ConfigRowWindowSize), 0);
+    } else {
+        TxtDrawFormat(ValueX, rowY(ConfigRowWindowSize), colour(ConfigRowWindowSize), "%g×", display.windowScale);
+    }
+    TxtDraw(ValueX, rowY(ConfigRowLanguage), OwnNameOf(CurrentLanguage()), colour(ConfigRowLanguage), 0);
 }

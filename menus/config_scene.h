@@ -1,38 +1,54 @@
 #pragma once
-// The sound settings: music and effect volumes in percent, the way to the pad key configuration, OK (save to
-// the player's "soundvol.txt", a per-user file, and back to the title) and cancel. Nothing plays here: a saved
-// change is heard from the next scene that reads the file.
+// The sound settings, with the display and the language: music and effect volumes in percent, the way to the
+// pad key configuration, window or fullscreen, the window's size, the language of the texts, OK and cancel.
+// Nothing plays here: a saved volume is heard from the next scene that reads the file. The display and the
+// language change at once, as left and right choose them, so the player sees what they choose; OK keeps what
+// the player changed here (the volumes always) in the per-user files, and cancel, Escape or the pad's Back puts
+// back what the screen opened with, in force and in the files. Leaving for the key configuration drops the
+// changes as cancel does: the way back is through a new title and a new ConfigScene.
 
+#include "os/language.h"
+#include "scene_services/display_settings.h"
 #include "scene_services/scenes.h"
-#include "scene_services/settings_files.h"
 
 // Rows, top to bottom.
 constexpr int ConfigRowMusic = 0;
 constexpr int ConfigRowEffect = 1;
 constexpr int ConfigRowKeyConfig = 2;
-constexpr int ConfigRowOk = 3;
-constexpr int ConfigRowCancel = 4;
-constexpr int ConfigRowCount = 5;
+constexpr int ConfigRowDisplay = 3;
+constexpr int ConfigRowWindowSize = 4;
+constexpr int ConfigRowLanguage = 5;
+constexpr int ConfigRowOk = 6;
+constexpr int ConfigRowCancel = 7;
+constexpr int ConfigRowCount = 8;
 
 class ConfigScene : public Scenes {
 public:
     // Sets the default font to the menu size the draw relies on.
     ConfigScene();
 
-    // Reads the volumes on the first call. Left and right act while held, one percent a frame. Gives a new
-    // KeyConScene, a new TitleScene (OK, cancel) or this scene.
+    // Reads the volumes and notes the display and language in force on the first call. Left and right act
+    // while held on the volumes, one percent a frame, and once a press on the display, size and language rows,
+    // through their choices in a ring. Gives a new KeyConScene, a new TitleScene (OK, cancel) or this scene.
     Scenes* update(Scenes* host) override;
     void draw() override;
 
     int cursor = ConfigRowMusic;
     int musicPercent = 0;
     int effectPercent = 0;
-    // Until the first update the percents are not read yet and the draw leaves them out, rather than show
+    // Until the first update the percents are not read yet and the draw leaves the values out, rather than show
     // numbers that are not the player's.
     bool loaded = false;
+    // What the screen opened with: in force, and as "window.txt" held it.
+    DisplaySettings openedDisplay;
+    DisplaySettings openedDisplayFile;
+    const char* openedLanguage = Japanese;
 
 private:
-    // The scene the row under the cursor leads to, or null for the volume rows, which confirm ignores.
+    // The scene the row under the cursor leads to, or null for the rows that confirm ignores.
     Scenes* Choose();
     void AdjustVolume();
+    void SwitchChoice();
+    void KeepChanges();
+    void PutBack();
 };

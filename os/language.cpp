@@ -38,6 +38,8 @@ const char* KnownLanguage(std::string_view name) {
     return nullptr;
 }
 
+const char* OwnNameOf(const char* language) { return std::string_view(language) == English ? "English" : "日本語"; }
+
 const char* DesktopLanguage() {
     const char* locale = NonEmptyVariable("LC_ALL");
     if (locale == nullptr) locale = NonEmptyVariable("LC_MESSAGES");

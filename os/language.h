@@ -23,6 +23,10 @@ constexpr const char* TrLater(const char* text) { return text; }
 
 // Japanese or English for a language the player names ("ja", "en"); null for any other.
 const char* KnownLanguage(std::string_view name);
+// The languages the player can choose, and each one's name in itself ("日本語", "English"): a player who cannot
+// read the language shown still finds their own.
+constexpr const char* Languages[] = {Japanese, English};
+const char* OwnNameOf(const char* language);
 // The desktop's language: the first set of LC_ALL, LC_MESSAGES and LANG (with GNU gettext's LANGUAGE list
 // ahead of them unless that locale is C or POSIX) decides; Japanese when it names a Japanese locale, English
 // otherwise.

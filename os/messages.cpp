@@ -46,7 +46,7 @@ constexpr LParam KeyReleasedBit = LParam{1} << 31;
 // one of ours goes to the main window.
 WindowHandle KeyTarget(uint32_t sdlWindowId) {
     const WindowHandle window = WindowOfSdlId(sdlWindowId);
-    return window != nullptr ? window : FirstLiveWindow();
+    return window != nullptr ? window : GameWindow();
 }
 
 void QueueKey(const SDL_KeyboardEvent& key) {
@@ -93,7 +93,7 @@ void TurnDesktopEventsIntoMessages() {
         switch (event.type) {
         case SDL_QUIT:
             // SDL's quit request (the last window closed, or an interrupt) is a close of the main window.
-            if (const WindowHandle main = FirstLiveWindow()) Queue().push_back({main, WM_CLOSE, 0, 0});
+            if (const WindowHandle main = GameWindow()) Queue().push_back({main, WM_CLOSE, 0, 0});
             break;
         case SDL_WINDOWEVENT:
             QueueWindowEvent(event.window);

@@ -26,8 +26,6 @@ bool IsDisplaylessDriver(const char* driver);
 
 // The live game window that SDL knows by `sdlWindowId`; null for none.
 WindowHandle WindowOfSdlId(uint32_t sdlWindowId);
-// The first live game window; null when there is none.
-WindowHandle FirstLiveWindow();
 // Whether `window` is a live game window (not yet destroyed).
 bool IsLiveWindow(WindowHandle window);
 // The procedure DispatchMessage calls for a live window; null for any other.

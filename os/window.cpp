@@ -58,6 +58,10 @@ constexpr uint32_t PointerRestMillis = 2000;
 
 WindowDestroyedListener DestroyedListener = nullptr;
 
+// The usable display size tests put in place of the display's; 0 x 0 when none.
+int ScriptedDisplayWidth = 0;
+int ScriptedDisplayHeight = 0;
+
 }  // namespace
 
 bool RegisterWindowClass(const char* className, WindowProc procedure) {
@@ -143,6 +147,11 @@ LResult DefWindowProc(WindowHandle window, unsigned message, WParam, LParam) {
 
 bool GetUsableDisplaySize(int* width, int* height) {
     if (width == nullptr || height == nullptr) return false;
+    if (ScriptedDisplayWidth > 0 && ScriptedDisplayHeight > 0) {
+        *width = ScriptedDisplayWidth;
+        *height = ScriptedDisplayHeight;
+        return true;
+    }
     // The video subsystem is counted: asked before the window exists, this starts it for the question only.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LastError() = std::string("no display: ") + SDL_GetError();
@@ -160,6 +169,11 @@ bool GetUsableDisplaySize(int* width, int* height) {
     return found;
 }
 
+void UseScriptedDisplaySize(int width, int height) {
+    ScriptedDisplayWidth = width;
+    ScriptedDisplayHeight = height;
+}
+
 bool SetFullscreen(WindowHandle window, bool fullscreen) {
     if (!IsLiveWindow(window)) return false;
     if (SDL_SetWindowFullscreen(window->sdlWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
@@ -174,11 +188,24 @@ bool IsFullscreen(WindowHandle window) {
     return IsLiveWindow(window) && (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+bool SetClientSize(WindowHandle window, int clientWidth, int clientHeight) {
+    if (!IsLiveWindow(window) || clientWidth < 1 || clientHeight < 1) return false;
+    // SDL keeps the size of a fullscreen window for when it leaves fullscreen. Centred, a window grown from the
+    // display's corner does not run off its edge.
+    SDL_SetWindowSize(window->sdlWindow, clientWidth, clientHeight);
+    if (!IsFullscreen(window)) {
+        const int display = std::max(SDL_GetWindowDisplayIndex(window->sdlWindow), 0);
+        SDL_SetWindowPosition(window->sdlWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+    return true;
+}
+
 void ShowPointerWhileItMoves(bool moved) {
     static uint32_t lastMotion = 0;
     const uint32_t now = SDL_GetTicks();
     if (moved) lastMotion = now;
-    const WindowHandle main = FirstLiveWindow();
+    const WindowHandle main = GameWindow();
     const bool show = main == nullptr || !IsFullscreen(main) || now - lastMotion < PointerRestMillis;
     if (show != (SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
@@ -214,7 +241,7 @@ WindowHandle WindowOfSdlId(uint32_t sdlWindowId) {
     return nullptr;
 }
 
-WindowHandle FirstLiveWindow() {
+WindowHandle GameWindow() {
     for (const auto& window : LiveWindows()) {
         if (!window->destroying) return window.get();
     }

@@ -34,14 +34,26 @@ bool RegisterWindowClass(const char* className, WindowProc procedure);
 WindowHandle CreateGameWindow(const char* className, const char* title, int clientWidth, int clientHeight,
                               bool fullscreen = false);
 
+// The game's window: the first window made that is not destroyed yet; null when there is none (a replay being
+// checked, or after the window closed). The settings screens change the display through it.
+WindowHandle GameWindow();
+
 // The part of the display a new window opens on that windows may use (panels and docks left out), in pixels;
 // false without a display, the reason then in OsLastError().
 bool GetUsableDisplaySize(int* width, int* height);
+// Tests and tools: GetUsableDisplaySize answers width x height whatever the display (SDL's dummy display is
+// always 1024 x 768); 0 x 0 asks the display again.
+void UseScriptedDisplaySize(int width, int height);
 
 // Fullscreen at the desktop's resolution, or back to the window's own client size. While the window is
 // fullscreen the mouse pointer hides when it rests. false for an unknown window or when the desktop refuses.
 bool SetFullscreen(WindowHandle window, bool fullscreen);
 bool IsFullscreen(WindowHandle window);
+
+// Gives the window a client area of clientWidth x clientHeight and centres it on its display. A fullscreen
+// window keeps covering the display and takes the size when it leaves fullscreen. false for an unknown window
+// or a size below one pixel.
+bool SetClientSize(WindowHandle window, int clientWidth, int clientHeight);
 
 // Sends WM_DESTROY to the window's procedure and then removes the window and the messages queued for it.
 // False for a window that is unknown or already being destroyed.

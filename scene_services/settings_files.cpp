@@ -95,6 +95,10 @@ const char* ChooseLanguage(const std::string& option) {
     return DesktopLanguage();
 }
 
+bool WriteLanguageSetting(const char* language) {
+    return WriteUserFile(LanguageSettingName, std::string(language) + "\n");
+}
+
 int KitVolume(int percent) {
     // In 64 bits: an edited file may hold any int, and percent * 255 need not fit one.
     const int64_t volume = static_cast<int64_t>(percent) * SndFullVolume / MaxVolumePercent;

@@ -12,7 +12,8 @@
 constexpr const char* KeyConfigName = "keycon.txt";
 constexpr const char* KeyboardConfigName = "keyboard.txt";
 constexpr const char* SoundVolumeName = "soundvol.txt";
-// The player's language, one word ("ja" or "en"), written by hand: it stands above the desktop's language.
+// The player's language, one word ("ja" or "en"), chosen on the sound settings: it stands above the desktop's
+// language.
 constexpr const char* LanguageSettingName = "language.txt";
 
 // Volumes are percents of full volume, 0..100 as the sound settings set them.
@@ -56,6 +57,8 @@ bool WriteSoundVolumes(const SoundVolumes& volumes);
 
 // The language of the game's texts: `option` (--lang) when given, else "language.txt", else the desktop's.
 const char* ChooseLanguage(const std::string& option);
+// Keeps `language` (Japanese or English) in "language.txt"; true when the new file is in place.
+bool WriteLanguageSetting(const char* language);
 
 // The kit's volume for a percent: percent * 255 / 100, truncated (50 gives 127), within the kit's 0..255 (an
 // edited file's 150 gives 255, -5 gives 0).

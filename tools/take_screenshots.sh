@@ -67,12 +67,12 @@ hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 start title
 sleep 2
 shot title
-# Config, then its key configuration (the third row, three steps up from the first), then its keyboard page
+# Config, then its key configuration (the third row, two steps down from the first), then its keyboard page
 # (the row after the eight pad rows).
 press Down Return
 sleep 1
 shot config
-press Up Up Up Return
+press Down Down Return
 sleep 1
 shot key_config
 press Down Down Down Down Down Down Down Down Return

@@ -9,25 +9,6 @@
 
 namespace {
 
-TEST(WindowSize, LargestWholeScaleThatFitsElseTheLargestFraction) {
-    struct Case {
-        int displayWidth, displayHeight;
-        double scale;
-        int width, height;
-    } cases[] = {
-        {1366, 768, 0.88, 880, 704},   {1920, 1080, 1, 1000, 800}, {2560, 1440, 1, 1000, 800},
-        {3840, 2160, 2, 2000, 1600},   {800, 600, 0.67, 670, 536}, {5120, 2880, 3, 3000, 2400},
-        {1000, 1600, 1, 1000, 800},    {640, 1024, 0.64, 640, 512},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.displayWidth) + " x " + std::to_string(c.displayHeight));
-        const WindowSize size = FitWindowToDisplay(c.displayWidth, c.displayHeight);
-        EXPECT_NEAR(size.scale, c.scale, 0.005);
-        EXPECT_EQ(size.width, c.width);
-        EXPECT_EQ(size.height, c.height);
-    }
-}
-
 TEST(WindowOptions, ScaleAndModeFromTheCommandLine) {
     struct Case {
         const char* name;
@@ -66,52 +47,39 @@ TEST(WindowOptions, ScaleAndModeFromTheCommandLine) {
     }
 }
 
-TEST(WindowSize, AskedScaleGivesTheWindowWhateverTheDisplay) {
-    Options options;
-    options.scale = 1.5;
-    const WindowSize size = ChooseWindowSize(options);
-    EXPECT_EQ(size.width, 1500);
-    EXPECT_EQ(size.height, 1200);
-}
-
-TEST(FullscreenChoice, RememberedInItsOwnFileAndOverriddenByTheCommandLine) {
-    TempFolder folder;
-    EXPECT_FALSE(ReadFullscreenChoice()) << "no file: a window";
-    ASSERT_TRUE(WriteFullscreenChoice(true));
-    EXPECT_EQ(folder.ReadFile(UserFile("window.txt")), "fullscreen 1\n");
-    struct Case {
-        StartMode mode;
-        bool fullscreen;
-    } cases[] = {{StartMode::Remembered, true}, {StartMode::Windowed, false}, {StartMode::Fullscreen, true}};
-    for (const Case& c : cases) {
-        Options options;
-        options.startMode = c.mode;
-        EXPECT_EQ(StartsFullscreen(options), c.fullscreen) << static_cast<int>(c.mode);
-    }
-    ASSERT_TRUE(WriteFullscreenChoice(false));
-    EXPECT_FALSE(ReadFullscreenChoice());
-}
-
-TEST(FullscreenChoice, AnythingButTheOneLineMeansAWindow) {
+// The player's "window.txt" decides unless the command line does; a size kept on a larger display opens fitted.
+TEST(StartingDisplay, TheKeptSettingsWithTheCommandLineOverThem) {
     struct Case {
         const char* name;
-        const char* text;
-        bool fullscreen;
+        const char* file;
+        int displayWidth, displayHeight;
+        double scale;  // --scale, 0 for none
+        StartMode mode;
+        DisplaySettings expected;
     } cases[] = {
-        {"fullscreen", "fullscreen 1\n", true},
-        {"no line end", "fullscreen 1", true},
-        {"window", "fullscreen 0\n", false},
-        {"other number", "fullscreen 2\n", false},
-        {"other key", "windowed 1\n", false},
-        {"long word", "fullscreenfullscreenfullscreen 1\n", false},
-        {"empty", "", false},
+        {"no file", nullptr, 1920, 1080, 0, StartMode::Remembered, {false, FitDisplayScale}},
+        {"kept", "fullscreen 1\nsize 2\n", 3840, 2160, 0, StartMode::Remembered, {true, 2}},
+        {"kept before the size", "fullscreen 1\n", 3840, 2160, 0, StartMode::Remembered, {true, FitDisplayScale}},
+        {"a kept size the display no longer fits", "fullscreen 0\nsize 2\n", 1366, 768, 0, StartMode::Remembered,
+         {false, FitDisplayScale}},
+        {"--scale over the kept size", "fullscreen 0\nsize 2\n", 3840, 2160, 1.5, StartMode::Remembered,
+         {false, 1.5}},
+        {"--scale larger than the display", nullptr, 1366, 768, 2, StartMode::Remembered, {false, 2}},
+        {"--window over fullscreen", "fullscreen 1\nsize 1\n", 1920, 1080, 0, StartMode::Windowed, {false, 1}},
+        {"--fullscreen over a window", "fullscreen 0\n", 1920, 1080, 0, StartMode::Fullscreen,
+         {true, FitDisplayScale}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        folder.WriteFile(UserFile("window.txt"), c.text);
-        EXPECT_EQ(ReadFullscreenChoice(), c.fullscreen);
+        if (c.file != nullptr) folder.WriteFile(UserFile(WindowSettingsName), c.file);
+        UseScriptedDisplaySize(c.displayWidth, c.displayHeight);
+        Options options;
+        options.scale = c.scale;
+        options.startMode = c.mode;
+        EXPECT_EQ(StartingDisplay(options), c.expected);
     }
+    UseScriptedDisplaySize(0, 0);
 }
 
 }  // namespace

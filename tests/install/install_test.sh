@@ -79,7 +79,7 @@ sleep 1
 xdotool keydown Left  # music volume down by one a frame
 sleep 0.5
 xdotool keyup Left
-tap Down Down Down z  # OK: save, back to the title
+tap Up Up z  # OK, above "Cancel" at the bottom: save, back to the title
 sleep 1
 tap Up z  # "Exit"
 for _ in $(seq 50); do

@@ -161,18 +161,23 @@ uint32_t SurfacePixel(WindowHandle window, int x, int y) {
            0xFFFFFF;
 }
 
+// A window of a class of its own that the started kit presents into.
+void StartKitInWindow(const char* className, int width, int height, WindowHandle& window) {
+    RegisterWindowClass(className, QuietWindowProc);  // already there when the test runs again
+    window = CreateGameWindow(className, className, width, height);
+    ASSERT_NE(window, nullptr) << OsLastError();
+    ASSERT_EQ(KitUseWindow(window), 0);
+    ASSERT_EQ(KitInit(), 0);
+}
+
 // The whole way from the game's draws to the window: a window twice the frame's size, then fullscreen on the
 // dummy driver's 1024 x 768 display, where the frame is 960 x 768 between two bars 32 pixels wide. (The dummy
 // driver does not give the window its size back when it leaves fullscreen; a real X server does, which the
 // check under Xvfb sees.)
 TEST(ScaledPresent, WindowShowsTheFrameScaledAndFullscreenAddsBarsKeepingAStillFrame) {
     TempFolder folder;
-    static const bool registered = RegisterWindowClass("ScaledPresent", QuietWindowProc);
-    ASSERT_TRUE(registered);
-    WindowHandle window = CreateGameWindow("ScaledPresent", "scaled", 2000, 1600);
-    ASSERT_NE(window, nullptr) << OsLastError();
-    ASSERT_EQ(KitUseWindow(window), 0);
-    ASSERT_EQ(KitInit(), 0);
+    WindowHandle window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartKitInWindow("ScaledPresent", 2000, 1600, window));
 
     GfxFillBox(0, 0, KitScreenWidth, KitScreenHeight, GfxColor(0, 0, 255), 1);
     GfxFillBox(0, 0, 100, 100, GfxColor(255, 0, 0), 1);
@@ -202,18 +207,43 @@ TEST(ScaledPresent, WindowShowsTheFrameScaledAndFullscreenAddsBarsKeepingAStillF
 // changes size. A still frame (a paused game) must come through the switch all the same.
 TEST(ScaledPresent, StillFrameOfAFrameSizedWindowSurvivesGoingFullscreen) {
     TempFolder folder;
-    static const bool registered = RegisterWindowClass("ScaledPresentOwnSize", QuietWindowProc);
-    ASSERT_TRUE(registered);
-    WindowHandle window = CreateGameWindow("ScaledPresentOwnSize", "own size", KitScreenWidth, KitScreenHeight);
-    ASSERT_NE(window, nullptr) << OsLastError();
-    ASSERT_EQ(KitUseWindow(window), 0);
-    ASSERT_EQ(KitInit(), 0);
+    WindowHandle window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartKitInWindow("ScaledPresentOwnSize", KitScreenWidth, KitScreenHeight, window));
     GfxFillBox(0, 0, KitScreenWidth, KitScreenHeight, GfxColor(0, 255, 0), 1);
     ASSERT_EQ(GfxPresent(), 0);
     ASSERT_TRUE(SetFullscreen(window, true));
     ASSERT_EQ(GfxPresent(), 0);
     EXPECT_EQ(GfxGetPixel(500, 400), static_cast<int>(Green));
     EXPECT_EQ(SurfacePixel(window, 512, 400), Green);
+    KitEnd();
+    DestroyWindow(window);
+}
+
+// The sound settings resize the window while a screen stands still: each present shows the frame at the
+// window's new size, whether the back buffer moves out of the window's memory, stays out or moves back in.
+TEST(ScaledPresent, AResizedWindowShowsTheStillFrameAtItsNewSize) {
+    TempFolder folder;
+    WindowHandle window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartKitInWindow("ScaledPresentResized", KitScreenWidth, KitScreenHeight, window));
+    GfxFillBox(0, 0, KitScreenWidth, KitScreenHeight, GfxColor(0, 0, 255), 1);
+    GfxFillBox(0, 0, 100, 100, GfxColor(255, 0, 0), 1);
+    ASSERT_EQ(GfxPresent(), 0);
+    struct Step {
+        int width, height;
+        int redX, blueX;  // the last red and the first blue pixel along the top row
+    } steps[] = {{2000, 1600, 199, 200}, {3000, 2400, 299, 300}, {1000, 800, 99, 100}, {2000, 1600, 199, 200}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.width) + " x " + std::to_string(step.height));
+        ASSERT_TRUE(SetClientSize(window, step.width, step.height));
+        ASSERT_EQ(GfxPresent(), 0);
+        const SDL_Surface* surface = SDL_GetWindowSurface(SdlWindowOf(window));
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->w, step.width);
+        EXPECT_EQ(SurfacePixel(window, step.redX, 0), Red);
+        EXPECT_EQ(SurfacePixel(window, step.blueX, 0), Blue);
+        EXPECT_EQ(SurfacePixel(window, step.width - 1, step.height - 1), Blue);
+    }
+    EXPECT_FALSE(SetClientSize(window, 0, 800));
     KitEnd();
     DestroyWindow(window);
 }

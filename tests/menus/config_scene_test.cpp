@@ -75,7 +75,7 @@ TEST_F(ConfigSceneTest, CursorWrapsAndConfirmActsOnTheRow) {
     const Case cases[] = {
         {"up on BGM selects cancel", ConfigRowMusic, {VK_UP}, {}, 0, Leads::Stays, ConfigRowCancel, " 40,90"},
         {"down on cancel selects BGM", ConfigRowCancel, {VK_DOWN}, {}, 0, Leads::Stays, ConfigRowMusic, " 40,90"},
-        {"pad up", ConfigRowOk, {}, {}, 8, Leads::Stays, ConfigRowKeyConfig, " 40,90"},
+        {"pad up", ConfigRowOk, {}, {}, 8, Leads::Stays, ConfigRowLanguage, " 40,90"},
         {"confirm on BGM does nothing", ConfigRowMusic, {VK_RETURN}, {}, 0, Leads::Stays, ConfigRowMusic, " 40,90"},
         {"key configuration saves nothing", ConfigRowKeyConfig, {'Z'}, {}, 0, Leads::KeyConfig, -1, " 40,90"},
         {"OK writes the numbers even unchanged", ConfigRowOk, {VK_RETURN}, {}, 0, Leads::Title, -1, "40,90"},
@@ -84,6 +84,9 @@ TEST_F(ConfigSceneTest, CursorWrapsAndConfirmActsOnTheRow) {
          -1, " 40,90"},
         {"cancel writes nothing", ConfigRowCancel, {'Z'}, {}, 0, Leads::Title, -1, " 40,90"},
         {"a held confirm does nothing", ConfigRowOk, {}, {VK_RETURN}, 0, Leads::Stays, ConfigRowOk, " 40,90"},
+        {"Escape cancels on any row", ConfigRowMusic, {VK_ESCAPE}, {}, 0, Leads::Title, -1, " 40,90"},
+        {"the pad's Back cancels", ConfigRowOk, {}, {}, GiveUpPadBit, Leads::Title, -1, " 40,90"},
+        {"a held Escape does nothing", ConfigRowMusic, {}, {VK_ESCAPE}, 0, Leads::Stays, ConfigRowMusic, " 40,90"},
     };
     PadBindings[ActionAttack] = 16;
     PadBindings[ActionUp] = 8;

@@ -69,7 +69,9 @@ protected:
 TEST_F(PadWalkTest, FromTheTitleToEachMenuScreenAndBackWithOneDeviceAlone) {
     const std::vector<Step> walk = {
         Down, Confirm,                                          // sound settings
-        Down, Down, Down, Down, Confirm,                        // its cancel row
+        Down, Down, Down, Down, Down, Down, Down, Confirm,      // its cancel row
+        Down, Confirm,                                          // sound settings again
+        Back,                                                   //
         Down, Confirm, Down, Down, Confirm,                     // through the sound settings to the pad page
         Back,                                                   //
         Down, Confirm, Down, Down, Confirm, Up, Up, Up, Up, Confirm,  // keyboard page
@@ -85,9 +87,9 @@ TEST_F(PadWalkTest, FromTheTitleToEachMenuScreenAndBackWithOneDeviceAlone) {
             Take(device, step);
             ASSERT_TRUE(scene);
         }
-        EXPECT_EQ(screens, (std::vector<std::string>{"title", "sound settings", "title", "sound settings", "pad page",
-                                                     "title", "sound settings", "pad page", "keyboard page", "title",
-                                                     "ranking", "title"}));
+        EXPECT_EQ(screens, (std::vector<std::string>{"title", "sound settings", "title", "sound settings", "title",
+                                                     "sound settings", "pad page", "title", "sound settings",
+                                                     "pad page", "keyboard page", "title", "ranking", "title"}));
     }
 }
 

@@ -1,11 +1,12 @@
 // Every screen in both languages: its texts stay inside the screen, no text runs over another, every
-// character has a glyph, and the English screens carry no Japanese.
+// character has a glyph, and the English screens carry no Japanese but the language row's own name for it.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gameplay/game_act_scene.h"
@@ -49,6 +50,7 @@ protected:
     }
     void TearDown() override {
         UseLanguage(Japanese);
+        UseDisplaySettings(DisplaySettings{});
         MenuFixture::TearDown();
     }
 
@@ -66,7 +68,18 @@ struct Screen {
 TEST_F(ScreenTextsTest, EveryScreenFitsInBothLanguages) {
     const Screen screens[] = {
         {"title", [] { return std::make_unique<TitleScene>(); }, "Config", "Config"},
-        {"sound settings", [] { return std::make_unique<ConfigScene>(); }, "キーコンフィグ", "Key configuration"},
+        {"sound settings, fullscreen",
+         [] {
+             UseDisplaySettings(DisplaySettings{true, FitDisplayScale});
+             return std::make_unique<ConfigScene>();
+         },
+         "キーコンフィグ", "Key configuration"},
+        {"sound settings, a window at 2×",
+         [] {
+             UseDisplaySettings(DisplaySettings{false, 2});
+             return std::make_unique<ConfigScene>();
+         },
+         "ウィンドウサイズ", "Window size"},
         {"key configuration, a row waiting for a button",
          [] {
              auto keyCon = std::make_unique<KeyConScene>();
@@ -91,8 +104,8 @@ TEST_F(ScreenTextsTest, EveryScreenFitsInBothLanguages) {
              return keyCon;
          },
          "StartとBackのボタンは割り当てられません", "Start and Back cannot be assigned"},
-        {"game over", [] { return std::make_unique<GameOverScene>(); }, "Z / Return / ボタン24 / Esc / Back : タイトルへ",
-         "Z / Return / Button 24 / Esc / Back : to the title"},
+        {"game over", [] { return std::make_unique<GameOverScene>(); }, "Z / Return / ボタン28 / Esc / Back : タイトルへ",
+         "Z / Return / Button 28 / Esc / Back : to the title"},
         {"results, rolled out",
          [] {
              auto result = std::make_unique<ResultScene>(59999, 59999, 59999, 9);
@@ -136,7 +149,8 @@ TEST_F(ScreenTextsTest, EveryScreenFitsInBothLanguages) {
                 SCOPED_TRACE(text.text);
                 shown = shown || text.text == (language == Japanese ? screen.japaneseText : screen.englishText);
                 EXPECT_EQ(text.missingGlyphs, 0);
-                if (language == English) {
+                // The language row names Japanese in Japanese, for a player who cannot read English.
+                if (language == English && text.text != OwnNameOf(Japanese)) {
                     EXPECT_FALSE(HasJapanese(text.text));
                 }
                 for (const TxtGlyphBox& box : text.boxes) {
@@ -151,6 +165,53 @@ TEST_F(ScreenTextsTest, EveryScreenFitsInBothLanguages) {
                 }
             }
             EXPECT_TRUE(shown);
+        }
+    }
+}
+
+// The settings screens read in columns, in both languages: the sound settings' labels at x 100 and values at
+// x 400 on every row, and on every settings page the lines above the rows at the rows' own left margin.
+TEST_F(ScreenTextsTest, TheSettingsScreensKeepTheirColumns) {
+    constexpr int LabelX = 100;
+    constexpr int ValueX = 400;
+    constexpr int FirstRowY = 100;
+    // A glyph's ink starts a few pixels right of where its text is drawn.
+    constexpr int Bearing = 12;
+    const auto startsAt = [](const DrawnText& text, int x) {
+        return !text.boxes.empty() && text.boxes[0].left >= x && text.boxes[0].left < x + Bearing;
+    };
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<Scenes>()>>> screens = {
+        {"sound settings", [] { return std::make_unique<ConfigScene>(); }},
+        {"pad page", [] { return std::make_unique<KeyConScene>(); }},
+        {"keyboard page",
+         [] {
+             auto keyCon = std::make_unique<KeyConScene>();
+             keyCon->page = KeyConKeyboardPage;
+             return keyCon;
+         }},
+    };
+    for (const char* language : {Japanese, English}) {
+        ASSERT_TRUE(UseLanguage(language));
+        for (const auto& [name, make] : screens) {
+            SCOPED_TRACE(std::string(language) + ": " + name);
+            std::unique_ptr<Scenes> scene = make();
+            Frame({});
+            scene->update(nullptr);
+            drawn.clear();
+            scene->draw();
+            const bool soundSettings = dynamic_cast<ConfigScene*>(scene.get()) != nullptr;
+            int linesAbove = 0;
+            for (const DrawnText& text : drawn) {
+                SCOPED_TRACE(text.text);
+                ASSERT_FALSE(text.boxes.empty());
+                if (text.boxes[0].top < FirstRowY) {
+                    ++linesAbove;
+                    EXPECT_TRUE(startsAt(text, LabelX)) << text.boxes[0].left;
+                } else if (soundSettings) {
+                    EXPECT_TRUE(startsAt(text, LabelX) || startsAt(text, ValueX)) << text.boxes[0].left;
+                }
+            }
+            EXPECT_GE(linesAbove, 1) << "what to press, above the rows";
         }
     }
 }
