@@ -46,3 +46,10 @@ int GfxGetPixel(int x, int y) {
                                                         static_cast<size_t>(y) * graphics->pitch);
     return static_cast<int>(row[x] & 0xFFFFFF);
 }
+
+const uint32_t* GfxReadBackBuffer(int* pitch) {
+    int rowBytes = 0;
+    const uint32_t* pixels = BackBufferPixels(rowBytes);
+    if (pitch != nullptr) *pitch = rowBytes;
+    return pixels;
+}

@@ -67,6 +67,11 @@ int GfxFillBox(int x1, int y1, int x2, int y2, int colour, int filled);
 int GfxColor(int r, int g, int b);
 // The back buffer's pixel in GfxColor's encoding; -1 outside the screen. For tests and tools.
 int GfxGetPixel(int x, int y);
+// The whole back buffer at once, the frame's recorded draws carried out first: KitScreenHeight rows, `*pitch`
+// bytes apart, of KitScreenWidth pixels in GfxColor's encoding (the top byte means nothing). No copy is made: it
+// stays valid until the next draw, present or KitEnd. Null (pitch 0) before KitInit. For tools that keep every
+// frame, such as a replay's video.
+const uint32_t* GfxReadBackBuffer(int* pitch);
 
 // Until changed, every draw (text included) touches only this rectangle.
 int GfxSetClipArea(int x1, int y1, int x2, int y2);

@@ -94,6 +94,11 @@ TEST(Options, ReplayAndCheckAreTaken) {
     EXPECT_EQ(check.result, RunTheGame);
     EXPECT_EQ(check.options.replayFile, "game.flr");
     EXPECT_TRUE(check.options.check);
+    const Parse video = ParseLine({"--replay", "game.flr", "--video=game.webm", "--scale", "0.5"});
+    EXPECT_EQ(video.result, RunTheGame);
+    EXPECT_EQ(video.options.videoFile, "game.webm");
+    EXPECT_EQ(video.options.scale, 0.5);
+    EXPECT_FALSE(video.options.check);
 }
 
 TEST(Options, BadUsageIsOneLineAndTheUsageOnStderr) {
@@ -119,6 +124,9 @@ TEST(Options, BadUsageIsOneLineAndTheUsageOnStderr) {
         {"value for a flag", {"--help=yes"}, "floeward: option '--help' takes no value\n"},
         {"unknown with a value", {"--no-such=2"}, "floeward: unknown option '--no-such=2'\n"},
         {"check without a replay", {"--check"}, "floeward: option '--check' needs --replay FILE\n"},
+        {"video without a replay", {"--video", "a.webm"}, "floeward: option '--video' needs --replay FILE\n"},
+        {"video and check", {"--replay=a.flr", "--check", "--video=a.webm"},
+         "floeward: options '--check' and '--video' exclude each other\n"},
     };
     const std::string usage = Usage();
     for (const Case& c : cases) {

@@ -1,0 +1,83 @@
+#include "replay/video_export.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "kit/kit.h"
+#include "replay/replay_playback.h"
+
+namespace {
+
+// The export under way; the frame loop's present reaches it through here.
+struct Export {
+    const VideoJob* job = nullptr;
+    VideoEncoder encoder;
+    std::vector<int16_t> sound = std::vector<int16_t>(2 * VideoSoundFramesPerFrame);
+    std::string problem;
+    uint32_t frames = 0;
+    uint32_t total = 0;
+    bool cancelled = false;
+};
+Export* Current = nullptr;
+
+// Takes the frame just drawn and the sound that goes with it. A failure or a cancel stops the replay at the next
+// frame; the frames it still presents then go nowhere.
+int PresentIntoVideo() {
+    Export& out = *Current;
+    int pitch = 0;
+    const uint32_t* pixels = GfxReadBackBuffer(&pitch);
+    if (!out.problem.empty() || out.cancelled || pixels == nullptr) return -1;
+    SndPullSamples(out.sound.data(), VideoSoundFramesPerFrame);
+    out.problem = out.encoder.AddFrame(pixels, pitch, out.sound.data());
+    if (out.problem.empty()) {
+        ++out.frames;
+        if (out.job->progress) out.job->progress(out.frames, out.total);
+    }
+    out.cancelled = out.job->cancel != nullptr && out.job->cancel->load();
+    if (!out.problem.empty() || out.cancelled) StopPlayback();
+    return out.problem.empty() ? 0 : -1;
+}
+
+}  // namespace
+
+VideoReport ExportVideo(const Options& options, Replay&& replay, const VideoJob& job) {
+    VideoReport report;
+    Export out;
+    out.job = &job;
+    out.total = replay.outcome.frameCount;
+    report.problem = out.encoder.Open(job.path, job.size);
+    if (!report.problem.empty()) return report;
+    // Headless, and the mixer advanced only by what the video takes.
+    Options headless = options;
+    headless.check = true;
+    Current = &out;
+    report.playback = RunReplay(headless, std::move(replay), false, PresentIntoVideo);
+    Current = nullptr;
+    report.frames = out.frames;
+    if (out.cancelled) {
+        report.outcome = VideoOutcome::Cancelled;
+        report.problem = "cancelled";
+        return report;
+    }
+    report.problem = out.problem;
+    if (report.problem.empty() && out.frames == 0) report.problem = "the game could not start";
+    if (report.problem.empty()) report.problem = out.encoder.Finish();
+    if (report.problem.empty()) report.outcome = VideoOutcome::Written;
+    return report;
+}
+
+int WriteReplayVideo(const Options& options, Replay&& replay) {
+    VideoJob job;
+    job.path = options.videoFile;
+    job.size = VideoSizeFor(options.scale);
+    const VideoReport report = ExportVideo(options, std::move(replay), job);
+    if (report.outcome != VideoOutcome::Written) {
+        std::fprintf(stderr, "floeward: cannot write %s: %s\n", job.path.c_str(), report.problem.c_str());
+        return ReplayUnusable;
+    }
+    std::printf("%s\n", report.playback.lastLine.c_str());
+    std::printf("video: %s, %u frames (%.2f s), %d x %d\n", job.path.c_str(), report.frames,
+                report.frames / static_cast<double>(VideoFramesPerSecond), job.size.width, job.size.height);
+    return report.playback.reproduced ? ReplayReproduces : ReplayDiverges;
+}
