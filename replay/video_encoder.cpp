@@ -69,11 +69,11 @@ void ApplyVideoSettings(const VideoKind& kind, AVCodecContext* codec) {
         av_opt_set_int(codec->priv_data, "row-mt", 1, 0);
         av_opt_set_int(codec->priv_data, "tile-columns", 1, 0);
         av_opt_set_int(codec->priv_data, "lag-in-frames", 0, 0);
-        av_opt_set_int(codec->priv_data, "crf", 32, 0);
+        av_opt_set_int(codec->priv_data, "crf", 28, 0);
     } else {
         av_opt_set(codec->priv_data, "preset", "veryfast", 0);
-        av_opt_set(codec->priv_data, "tune", "animation", 0);
-        av_opt_set(codec->priv_data, "crf", "20", 0);
+        av_opt_set(codec->priv_data, "tune", "psnr", 0);
+        av_opt_set(codec->priv_data, "crf", "18", 0);
     }
 }
 
@@ -178,6 +178,8 @@ struct VideoEncoder::Output {
     // The temporary file beside `path`, made exclusively under a name of its own (never through a planted link),
     // with the permissions a new file of the player's gets.
     std::string MakeTemporaryFile() {
+        struct stat status {};
+        if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return "a folder is there";
         const size_t slash = path.rfind('/');
         const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -198,7 +200,7 @@ struct VideoEncoder::Output {
         if (video == nullptr) return "out of memory";
         video->width = size.width;
         video->height = size.height;
-        video->pix_fmt = AV_PIX_FMT_YUV420P;
+        video->pix_fmt = AV_PIX_FMT_YUV444P;
         video->time_base = {1, VideoFramesPerSecond};
         video->framerate = {VideoFramesPerSecond, 1};
         video->sample_aspect_ratio = {1, 1};
@@ -220,7 +222,7 @@ struct VideoEncoder::Output {
         // Whole enlargements keep the pixels' hard edges, as the game's window does; anything else is filtered.
         const bool wholeEnlargement = size.width % KitScreenWidth == 0 && size.height % KitScreenHeight == 0;
         scaler = sws_getContext(KitScreenWidth, KitScreenHeight, AV_PIX_FMT_0RGB32, size.width, size.height,
-                                AV_PIX_FMT_YUV420P, wholeEnlargement ? SWS_POINT : SWS_BICUBIC, nullptr, nullptr,
+                                AV_PIX_FMT_YUV444P, wholeEnlargement ? SWS_POINT : SWS_BICUBIC, nullptr, nullptr,
                                 nullptr);
         if (scaler == nullptr) return "cannot convert the frames";
         for (QueuedFrame& frame : frames) {

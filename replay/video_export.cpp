@@ -1,5 +1,6 @@
 #include "replay/video_export.h"
 
+#include <csignal>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -25,11 +26,11 @@ Export* Current = nullptr;
 // frame; the frames it still presents then go nowhere.
 int PresentIntoVideo() {
     Export& out = *Current;
+    if (!out.problem.empty() || out.cancelled) return -1;
     int pitch = 0;
     const uint32_t* pixels = GfxReadBackBuffer(&pitch);
-    if (!out.problem.empty() || out.cancelled || pixels == nullptr) return -1;
     SndPullSamples(out.sound.data(), VideoSoundFramesPerFrame);
-    out.problem = out.encoder.AddFrame(pixels, pitch, out.sound.data());
+    out.problem = pixels == nullptr ? "the game drew nothing" : out.encoder.AddFrame(pixels, pitch, out.sound.data());
     if (out.problem.empty()) {
         ++out.frames;
         if (out.job->progress) out.job->progress(out.frames, out.total);
@@ -38,6 +39,12 @@ int PresentIntoVideo() {
     if (!out.problem.empty() || out.cancelled) StopPlayback();
     return out.problem.empty() ? 0 : -1;
 }
+
+// Ctrl+C or a polite kill while --video writes: the export is cancelled, so the half-made file goes too.
+std::atomic<bool> Interrupted = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void NoteInterrupt(int) { Interrupted = true; }
 
 }  // namespace
 
@@ -71,7 +78,13 @@ int WriteReplayVideo(const Options& options, Replay&& replay) {
     VideoJob job;
     job.path = options.videoFile;
     job.size = VideoSizeFor(options.scale);
+    job.cancel = &Interrupted;
+    Interrupted = false;
+    const auto previousInterrupt = std::signal(SIGINT, NoteInterrupt);
+    const auto previousTerminate = std::signal(SIGTERM, NoteInterrupt);
     const VideoReport report = ExportVideo(options, std::move(replay), job);
+    std::signal(SIGINT, previousInterrupt);
+    std::signal(SIGTERM, previousTerminate);
     if (report.outcome != VideoOutcome::Written) {
         std::fprintf(stderr, "floeward: cannot write %s: %s\n", job.path.c_str(), report.problem.c_str());
         return ReplayUnusable;
