@@ -3,46 +3,20 @@
 // counters. The goal for .webm on two cores is four times real time, and never under two.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "app/options.h"
-#include "os/paths.h"
+#include "bench/game_files.h"
 #include "replay/replay_playback.h"
 #include "replay/video_export.h"
 #include "scene_services/game_constants.h"
 
 namespace {
 
-// A folder of our own for the video and the per-user files, removed with the run.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "floeward-video-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::system_error(errno, std::generic_category(), "cannot make a folder for the video");
-        path_ = pattern;
-        setenv("XDG_DATA_HOME", path_.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        UseGameFilesFolder(FLOEWARD_SOURCE_DIR);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 void BM_WholeGameVideo(benchmark::State& state, const char* extension) {
-    ScratchFolder folder;
+    GameFiles folder;
     const std::string replayPath = std::string(FLOEWARD_SOURCE_DIR) + "/tests/replays/full.flr";
     double frames = 0;
     for (auto _ : state) {
@@ -54,7 +28,7 @@ void BM_WholeGameVideo(benchmark::State& state, const char* extension) {
             break;
         }
         VideoJob job;
-        job.path = (folder.Path() / (std::string("full") + extension)).string();
+        job.path = (folder.Folder() / (std::string("full") + extension)).string();
         state.ResumeTiming();
         const VideoReport report = ExportVideo(Options{}, std::move(replay), job);
         if (report.outcome != VideoOutcome::Written) {

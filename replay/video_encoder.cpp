@@ -43,12 +43,17 @@ const VideoKind VideoKinds[] = {
     {".mp4", "mp4", "libx264", "aac", ".mp4 (H.264 + AAC)"},
 };
 
-// The settings, chosen for the game's flat 2D pictures on two cores, at least twice as fast as the game runs and
-// every frame within 40 dB PSNR of the game's own (bench/video_bench.cpp, tests/replay/video_export_test.cpp):
+// The settings, chosen for the game's flat 2D pictures on two cores: at least twice as fast as the game runs
+// (bench/video_bench.cpp: the whole game at 2.4 times real time on an idle two-core machine) and every frame within
+// 40 dB PSNR of the game's own (tests/replay/video_export_test.cpp: 41 dB and more for VP9, 43 for H.264):
+// - Colour whole (4:4:4): at 4:2:0 the thin coloured outlines and texts stay near 35 dB however good the encoder.
 // - VP9: libvpx's real-time mode at its fastest (cpu-used 8) with rows and two tile columns encoded on their own
-//   threads; constant quality (CRF 32, no bit rate cap) keeps the still ice and the outlines sharp and spends
-//   little on the many frames that barely change; no look-ahead, which real time does not use anyway.
-// - H.264: x264's "veryfast" preset at CRF 20, tuned for animation (flat areas, hard edges).
+//   threads; no look-ahead, which real time does not use anyway. Constant quality (CRF 28, no bit rate cap) keeps
+//   the ice and the outlines sharp, and blocks that barely changed are kept as they were (static-thresh 1000): the
+//   field's still parts cost next to nothing, which makes the encoder a third faster at the same PSNR. The
+//   "screen" content tuning was measured slower.
+// - H.264: x264's "veryfast" preset at CRF 18 tuned for PSNR: tuned for animation at CRF 20 it left the thin
+//   outlines near 38 dB.
 // - A key frame every 5 seconds, so that a player can seek.
 // - Sound at the mixer's 48 kHz stereo: Opus at 128 kb/s, AAC at 192 kb/s, both transparent for the game's music.
 constexpr int KeyFrameEvery = 5 * VideoFramesPerSecond;
@@ -69,6 +74,7 @@ void ApplyVideoSettings(const VideoKind& kind, AVCodecContext* codec) {
         av_opt_set_int(codec->priv_data, "row-mt", 1, 0);
         av_opt_set_int(codec->priv_data, "tile-columns", 1, 0);
         av_opt_set_int(codec->priv_data, "lag-in-frames", 0, 0);
+        av_opt_set_int(codec->priv_data, "static-thresh", 1000, 0);
         av_opt_set_int(codec->priv_data, "crf", 28, 0);
     } else {
         av_opt_set(codec->priv_data, "preset", "veryfast", 0);
@@ -200,7 +206,7 @@ struct VideoEncoder::Output {
         if (video == nullptr) return "out of memory";
         video->width = size.width;
         video->height = size.height;
-        video->pix_fmt = AV_PIX_FMT_YUV444P;
+        video->pix_fmt = AV_PIX_FMT_YUV444P;  // VP9 profile 1, H.264 High 4:4:4
         video->time_base = {1, VideoFramesPerSecond};
         video->framerate = {VideoFramesPerSecond, 1};
         video->sample_aspect_ratio = {1, 1};

@@ -200,47 +200,50 @@ protected:
     TempFolder folder;
 };
 
-// The lost game as a video: every frame the game presented, for exactly the run's length, each one within
-// 40 dB of the game's own frame, and the sound as long as the pictures.
-TEST_F(VideoExport, TheLostGameBecomesAVideoOfItsFramesAndSound) {
-    const std::set<int> sampled = {0, 400, 800, LostGameFrames - 1};
+// The lost game as a video of each kind, one test each so that a busy machine does not hold one past its time:
+// every frame the game presented, for exactly the run's length, each one within 40 dB of the game's own frame,
+// and the sound as long as the pictures.
+class LostGameVideo : public VideoExport, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LostGameVideo, HoldsTheRunsFramesAndSound) {
+    // The first and last frames, and the busiest ones of the run (the lowest PSNR among every 37th frame).
+    const std::set<int> sampled = {0, 259, 407, 481, 1073, LostGameFrames - 1};
     const std::map<int, Pixels> game = GameFrames(LostGame, sampled);
     ASSERT_EQ(game.size(), sampled.size());
     fs::create_directories(folder.Path() / "out");
-    for (const char* name : {"lost.webm", "lost.mp4"}) {
-        SCOPED_TRACE(name);
-        std::vector<uint32_t> progress;
-        VideoJob job;
-        job.path = Out(name);
-        job.progress = [&progress](uint32_t done, uint32_t total) {
-            EXPECT_EQ(total, LostGameFrames);
-            progress.push_back(done);
-        };
-        const VideoReport report = ExportVideo(Options{}, ReadCommitted(LostGame), job);
-        ASSERT_EQ(report.outcome, VideoOutcome::Written) << report.problem;
-        EXPECT_TRUE(report.playback.reproduced) << report.playback.lastLine;
-        EXPECT_EQ(report.frames, LostGameFrames);
-        ASSERT_EQ(progress.size(), LostGameFrames);
-        EXPECT_EQ(progress.back(), LostGameFrames);
+    std::vector<uint32_t> progress;
+    VideoJob job;
+    job.path = Out(std::string("lost") + GetParam());
+    job.progress = [&progress](uint32_t done, uint32_t total) {
+        EXPECT_EQ(total, LostGameFrames);
+        progress.push_back(done);
+    };
+    const VideoReport report = ExportVideo(Options{}, ReadCommitted(LostGame), job);
+    ASSERT_EQ(report.outcome, VideoOutcome::Written) << report.problem;
+    EXPECT_TRUE(report.playback.reproduced) << report.playback.lastLine;
+    EXPECT_EQ(report.frames, LostGameFrames);
+    ASSERT_EQ(progress.size(), LostGameFrames);
+    EXPECT_EQ(progress.back(), LostGameFrames);
 
-        const DecodedVideo video = Decode(job.path, sampled);
-        EXPECT_EQ(video.width, KitScreenWidth);
-        EXPECT_EQ(video.height, KitScreenHeight);
-        ASSERT_EQ(video.frameTimes.size(), LostGameFrames);
-        const double length = LostGameFrames / 60.0;
-        EXPECT_NEAR(video.frameTimes.back() + 1 / 60.0, length, 0.01);
-        EXPECT_NEAR(video.duration, length, 0.05);
-        EXPECT_NEAR(static_cast<double>(video.sound.size() / 2) / SndMixRate, length, 0.05);
-        for (const auto& [index, pixels] : game) {
-            SCOPED_TRACE(index);
-            ASSERT_EQ(video.sampled.count(index), 1u);
-            EXPECT_GE(Psnr(pixels, video.sampled.at(index)), 40.0);
-        }
-        // Nothing but the video is left beside it.
-        EXPECT_EQ(FilesIn(folder.Path() / "out"), std::vector<std::string>{job.path}) << "in " << name;
-        fs::remove(job.path);
+    const DecodedVideo video = Decode(job.path, sampled);
+    EXPECT_EQ(video.width, KitScreenWidth);
+    EXPECT_EQ(video.height, KitScreenHeight);
+    ASSERT_EQ(video.frameTimes.size(), LostGameFrames);
+    const double length = LostGameFrames / 60.0;
+    EXPECT_NEAR(video.frameTimes.back() + 1 / 60.0, length, 0.01);
+    EXPECT_NEAR(video.duration, length, 0.05);
+    EXPECT_NEAR(static_cast<double>(video.sound.size() / 2) / SndMixRate, length, 0.05);
+    for (const auto& [index, pixels] : game) {
+        SCOPED_TRACE(index);
+        ASSERT_EQ(video.sampled.count(index), 1u);
+        EXPECT_GE(Psnr(pixels, video.sampled.at(index)), 40.0);
     }
+    // Nothing but the video is left beside it.
+    EXPECT_EQ(FilesIn(folder.Path() / "out"), std::vector<std::string>{job.path});
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LostGameVideo, ::testing::Values(".webm", ".mp4"),
+                         [](const ::testing::TestParamInfo<const char*>& kind) { return std::string(kind.param + 1); });
 
 // A sound started in a frame is heard within a frame of that frame's picture, in either kind of video: the kit's
 // own mixer, headless, through the encoder as the export feeds it.
