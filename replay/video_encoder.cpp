@@ -181,8 +181,8 @@ struct VideoEncoder::Output {
         if (!temporaryPath.empty()) unlink(temporaryPath.c_str());
     }
 
-    // The temporary file beside `path`, made exclusively under a name of its own (never through a planted link),
-    // with the permissions a new file of the player's gets.
+    // The temporary file beside `path`, hidden, made exclusively under a name of its own (a file already there is
+    // never written over), with the permissions a new file of the player's gets. FFmpeg then opens it by name.
     std::string MakeTemporaryFile() {
         struct stat status {};
         if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return "a folder is there";

@@ -22,6 +22,9 @@ struct Export {
 };
 Export* Current = nullptr;
 
+// As --check says it of a replay whose game never began.
+constexpr const char* GameDidNotStart = "the game could not start";
+
 // Takes the frame just drawn and the sound that goes with it. A failure or a cancel stops the replay at the next
 // frame; the frames it still presents then go nowhere.
 int PresentIntoVideo() {
@@ -68,7 +71,7 @@ VideoReport ExportVideo(const Options& options, Replay&& replay, const VideoJob&
         return report;
     }
     report.problem = out.problem;
-    if (report.problem.empty() && out.frames == 0) report.problem = "the game could not start";
+    if (report.problem.empty() && out.frames == 0) report.problem = GameDidNotStart;
     if (report.problem.empty()) report.problem = out.encoder.Finish();
     if (report.problem.empty()) report.outcome = VideoOutcome::Written;
     return report;
@@ -85,6 +88,10 @@ int WriteReplayVideo(const Options& options, Replay&& replay) {
     const VideoReport report = ExportVideo(options, std::move(replay), job);
     std::signal(SIGINT, previousInterrupt);
     std::signal(SIGTERM, previousTerminate);
+    if (report.problem == GameDidNotStart) {
+        std::fprintf(stderr, "floeward: cannot play %s: %s\n", options.replayFile.c_str(), GameDidNotStart);
+        return ReplayUnusable;
+    }
     if (report.outcome != VideoOutcome::Written) {
         std::fprintf(stderr, "floeward: cannot write %s: %s\n", job.path.c_str(), report.problem.c_str());
         return ReplayUnusable;
