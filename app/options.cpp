@@ -49,6 +49,12 @@ const OptionRow OptionTable[] = {
          options.check = true;
          return true;
      }},
+    {"--video", "OUT", "the path of the video to write, ending in .webm or .mp4",
+     "with --replay: write it to the video OUT (.webm or .mp4; --scale S sizes it), then exit",
+     [](const char* value, Options& options) {
+         options.videoFile = value;
+         return value[0] != '\0';
+     }},
     {"--scale", "S", "a number from 0.25 to 8, with a point as the decimal mark (1.5)", "make the window S times 1000 x 800 (0.25 to 8; default: as large as fits)",
      [](const char* value, Options& options) {
          // Read with a point as the decimal mark whatever the player's locale says.
@@ -144,5 +150,11 @@ int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out,
         }
     }
     if (options.check && options.replayFile.empty()) return BadUsage(err, "option '--check' needs --replay FILE");
+    if (!options.videoFile.empty() && options.replayFile.empty()) {
+        return BadUsage(err, "option '--video' needs --replay FILE");
+    }
+    if (options.check && !options.videoFile.empty()) {
+        return BadUsage(err, "options '--check' and '--video' exclude each other");
+    }
     return RunTheGame;
 }

@@ -23,6 +23,9 @@ struct Options {
     // --check: play the replay with no window and no sound, as fast as it goes, and compare it with its
     // recorded outcome. Needs --replay.
     bool check = false;
+    // --video OUT: with --replay, write the replay's run to the video file OUT (.webm or .mp4) instead of playing
+    // it; --scale S sizes its frames.
+    std::string videoFile;
     // The random generator's seed; main takes it from the clock, so every game differs.
     uint32_t seed = 0;
     // --scale S: the window's client area is S times the game's frame; 0 fits the window to the display.
@@ -38,9 +41,9 @@ constexpr int ExitBadUsage = 2;
 
 // Reads argv[1..argc-1] into `options`. --help prints the usage to `out` and gives ExitAfterHelp; --version
 // prints "floeward <version>" to `out` and gives ExitAfterHelp; an unknown option, a missing or bad value or a
-// stray word, or --check without --replay, prints one line saying so and the usage to `err` and gives
-// ExitBadUsage, a missing or bad value with a line between them saying what the option takes. Otherwise
-// RunTheGame.
+// stray word, --check or --video without --replay, or the two together, prints one line saying so and the usage to
+// `err` and gives ExitBadUsage, a missing or bad value with a line between them saying what the option takes.
+// Otherwise RunTheGame.
 // "--name=value" and "--name value" are both accepted.
 int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out, FILE* err);
 

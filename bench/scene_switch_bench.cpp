@@ -6,14 +6,11 @@
 // the game makes it once the screens have been shown.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "bench/game_files.h"
 #include "gameplay/game_act_scene.h"
 #include "gameplay/game_scene.h"
 #include "gameplay/stage_data.h"
@@ -29,29 +26,6 @@ namespace {
 constexpr int SampleStageFrames[3] = {4500, 5230, 6110};
 constexpr int SampleTotalFrames = 4500 + 5230 + 6110;
 constexpr int SampleCharacterValue = 4;
-
-// The game files of the checkout and per-user files (the ranking a name entry writes) in a folder of our own, for
-// the whole run.
-class GameFiles {
-public:
-    GameFiles() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "floeward-switch-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::system_error(errno, std::generic_category(), "cannot make a folder for per-user files");
-        folder_ = pattern;
-        setenv("XDG_DATA_HOME", folder_.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        UseGameFilesFolder(FLOEWARD_SOURCE_DIR);
-    }
-    ~GameFiles() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-private:
-    std::filesystem::path folder_;
-};
 
 // A started headless kit over the game files, for one run of a benchmark. The kit ends with the run, while
 // everything it keeps still stands (at exit the kit's own stores may already be gone).

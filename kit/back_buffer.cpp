@@ -59,3 +59,10 @@ int GfxSaveFrame(const char* path) {
     const uint32_t* pixels = BackBufferPixels(pitch);
     return WritePng(path, pixels, pitch, KitScreenWidth, KitScreenHeight) ? 0 : -1;
 }
+
+const uint32_t* GfxReadBackBuffer(int* pitch) {
+    int rowBytes = 0;
+    const uint32_t* pixels = BackBufferPixels(rowBytes);
+    if (pitch != nullptr) *pitch = rowBytes;
+    return pixels;
+}

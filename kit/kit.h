@@ -76,6 +76,11 @@ int GfxSaveFrame(const char* path);
 // out first), cut to the screen, drawn opaque or transparent alike. -1 when nothing of it is on the screen.
 // For drawing over a frame and putting it back afterwards.
 int GfxCaptureImage(int x1, int y1, int x2, int y2);
+// The whole back buffer at once, the frame's recorded draws carried out first: KitScreenHeight rows, `*pitch`
+// bytes apart, of KitScreenWidth pixels in GfxColor's encoding (the top byte means nothing). No copy is made: it
+// stays valid until the next draw, present or KitEnd. Null (pitch 0) before KitInit. For tools that keep every
+// frame, such as a replay's video.
+const uint32_t* GfxReadBackBuffer(int* pitch);
 
 // Until changed, every draw (text included) touches only this rectangle.
 int GfxSetClipArea(int x1, int y1, int x2, int y2);

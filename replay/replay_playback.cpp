@@ -17,6 +17,7 @@
 #include "os/paths.h"
 #include "replay/replay.h"
 #include "replay/replay_session.h"
+#include "replay/video_export.h"
 #include "scene_services/game_constants.h"
 #include "scene_services/scene_makers.h"
 
@@ -67,27 +68,10 @@ int Unusable(const std::string& path, const std::string& why) {
     return ReplayUnusable;
 }
 
-// The replay read from `path`, or "" with why it cannot be played.
-std::string ReadReplay(const std::string& path, Replay& replay) {
-    std::string why;
-    const std::string bytes = ReadWholeFile(path, why);
-    if (!why.empty()) return why;
-    why = DecodeReplay(bytes, replay);
-    return why.empty() ? DataFilesDiffer(replay) : why;
-}
-
 int PlayReadReplay(const Options& options, Replay&& replay) {
-    StageOfReplay = replay.stage;
     const std::string recordedBy = replay.gameVersion;
-    StartPlayback(std::move(replay), options.check);
-    // A replay plays through the name entry like the game did, but the player's ranking stays as it is.
-    KeepUserFilesUnchanged(true);
-    if (options.check) PresentFrame = GfxDropFrame;
-    RunApp(options, MakeReplayGame);
-    PresentFrame = GfxPresent;
-    KeepUserFilesUnchanged(false);
-    const PlaybackReport report = FinishPlayback();
-
+    const PlaybackReport report =
+        RunReplay(options, std::move(replay), options.check, options.check ? GfxDropFrame : GfxPresent);
     if (report.framesPlayed == 0) return Unusable(options.replayFile, "the game could not start");
     std::string line = report.lastLine;
     if (!report.reproduced && !report.stopped && recordedBy != GameVersion()) {
@@ -100,12 +84,33 @@ int PlayReadReplay(const Options& options, Replay&& replay) {
 
 }  // namespace
 
+std::string ReadReplay(const std::string& path, Replay& replay) {
+    std::string why;
+    const std::string bytes = ReadWholeFile(path, why);
+    if (!why.empty()) return why;
+    why = DecodeReplay(bytes, replay);
+    return why.empty() ? DataFilesDiffer(replay) : why;
+}
+
+PlaybackReport RunReplay(const Options& options, Replay&& replay, bool stopAtDivergence, int (*present)()) {
+    StageOfReplay = replay.stage;
+    StartPlayback(std::move(replay), stopAtDivergence);
+    // A replay plays through the name entry like the game did, but the player's ranking stays as it is.
+    KeepUserFilesUnchanged(true);
+    PresentFrame = present;
+    RunApp(options, MakeReplayGame);
+    PresentFrame = GfxPresent;
+    KeepUserFilesUnchanged(false);
+    return FinishPlayback();
+}
+
 int PlayReplay(const Options& options) {
     const std::string& path = options.replayFile;
     try {
         Replay replay;
         const std::string why = ReadReplay(path, replay);
         if (!why.empty()) return Unusable(path, why);
+        if (!options.videoFile.empty()) return WriteReplayVideo(options, std::move(replay));
         return PlayReadReplay(options, std::move(replay));
     } catch (const std::bad_alloc&) {
         return Unusable(path, "out of memory");

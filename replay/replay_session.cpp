@@ -376,6 +376,10 @@ void StartPlayback(Replay&& replay, bool stopAtDivergence) {
     AddGameWatcher(&Watcher);
 }
 
+void StopPlayback() {
+    if (Playing()) session.stopped = true;
+}
+
 PlaybackReport FinishPlayback() {
     PlaybackReport report;
     report.framesPlayed = session.frame;

@@ -36,5 +36,7 @@ struct PlaybackReport {
 // first frame that differs (a check); otherwise it plays on to its end and reports the first divergence then.
 // Each stage it clears is printed to stdout as "stage N: T s".
 void StartPlayback(Replay&& replay, bool stopAtDivergence);
+// The replay being played stops at the next frame's input, as Escape stops a watched one (reported as stopped).
+void StopPlayback();
 // Ends the playback and reports it.
 PlaybackReport FinishPlayback();

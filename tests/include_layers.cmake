@@ -4,7 +4,7 @@
 #   scene_services/
 #   gameplay/, menus/      side by side, never including each other
 #   app/
-#   replay/
+#   replay/                the only code that includes FFmpeg (a replay's video)
 #   entry/
 # A floor includes its own folder and the floors below it. Of the platform, the floors above see only kit/kit.h
 # and os/'s public headers: kit's other headers are kit's own, os/sdl_window.h is shared by os/ and kit/ alone,
@@ -26,6 +26,10 @@ set(ALLOWED_entry entry replay app gameplay menus scene_services units kit os)
 set(PLATFORM_FOLDERS os kit)
 # The libraries only the platform may name.
 set(PLATFORM_LIBRARY_PATTERN "^(SDL|png\\.h|vorbis/|ogg/|mpg123|ft2build|freetype|fontconfig/|pixman|iconv\\.h|libintl\\.h)")
+
+# FFmpeg, which makes a replay's videos: replay/ alone includes it.
+set(VIDEO_LIBRARY_PATTERN "^(libavcodec|libavformat|libavutil|libswscale|libswresample)/")
+set(VIDEO_FOLDERS replay)
 
 # Why `folder` may not include the platform's `header`, or "" when it may.
 function(platform_header_fault folder header result)
@@ -70,6 +74,8 @@ foreach(folder ${FLOORS})
         set(header "${CMAKE_MATCH_1}")
         if(header MATCHES "${PLATFORM_LIBRARY_PATTERN}" AND NOT folder IN_LIST PLATFORM_FOLDERS)
           list(APPEND faults "${shown}: only os/ and kit/ may include <${header}>")
+        elseif(header MATCHES "${VIDEO_LIBRARY_PATTERN}" AND NOT folder IN_LIST VIDEO_FOLDERS)
+          list(APPEND faults "${shown}: only replay/ may include <${header}>")
         endif()
       endif()
     endforeach()

@@ -21,7 +21,10 @@ set(CASES
   "replay/sub/probe.cpp|#include \"entry/probe.h\"|fault"
   "entry/sub/probe.cpp|#include \"../../kit/sound_stream.h\"|fault"
   "entry/sub/probe.cpp|#include \"probe.h\"|fault"
+  "app/sub/probe.cpp|#include <libavcodec/avcodec.h>|fault"
+  "kit/probe.cpp|#include <libswscale/swscale.h>|fault"
   "units/sub/probe.cpp|#include \"kit/kit.h\"|ok"
+  "replay/probe.cpp|#include <libavformat/avformat.h>|ok"
   "kit/sub/probe.cpp|#include \"os/sdl_window.h\"|ok"
   "replay/sub/probe.cpp|#include \"app/app.h\"|ok"
 )

@@ -9,6 +9,8 @@ play_packages=(
   libsdl2-dev libpng-dev libvorbis-dev libmpg123-dev libfreetype-dev libfontconfig-dev libpixman-1-dev
   fonts-ipafont-gothic
   gettext  # msgfmt builds the texts' catalogues
+  # A replay's video (--video): FFmpeg's libraries, linked into the game.
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
 )
 # libvorbis-dev, above, also brings vorbisenc, which the sound tests encode their fixtures with.
 test_packages=(
@@ -24,6 +26,7 @@ test_packages=(
   xfonts-base         # the core font "fixed", without which evilwm quits at once
   clang               # builds the fuzz harnesses
   libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes
+  ffmpeg              # ffprobe reads the videos the tests write
 )
 
 case "${1:-}" in

@@ -93,6 +93,11 @@ TEST(Options, ReplayAndCheckAreTaken) {
     EXPECT_EQ(check.result, RunTheGame);
     EXPECT_EQ(check.options.replayFile, "game.flr");
     EXPECT_TRUE(check.options.check);
+    const Parse video = ParseLine({"--replay", "game.flr", "--video=game.webm", "--scale", "0.5"});
+    EXPECT_EQ(video.result, RunTheGame);
+    EXPECT_EQ(video.options.videoFile, "game.webm");
+    EXPECT_EQ(video.options.scale, 0.5);
+    EXPECT_FALSE(video.options.check);
 }
 
 // What is wrong on one line, for a value a second line with what the option takes, then the usage.
@@ -112,6 +117,7 @@ TEST(Options, BadUsageSaysWhatIsWrongAndWhatAValueMayBeThenTheUsageOnStderr) {
     const char* folder = "floeward: '--data-dir' takes the path of a folder\n";
     const char* replay = "floeward: '--replay' takes the path of a replay file (.flr)\n";
     const char* language = "floeward: '--lang' takes ja (Japanese) or en (English)\n";
+    const char* video = "floeward: '--video' takes the path of the video to write, ending in .webm or .mp4\n";
     const Case cases[] = {
         {"a pasted option is cut", {pasted.c_str()}, cutOption.c_str(), nullptr},
         {"a pasted value is cut before a character", {"--scale", pastedValue.c_str()}, cutValue.c_str(), scale},
@@ -131,6 +137,10 @@ TEST(Options, BadUsageSaysWhatIsWrongAndWhatAValueMayBeThenTheUsageOnStderr) {
         {"value for a flag", {"--help=yes"}, "floeward: option '--help' takes no value\n", nullptr},
         {"unknown with a value", {"--no-such=2"}, "floeward: unknown option '--no-such=2'\n", nullptr},
         {"check without a replay", {"--check"}, "floeward: option '--check' needs --replay FILE\n", nullptr},
+        {"video without a replay", {"--video", "a.webm"}, "floeward: option '--video' needs --replay FILE\n", nullptr},
+        {"video and check", {"--replay=a.flr", "--check", "--video=a.webm"},
+         "floeward: options '--check' and '--video' exclude each other\n", nullptr},
+        {"empty video", {"--video="}, "floeward: bad value '' for option '--video'\n", video},
     };
     const std::string usage = Usage();
     for (const Case& c : cases) {

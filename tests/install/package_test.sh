@@ -23,7 +23,7 @@ deb=$scratch/floeward_${version}_$(dpkg --print-architecture).deb
 [[ -f "$deb" ]] || fail "no $(basename "$deb"); cpack made: $(ls "$scratch")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-ipafont-gothic libsdl2-2.0-0 libc6; do
+for needed in fonts-ipafont-gothic libsdl2-2.0-0 libavcodec59 libavformat59 libc6; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Section) == games ]] || fail "not in the games section"
