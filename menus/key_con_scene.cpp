@@ -22,10 +22,10 @@ constexpr int LabelX = 100;
 constexpr int ButtonX = 600;
 constexpr int FirstRowY = 100;
 constexpr int RowSpacing = 50;
-constexpr int RefusalY = 750;
-// Above the rows, at their left margin: what the page is for, then the keys that work the screen.
-constexpr int InstructionY = 8;
-constexpr int KeysLineY = 48;
+constexpr int FootLineY = 750;
+// Above the rows, at their left margin: the page's two lines of instructions. The keys that work the screen stand
+// under the rows, where a refusal takes their place until the next binding.
+constexpr int InstructionLineY[] = {0, 40};
 // Full-width spaces and colons keep the labels one width in the fixed-pitch font.
 constexpr const char* ActionLabels[] = {
     TrLater("　　↑　　："), TrLater("　　→　　："), TrLater("　　↓　　："),  TrLater("　　←　　："),
@@ -40,9 +40,9 @@ constexpr const char* ClosingLabels[2][4] = {
 };
 constexpr int OtherPageRow = 0, DefaultsRow = 1, OkRow = 2, CancelRow = 3;
 static_assert(std::size(ClosingLabels[0]) == 4, "RowCount counts four rows after the bindings");
-constexpr const char* Instructions[2] = {
-    TrLater("行を選んで、割り当てるパッドのボタンを押してください"),
-    TrLater("RETURNで行を選び、割り当てるキーを押してください"),
+constexpr const char* Instructions[2][2] = {
+    {TrLater("キーボードの十字キーとRETURNキーで操作し、"), TrLater("パッドで操作方法を決定してください")},
+    {TrLater("十字キーで選んでRETURNキーを押し、"), TrLater("割り当てるキーを押してください")},
 };
 constexpr const char* KeysLine = TrLater("↑↓:選ぶ RETURN:決定 Esc/Back:キャンセル");
 
@@ -192,8 +192,9 @@ void KeyConScene::CaptureKey() {
 void KeyConScene::draw() {
     GfxFillBox(0, 0, width, height, GfxColor(255, 255, 255), 1);
     const int red = GfxColor(255, 0, 0);
-    TxtDraw(LabelX, InstructionY, Tr(Instructions[page]), red, 0);
-    TxtDraw(LabelX, KeysLineY, Tr(KeysLine), red, 0);
+    for (int line = 0; line < static_cast<int>(std::size(InstructionLineY)); ++line) {
+        TxtDraw(LabelX, InstructionLineY[line], Tr(Instructions[page][line]), red, 0);
+    }
     const int bindingRows = BindingRows();
     const char* labels[std::size(ActionLabels) + std::size(ClosingLabels[0])] = {};
     std::copy(std::begin(ActionLabels), std::begin(ActionLabels) + bindingRows, labels);
@@ -211,5 +212,5 @@ void KeyConScene::draw() {
             TxtDraw(ButtonX, y, KeyName(KeyBindings[row]).c_str(), colour, 0);
         }
     }
-    if (refusal != nullptr) TxtDraw(LabelX, RefusalY, Tr(refusal), red, 0);
+    TxtDraw(LabelX, FootLineY, Tr(refusal != nullptr ? refusal : KeysLine), red, 0);
 }
