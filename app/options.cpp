@@ -55,6 +55,11 @@ const OptionRow OptionTable[] = {
          options.videoFile = value;
          return value[0] != '\0';
      }},
+    {"--progress", nullptr, nullptr, "with --video: print \"progress DONE TOTAL\" (frames) as the video is written",
+     [](const char*, Options& options) {
+         options.progress = true;
+         return true;
+     }},
     {"--scale", "S", "a number from 0.25 to 8, with a point as the decimal mark (1.5)", "make the window S times 1000 x 800 (0.25 to 8; default: as large as fits)",
      [](const char* value, Options& options) {
          // Read with a point as the decimal mark whatever the player's locale says.
@@ -152,6 +157,9 @@ int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out,
     if (options.check && options.replayFile.empty()) return BadUsage(err, "option '--check' needs --replay FILE");
     if (!options.videoFile.empty() && options.replayFile.empty()) {
         return BadUsage(err, "option '--video' needs --replay FILE");
+    }
+    if (options.progress && options.videoFile.empty()) {
+        return BadUsage(err, "option '--progress' needs --video OUT");
     }
     if (options.check && !options.videoFile.empty()) {
         return BadUsage(err, "options '--check' and '--video' exclude each other");

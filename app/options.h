@@ -26,6 +26,9 @@ struct Options {
     // --video OUT: with --replay, write the replay's run to the video file OUT (.webm or .mp4) instead of playing
     // it; --scale S sizes its frames.
     std::string videoFile;
+    // --progress: with --video, a line "progress DONE TOTAL" on stdout every half second of video and at its
+    // end, for the game's own menus that follow an export.
+    bool progress = false;
     // The random generator's seed; main takes it from the clock, so every game differs.
     uint32_t seed = 0;
     // --scale S: the window's client area is S times the game's frame; 0 fits the window to the display.
@@ -41,7 +44,7 @@ constexpr int ExitBadUsage = 2;
 
 // Reads argv[1..argc-1] into `options`. --help prints the usage to `out` and gives ExitAfterHelp; --version
 // prints "floeward <version>" to `out` and gives ExitAfterHelp; an unknown option, a missing or bad value or a
-// stray word, --check or --video without --replay, or the two together, prints one line saying so and the usage to
+// stray word, --check or --video without --replay, the two together, --progress without --video, prints one line saying so and the usage to
 // `err` and gives ExitBadUsage, a missing or bad value with a line between them saying what the option takes.
 // Otherwise RunTheGame.
 // "--name=value" and "--name value" are both accepted.

@@ -10,7 +10,7 @@
 #include "app/screen_notice.h"
 #include "kit/kit.h"
 #include "os/language.h"
-#include "os/pictures_folder.h"
+#include "os/user_folders.h"
 
 namespace fs = std::filesystem;
 

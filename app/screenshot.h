@@ -1,6 +1,6 @@
 #pragma once
 // F12 saves the frame as the scene drew it, at the game's own 1000 x 800 whatever the window's size, as a PNG in
-// Floeward/ in the player's pictures folder (os/pictures_folder.h), named by the date and time it was taken:
+// Floeward/ in the player's pictures folder (os/user_folders.h), named by the date and time it was taken:
 // "20261215-213005.png", and "20261215-213005-2.png" and on for more in the same second. A notice says for a
 // second where it went (screen_notice.h), or that it could not be saved; the game goes on either way. F12 is
 // never a key of the game, and a screenshot changes nothing in play.

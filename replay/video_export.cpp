@@ -22,6 +22,9 @@ struct Export {
 };
 Export* Current = nullptr;
 
+// --progress speaks every half second of video.
+constexpr uint32_t ProgressEveryFrames = 30;
+
 // As --check says it of a replay whose game never began.
 constexpr const char* GameDidNotStart = "the game could not start";
 
@@ -82,6 +85,13 @@ int WriteReplayVideo(const Options& options, Replay&& replay) {
     job.path = options.videoFile;
     job.size = VideoSizeFor(options.scale);
     job.cancel = &Interrupted;
+    if (options.progress) {
+        job.progress = [](uint32_t done, uint32_t total) {
+            if (done % ProgressEveryFrames != 0 && done != total) return;
+            std::printf("%s %u %u\n", VideoProgressWord, done, total);
+            std::fflush(stdout);
+        };
+    }
     Interrupted = false;
     const auto previousInterrupt = std::signal(SIGINT, NoteInterrupt);
     const auto previousTerminate = std::signal(SIGTERM, NoteInterrupt);

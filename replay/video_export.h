@@ -37,6 +37,9 @@ struct VideoReport {
 // written completely leaves no file. `options` gives the language and the seed, as for a check.
 VideoReport ExportVideo(const Options& options, Replay&& replay, const VideoJob& job);
 
+// The first word of the lines --progress prints: "progress DONE TOTAL".
+constexpr const char* VideoProgressWord = "progress";
+
 // --video: the replay's video written to options.videoFile. Exit code: 0 written and the replay reproduces its
 // game, 1 written but the replay parted from its game (the video shows the game as it plays now), 2 not written
 // (one line on stderr says why).

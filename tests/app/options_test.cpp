@@ -140,6 +140,8 @@ TEST(Options, BadUsageSaysWhatIsWrongAndWhatAValueMayBeThenTheUsageOnStderr) {
         {"video without a replay", {"--video", "a.webm"}, "floeward: option '--video' needs --replay FILE\n", nullptr},
         {"video and check", {"--replay=a.flr", "--check", "--video=a.webm"},
          "floeward: options '--check' and '--video' exclude each other\n", nullptr},
+        {"progress without a video", {"--replay=a.flr", "--progress"},
+         "floeward: option '--progress' needs --video OUT\n", nullptr},
         {"empty video", {"--video="}, "floeward: bad value '' for option '--video'\n", video},
     };
     const std::string usage = Usage();

@@ -1,4 +1,4 @@
-#include "os/pictures_folder.h"
+#include "os/user_folders.h"
 
 #include <fstream>
 #include <optional>
@@ -8,22 +8,20 @@
 
 namespace {
 
-constexpr std::string_view PicturesKey = "XDG_PICTURES_DIR";
 constexpr std::string_view HomePrefix = "$HOME/";
-constexpr const char* DefaultPictures = "Pictures";
 
 std::string_view SkipBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     return text;
 }
 
-// The folder one line of user-dirs.dirs gives for the pictures, read as xdg-user-dirs reads it:
+// The folder one line of user-dirs.dirs gives for `key`, read as xdg-user-dirs reads it:
 // XDG_PICTURES_DIR="$HOME/Bilder" or an absolute path in double quotes, a backslash taking the next character as
 // it is. Nothing for another line, a comment or a relative path.
-std::optional<std::string> PicturesOnLine(std::string_view line, const std::string& home) {
+std::optional<std::string> FolderOnLine(std::string_view key, std::string_view line, const std::string& home) {
     line = SkipBlanks(line);
-    if (!line.starts_with(PicturesKey)) return std::nullopt;
-    line = SkipBlanks(line.substr(PicturesKey.size()));
+    if (!line.starts_with(key)) return std::nullopt;
+    line = SkipBlanks(line.substr(key.size()));
     if (!line.starts_with('=')) return std::nullopt;
     line = SkipBlanks(line.substr(1));
     if (!line.starts_with('"')) return std::nullopt;
@@ -49,15 +47,20 @@ std::string ConfigFolder(const std::string& home) {
     return home + "/.config";
 }
 
-}  // namespace
-
-std::string PicturesFolder() {
+// `key`'s folder, or `fallback` in the home when user-dirs.dirs names none.
+std::string UserFolder(std::string_view key, const char* fallback) {
     const std::string home = HomeFolder();
     std::optional<std::string> folder;
     std::ifstream dirs(ConfigFolder(home) + "/user-dirs.dirs");
     // The last line naming the folder counts, as in xdg-user-dirs.
     for (std::string line; std::getline(dirs, line);) {
-        if (std::optional<std::string> named = PicturesOnLine(line, home)) folder = std::move(named);
+        if (std::optional<std::string> named = FolderOnLine(key, line, home)) folder = std::move(named);
     }
-    return folder.value_or(home + "/" + DefaultPictures);
+    return folder.value_or(home + "/" + fallback);
 }
+
+}  // namespace
+
+std::string PicturesFolder() { return UserFolder("XDG_PICTURES_DIR", "Pictures"); }
+
+std::string VideosFolder() { return UserFolder("XDG_VIDEOS_DIR", "Videos"); }

@@ -1,4 +1,4 @@
-#include "os/pictures_folder.h"
+#include "os/user_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +62,17 @@ TEST(PicturesFolder, UserDirsIsReadFromTheConfigFolder) {
         folder.WriteFile("relative/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Wrong\"\n");
         EXPECT_EQ(PicturesFolder(), (folder.Path() / "home/Bilder").string());
     }
+}
+
+// Each folder is read from its own line; one named does not move the other.
+TEST(VideosFolder, ReadFromItsOwnLine) {
+    TempFolder folder;
+    EXPECT_EQ(VideosFolder(), (folder.Path() / "home/Videos").string());
+    folder.WriteFile("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    EXPECT_EQ(VideosFolder(), (folder.Path() / "home/Videos").string());
+    folder.WriteFile("config/user-dirs.dirs", "XDG_VIDEOS_DIR=\"$HOME/Filme\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    EXPECT_EQ(VideosFolder(), (folder.Path() / "home/Filme").string());
+    EXPECT_EQ(PicturesFolder(), (folder.Path() / "home/Bilder").string());
 }
 
 }  // namespace
