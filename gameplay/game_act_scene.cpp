@@ -69,8 +69,10 @@ Scenes* GameActScene::update(Scenes* host) {
     if (KeyPressed(VK_ESCAPE)) {
         // Hosted, the title goes up through the host, which lets this scene go at once. Driven directly (as
         // nothing in the game does), handing the title over in place comes to the same.
-        if (host == nullptr) return MakeTitleScene();
-        host->nextScene = MakeTitleScene();
+        Scenes* left =
+            practice ? MakePracticeSceneAfterRun(stageIndex, PracticeEnd::GivenUp, 0) : MakeTitleScene();
+        if (host == nullptr) return left;
+        host->nextScene = left;
         return nullptr;
     }
     if (!stageCleared) {

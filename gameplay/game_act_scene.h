@@ -57,8 +57,8 @@ public:
     // Releases the player, every unit and boss, then every sound and picture the scene loaded.
     ~GameActScene() override;
 
-    // This scene while play goes on; null after putting a new title into host->nextScene (Escape); or the
-    // scene that follows the game.
+    // This scene while play goes on; null after putting a new title (a practice: the practice menu) into
+    // host->nextScene (Escape); or the scene that follows the game.
     Scenes* update(Scenes* host) override;
     void draw() override;
     // Play pauses; the stage-clear sequence does not.
@@ -175,7 +175,11 @@ public:
     int clearCounter = 0;
     bool stageCleared = false;
     bool gameOver = false;
-    bool allCleared = false;
+    bool allCleared = false;  // a practice: its one stage cleared
+    // A practice of stageIndex alone: its clear or its last life lost ends the run at the practice menu, which
+    // never leads to the results or the ranking. It decides only where the run hands over (the confirm that
+    // ends it hands over in the same update), so it is left out of the digest: a replay says it in its header.
+    bool practice = false;
     int stageFrames[RecordedStageCount] = {};
     int musicVolume = 0;
     int effectVolume = 0;

@@ -17,6 +17,7 @@ namespace {
 constexpr const char* PauseTitle = TrLater("PAUSE");
 constexpr const char* ResumeHint = TrLater("%s / Start : 再開");
 constexpr const char* GiveUpHint = TrLater("Esc / Back : あきらめてタイトルへ");
+constexpr const char* GiveUpPracticeHint = TrLater("Esc / Back : あきらめて練習メニューへ");
 
 // No such face: the kit takes its fixed-pitch Gothic substitute, which has the Japanese glyphs.
 constexpr const char* PauseFontFace = "Pause";
@@ -49,6 +50,13 @@ int CentredX(const char* text, int size) { return (ScreenWidth - Columns(text) *
 
 bool PausePressed() { return ActionPressed(ActionPause) || PadPressed(PausePadBit); }
 
+// A practice starts as a new game does: its action scene is made the same way, then told how its run ends.
+GameActScene* NewActScene(int stage, bool practice) {
+    auto* play = new GameActScene(stage);
+    play->practice = practice;
+    return play;
+}
+
 void DrawCentred(const std::string& text, int y, int size, int font) {
     FontDrawFormat(CentredX(text.c_str(), size), y, GfxColor(255, 255, 255), font, "%s", text.c_str());
 }
@@ -57,7 +65,13 @@ void DrawCentred(const std::string& text, int y, int size, int font) {
 
 Scenes* MakeGameScene(int stage) { return new GameScene(stage); }
 
-GameScene::GameScene(int stage) : GameScene(new GameActScene(stage)) { TellGameBegins(this, stage); }
+Scenes* MakePracticeGameScene(int stage) { return new GameScene(stage, true); }
+
+GameScene::GameScene(int stage, bool practice) : GameScene(NewActScene(stage, practice)) {
+    practice_ = practice;
+    stage_ = stage;
+    TellGameBegins(this, stage, practice);
+}
 
 GameScene::GameScene(Scenes* child) { childScene = child; }
 
@@ -80,8 +94,9 @@ Scenes* GameScene::update(Scenes*) {
     // The child leaves at once, before this frame's draw: a GameScene whose child ended draws nothing.
     delete childScene;
     childScene = next;
-    // The game is over once it hands over to a title, through this host (Escape) or as its child.
-    if (next == nullptr || IsTitleScene(next)) TellGameEnds(this, true);
+    // The game is over once it hands over to a title, or a practice to the practice menu, through this host
+    // (Escape) or as its child.
+    if (next == nullptr || IsTitleScene(next) || IsPracticeScene(next)) TellGameEnds(this, true);
     if (next == nullptr) {
         Scenes* successor = nextScene;
         nextScene = nullptr;
@@ -125,7 +140,7 @@ void GameScene::Resume() {
     ForgetFreshPresses();
 }
 
-// As Escape in play: the game ends and a new title follows.
+// As Escape in play: the game ends and a new title follows, or the practice menu after a practice.
 Scenes* GameScene::GiveUp() {
     paused_ = false;
     TellScreenLeaves(this);
@@ -134,7 +149,7 @@ Scenes* GameScene::GiveUp() {
     TellGameEnds(this, true);
     delete nextScene;
     nextScene = nullptr;
-    return MakeTitleScene();
+    return practice_ ? MakePracticeSceneAfterRun(stage_, PracticeEnd::GivenUp, 0) : MakeTitleScene();
 }
 
 void GameScene::DrawPauseOverlay() {
@@ -152,5 +167,5 @@ void GameScene::DrawPauseOverlay() {
     char resume[128];
     std::snprintf(resume, sizeof resume, Tr(ResumeHint), KeyName(KeyBindings[ActionPause]).c_str());
     DrawCentred(resume, FirstHintY, HintSize, hintFont_);
-    DrawCentred(Tr(GiveUpHint), FirstHintY + HintSpacing, HintSize, hintFont_);
+    DrawCentred(Tr(practice_ ? GiveUpPracticeHint : GiveUpHint), FirstHintY + HintSpacing, HintSize, hintFont_);
 }

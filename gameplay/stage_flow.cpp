@@ -6,7 +6,7 @@
 
 // How a stage ends and what follows: the clear sequence after both bosses are beaten, the recorded stage
 // time, the next stage (or stage 0 again), and the hand-over to the results after stage 3 or to the game-over
-// screen after the last life.
+// screen after the last life; a practice hands over to the practice menu after its one stage either way.
 
 namespace {
 
@@ -32,9 +32,14 @@ int CharacterValue(int form) {
 void GameActScene::UpdateClearSequence() {
     clearCounter += 1;
     // The last stage's clear leads to the results, at a confirm three seconds away at the soonest.
-    if (clearCounter == 1 && stageIndex >= FinalStage) PrepareResultScene();
+    if (clearCounter == 1 && stageIndex >= FinalStage && !practice) PrepareResultScene();
     if (clearCounter == ClearJingleFrame) SndPlay(clearSound, SndPlayOnce, 1);
     if (clearCounter <= ClearConfirmAfter || !ConfirmPressed()) return;
+    if (practice) {
+        // The practice's one stage is all it has, stage 0's included.
+        allCleared = true;
+        return;
+    }
     if (stageIndex < FirstStage) {
         // Stage 0 repeats without end and records nothing.
         StartStage(PracticeStage);
@@ -53,6 +58,8 @@ void GameActScene::UpdateClearSequence() {
 // allCleared comes only from a confirm, long after the beating attack: a last life lost in the update of that
 // attack ends the game in the game-over screen.
 Scenes* GameActScene::HandOver() {
+    if (practice && allCleared) return MakePracticeSceneAfterRun(stageIndex, PracticeEnd::Cleared, bossTimer);
+    if (practice && gameOver) return MakePracticeSceneAfterRun(stageIndex, PracticeEnd::Lost, 0);
     if (allCleared) {
         return MakeResultScene(stageFrames[0], stageFrames[1], stageFrames[2], CharacterValue(player->form));
     }

@@ -55,6 +55,14 @@ std::string NextHint() {
     return text;
 }
 
+std::string PracticeHint() {
+    const std::string choose = BoundKeyName(ActionUp) + "/" + BoundKeyName(ActionDown);
+    char text[HintCapacity];
+    std::snprintf(text, sizeof text, Tr("%s : 選ぶ　%s : 開始　Esc / Back : タイトルへ"), choose.c_str(),
+                  ConfirmNames(true).c_str());
+    return text;
+}
+
 // Return does nothing in the name entry, so it is not named.
 std::string NameEntryHint() {
     const std::string letter = BoundKeyName(ActionUp) + "/" + BoundKeyName(ActionDown);

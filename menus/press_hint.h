@@ -13,6 +13,8 @@ std::string PadBindingName(int binding);
 std::string ToTitleHint();
 // Confirm goes on.
 std::string NextHint();
+// The practice menu: up and down choose a stage, confirm starts it, Escape or the pad's Back leads to the title.
+std::string PracticeHint();
 // The name entry: up and down step the letter, left and right move between the letters, attack saves.
 std::string NameEntryHint();
 

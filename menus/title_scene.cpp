@@ -14,11 +14,12 @@ constexpr const char* TitleMusicPath = "sound/penguinloop.ogg";
 // Where the title music resumes when it reaches its end.
 constexpr int MusicLoopStartMillis = 19125;
 constexpr int MenuX = 50;
-// The first row stands this far above the bottom of the screen, the others RowSpacing apart below it.
-constexpr int MenuTopFromBottom = 245;
-constexpr int RowSpacing = 60;
-constexpr const char* ItemLabels[TitleItemCount] = {TrLater("Start"), TrLater("Config"), TrLater("Rank"),
-                                                       TrLater("Exit")};
+// The first row stands this far above the bottom of the screen, the others RowSpacing apart below it: the
+// last row's top at 745 leaves the 32-pixel text inside the screen.
+constexpr int MenuTopFromBottom = 305;
+constexpr int RowSpacing = 50;
+constexpr const char* ItemLabels[TitleItemCount] = {TrLater("Start"),  TrLater("Practice"), TrLater("Replays"),
+                                                       TrLater("Config"), TrLater("Rank"),     TrLater("Exit")};
 
 }  // namespace
 
@@ -61,6 +62,10 @@ Scenes* TitleScene::Choose() {
         case TitleItemStart:
             // The practice key counts only if held at the moment of the confirm.
             return MakeGameScene(KeyHeld(PracticeStageKey) ? PracticeStage : FirstStage);
+        case TitleItemPractice:
+            return MakePracticeScene();
+        case TitleItemReplays:
+            return MakeReplayListScene();
         case TitleItemConfig:
             return MakeConfigScene();
         case TitleItemRank:

@@ -1,15 +1,17 @@
 #pragma once
-// The title screen: the title picture, the looping title music and the menu Start, Config, Rank, Exit.
-// Holding D while choosing Start starts the practice stage.
+// The title screen: the title picture, the looping title music and the menu Start, Practice, Replays, Config,
+// Rank, Exit. Holding D while choosing Start starts the practice stage.
 
 #include "scene_services/scenes.h"
 
 // Menu rows, top to bottom.
 constexpr int TitleItemStart = 0;
-constexpr int TitleItemConfig = 1;
-constexpr int TitleItemRank = 2;
-constexpr int TitleItemExit = 3;
-constexpr int TitleItemCount = 4;
+constexpr int TitleItemPractice = 1;
+constexpr int TitleItemReplays = 2;
+constexpr int TitleItemConfig = 3;
+constexpr int TitleItemRank = 4;
+constexpr int TitleItemExit = 5;
+constexpr int TitleItemCount = 6;
 
 class TitleScene : public Scenes {
 public:
@@ -18,8 +20,9 @@ public:
     // Stops and frees the music and releases the picture.
     ~TitleScene() override;
 
-    // Loads picture, music and volumes on the first call; then the menu. Gives a new GameScene for Start,
-    // a new ConfigScene or RankScene (the table) for Config and Rank, null for Exit, this scene otherwise.
+    // Loads picture, music and volumes on the first call; then the menu. Gives a new GameScene for Start, the
+    // practice menu for Practice, the replay list for Replays, a new ConfigScene or RankScene (the table) for
+    // Config and Rank, null for Exit, this scene otherwise.
     Scenes* update(Scenes* host) override;
     void draw() override;
 

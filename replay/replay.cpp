@@ -17,6 +17,7 @@ constexpr size_t DigestSize = 8;
 constexpr size_t HeadSize = MagicSize + 2;
 
 constexpr char GameTag[] = "GAME";
+constexpr char PracticeTag[] = "PRAC";
 constexpr char RandomTag[] = "RAND";
 constexpr char PadTag[] = "PADS";
 constexpr char KeyTag[] = "KEYS";
@@ -38,7 +39,7 @@ constexpr size_t LargestPadEventBytes = 1 + 5;
 constexpr size_t LargestInputBytes = 1 + UINT8_MAX + 4 + 4 + ReplayMostInputEvents * LargestPadEventBytes +
                                      (ReplayMostFrames / 64) * 3;
 constexpr size_t LargestReplayBytes =
-    HeadSize + 9 * SectionHeadSize + ShortTextBytes + 1 + 4 * RndStateWordCount + 1 + 4 * PadBindingCount + 1 +
+    HeadSize + 10 * SectionHeadSize + ShortTextBytes + 1 + 1 + 4 * RndStateWordCount + 1 + 4 * PadBindingCount + 1 +
     KeyBindingCount + 1 + UINT8_MAX * (ShortTextBytes + 8) + LargestInputBytes +
     4 + 4 * (ReplayMostFrames / ReplayCheckpointFrames) + 4 + 1 + 4 + 4 + 8 + 4 + StageCount * 5 + DigestSize;
 static_assert(LargestReplayBytes <= ReplayMostBytes, "ReplayMostBytes must hold the largest replay accepted");
@@ -141,6 +142,12 @@ ByteWriter GameSection(const Replay& replay) {
     return out;
 }
 
+ByteWriter PracticeSection() {
+    ByteWriter out;
+    out.Put8(1);
+    return out;
+}
+
 ByteWriter RandomSection(const Replay& replay) {
     ByteWriter out;
     for (uint32_t word : replay.random.words) out.Put32(word);
@@ -220,6 +227,13 @@ std::string ReadGame(ByteReader& in, Replay& replay) {
     replay.gameVersion = in.GetShortText();
     replay.stage = static_cast<int>(in.Get8());
     if (!in.failed && !IsStage(replay.stage)) return "a stage that does not exist";
+    return "";
+}
+
+std::string ReadPractice(ByteReader& in, Replay& replay) {
+    const uint32_t practice = in.Get8();
+    if (!in.failed && practice > 1) return "neither a practice nor a game";
+    replay.practice = practice == 1;
     return "";
 }
 
@@ -337,9 +351,9 @@ struct SectionKind {
 
 // Every section this game writes, in the order it writes them.
 constexpr SectionKind SectionKinds[] = {
-    {GameTag, ReadGame, true},   {RandomTag, ReadRandom, true},           {PadTag, ReadPads, true},
-    {KeyTag, ReadKeys, false},   {DataTag, ReadData, true},               {InputTag, ReadInput, true},
-    {CheckpointTag, ReadCheckpoints, true}, {OutcomeTag, ReadOutcome, true},
+    {GameTag, ReadGame, true},   {PracticeTag, ReadPractice, false},      {RandomTag, ReadRandom, true},
+    {PadTag, ReadPads, true},    {KeyTag, ReadKeys, false},               {DataTag, ReadData, true},
+    {InputTag, ReadInput, true}, {CheckpointTag, ReadCheckpoints, true},  {OutcomeTag, ReadOutcome, true},
 };
 constexpr size_t SectionKindCount = sizeof SectionKinds / sizeof SectionKinds[0];
 
@@ -371,6 +385,7 @@ std::string EncodeReplay(const Replay& replay) {
     out.bytes.append(Magic, MagicSize);
     out.Put16(ReplayFormatVersion);
     out.PutSection(GameTag, GameSection(replay));
+    if (replay.practice) out.PutSection(PracticeTag, PracticeSection());
     out.PutSection(RandomTag, RandomSection(replay));
     out.PutSection(PadTag, PadSection(replay));
     out.PutSection(KeyTag, KeySection(replay));

@@ -62,8 +62,8 @@ struct ReplayClearedStage {
 enum class ReplayEnding : uint8_t {
     Closed = 0,      // the window closed (or, played back, the replay stopped) in the middle of it
     Escape = 1,      // Escape to the title
-    GameOver = 2,    // the last life lost; the game-over screen left to the title
-    AllCleared = 3,  // stage 3 cleared; the results and the ranking left to the title
+    GameOver = 2,    // the last life lost; the game-over screen left to the title (a practice: at once)
+    AllCleared = 3,  // stage 3 cleared; the results and the ranking left to the title (a practice: its stage)
 };
 
 struct ReplayOutcome {
@@ -78,6 +78,9 @@ struct ReplayOutcome {
 struct Replay {
     std::string gameVersion;
     int stage = 1;  // where the game started: 1, or 0 for the practice stage
+    // A practice of that one stage (from the practice menu), which ends at the practice menu. Kept in the optional
+    // section "PRAC" (one byte, 1) only when true, so that every other replay stays as it was.
+    bool practice = false;
     RndState random{};
     int padBindings[PadBindingCount] = {};
     KeyBindingTable keyBindings = DefaultKeyBindings;

@@ -24,11 +24,13 @@
 namespace {
 
 int StageOfReplay = 1;
+bool PracticeOfReplay = false;
 
-// The title leaves the default font at the menus' size and the action scene's texts rely on it.
+// The title leaves the default font at the menus' size and the action scene's texts rely on it. A practice is
+// made as the practice menu makes it, so that it ends where it ended.
 Scenes* MakeReplayGame() {
     TxtSetSize(MenuFontSize);
-    return MakeGameScene(StageOfReplay);
+    return PracticeOfReplay ? MakePracticeGameScene(StageOfReplay) : MakeGameScene(StageOfReplay);
 }
 
 // The file's bytes, or "" with `why` set. Only a regular file is read: opening a FIFO without waiting for its
@@ -94,6 +96,7 @@ std::string ReadReplay(const std::string& path, Replay& replay) {
 
 PlaybackReport RunReplay(const Options& options, Replay&& replay, bool stopAtDivergence, int (*present)()) {
     StageOfReplay = replay.stage;
+    PracticeOfReplay = replay.practice;
     StartPlayback(std::move(replay), stopAtDivergence);
     // A replay plays through the name entry like the game did, but the player's ranking stays as it is.
     KeepUserFilesUnchanged(true);

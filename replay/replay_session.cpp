@@ -13,6 +13,7 @@
 #include "menus/ranking_file.h"
 #include "os/paths.h"
 #include "replay/replay_store.h"
+#include "scene_services/game_constants.h"
 #include "scene_services/game_watchers.h"
 #include "scene_services/input.h"
 #include "scene_services/scenes.h"
@@ -64,17 +65,10 @@ void Diverge(uint32_t frame, const std::string& what) {
     session.divergence = what;
 }
 
-std::string TimeText(int frames) {
-    const int hundredths = StageTimeHundredths(frames);
-    char text[32];
-    std::snprintf(text, sizeof text, "%d.%02d s", hundredths / 100, hundredths % 100);
-    return text;
-}
-
 void StageCleared(const ReplayClearedStage& cleared) {
     session.seen.cleared.push_back(cleared);
     if (!Playing()) return;
-    std::printf("stage %d: %s\n", cleared.stage, TimeText(cleared.frames).c_str());
+    std::printf("stage %d: %s\n", cleared.stage, StageTimeText(cleared.frames).c_str());
     std::fflush(stdout);
     const size_t index = session.seen.cleared.size() - 1;
     const auto& recorded = session.replay.outcome.cleared;
@@ -114,6 +108,11 @@ uint64_t Observe(const Scenes* screen) {
         break;
     case GameProgress::Screen::Ranking:
         std::memcpy(session.rankLetters, progress.rankLetters, sizeof session.rankLetters);
+        break;
+    case GameProgress::Screen::PracticeMenu:
+        // A practice's one stage cleared is all its stages cleared; its last life lost, its game over.
+        if (progress.practiceEnd == PracticeEnd::Cleared) session.seen.ending = ReplayEnding::AllCleared;
+        if (progress.practiceEnd == PracticeEnd::Lost) session.seen.ending = ReplayEnding::GameOver;
         break;
     case GameProgress::Screen::Other:
         break;
@@ -260,7 +259,7 @@ namespace {
 // Follows every game: records it while games are recorded, or plays a replay in its place.
 class ReplayWatcher : public GameWatcher {
 public:
-    void GameBegins(const Scenes* host, int stage) override {
+    void GameBegins(const Scenes* host, int stage, bool practice) override {
         if (Playing()) {
             if (session.host == nullptr) session.host = host;
             return;
@@ -272,6 +271,7 @@ public:
         session.startedAt = std::time(nullptr);
         session.replay.gameVersion = GameVersion();
         session.replay.stage = stage;
+        session.replay.practice = practice;
         session.replay.dataFiles = PlayDataDigests();
     }
 
@@ -330,7 +330,7 @@ std::string ReplayOutcomeText(const ReplayOutcome& outcome) {
     char text[160];
     std::snprintf(text, sizeof text, "%s after %u frames (%s), lives %d, form %d",
                   EndingTexts[static_cast<int>(outcome.ending)], outcome.frameCount,
-                  TimeText(static_cast<int>(outcome.frameCount)).c_str(), outcome.lives, outcome.form);
+                  StageTimeText(static_cast<int>(outcome.frameCount)).c_str(), outcome.lives, outcome.form);
     return text;
 }
 

@@ -2,6 +2,8 @@
 // Numbers (and the one time rule) every screen of the game agrees on, kept apart from the program's start-up
 // so that the scenes can use them without seeing how the program runs.
 
+#include <string>
+
 #include "kit/kit.h"
 #include "os/language.h"
 
@@ -28,6 +30,8 @@ constexpr int RecordedStageCount = 3;
 // A recorded time as the clear screen and the results show it: frames / 60 * 100 in floating point,
 // truncated, so a time that is an exact number of hundredths may show one less.
 int StageTimeHundredths(int frames);
+// A recorded time in seconds as the clear screen shows it, to the hundredth: "12.34 s".
+std::string StageTimeText(int frames);
 
 // The character value of a final form outside the evolution tree: the results and the ranking show no penguin.
 constexpr int NoCharacter = -1;

@@ -19,8 +19,8 @@ void AddGameWatcher(GameWatcher* watcher) {
 
 void RemoveGameWatcher(GameWatcher* watcher) { std::erase(Watchers(), watcher); }
 
-void TellGameBegins(const Scenes* host, int stage) {
-    for (GameWatcher* watcher : Watchers()) watcher->GameBegins(host, stage);
+void TellGameBegins(const Scenes* host, int stage, bool practice) {
+    for (GameWatcher* watcher : Watchers()) watcher->GameBegins(host, stage, practice);
 }
 
 void TellScreenLeaves(const Scenes* host) {

@@ -9,11 +9,13 @@ class Scenes;
 class GameWatcher {
 public:
     virtual ~GameWatcher() = default;
-    // A GameScene has just made the action scene of a game starting at `stage`.
-    virtual void GameBegins(const Scenes* /*host*/, int /*stage*/) {}
+    // A GameScene has just made the action scene of a game starting at `stage`; `practice`: a practice of that
+    // one stage, which ends at the practice menu.
+    virtual void GameBegins(const Scenes* /*host*/, int /*stage*/, bool /*practice*/) {}
     // The host's child is about to hand over to the next screen: its last state counts.
     virtual void ScreenLeaves(const Scenes* /*host*/) {}
-    // The game hosted by `host` ends: left in play (inPlay: Escape, or its screens handed over to a title), or
+    // The game hosted by `host` ends: left in play (inPlay: Escape, or its screens handed over to a title or,
+    // for a practice, to the practice menu), or
     // its host is destroyed with it still running (the window closed). A host may say so more than once.
     virtual void GameEnds(const Scenes* /*host*/, bool /*inPlay*/) {}
     // The frame's input is in KeyNow and PadNow; a watcher may replace it. false: a replay being played has no
@@ -25,7 +27,7 @@ public:
 void AddGameWatcher(GameWatcher* watcher);
 void RemoveGameWatcher(GameWatcher* watcher);
 
-void TellGameBegins(const Scenes* host, int stage);
+void TellGameBegins(const Scenes* host, int stage, bool practice);
 void TellScreenLeaves(const Scenes* host);
 void TellGameEnds(const Scenes* host, bool inPlay);
 // Every watcher is told; false when any of them says the frames are over.

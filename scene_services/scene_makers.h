@@ -2,7 +2,7 @@
 // The screens a scene hands over to, each made in the folder that owns it, so that a scene never includes the
 // header of the next one: the action scene, the menus and the host that runs a game stay apart.
 
-class Scenes;
+#include "scene_services/scenes.h"
 
 // menus/title_scene.cpp
 Scenes* MakeTitleScene();
@@ -10,6 +10,18 @@ Scenes* MakeTitleScene();
 bool IsTitleScene(const Scenes* scene);
 // gameplay/game_scene.cpp: a game at `stage` (FirstStage, or PracticeStage), hosted.
 Scenes* MakeGameScene(int stage);
+// gameplay/game_scene.cpp: a practice of one stage (0 to 3), hosted: started as a new game starts, it ends
+// when the stage is cleared or lost, handing over to the practice menu, and never reaches the ranking.
+Scenes* MakePracticeGameScene(int stage);
+// menus/practice_scene.cpp: the practice menu as the title opens it.
+Scenes* MakePracticeScene();
+// menus/practice_scene.cpp: the practice menu a practice of `stage` comes back to, showing how it ended; a
+// cleared stage's time (the boss fight's frames) is kept in the player's bests when it beats them.
+Scenes* MakePracticeSceneAfterRun(int stage, PracticeEnd end, int stageFrames);
+// Whether `scene` is a practice menu: a practice is over once its host hands over to one.
+bool IsPracticeScene(const Scenes* scene);
+// replay/replay_list_scene.cpp: the recorded games, to choose one to watch.
+Scenes* MakeReplayListScene();
 // menus/config_scene.cpp: the sound settings.
 Scenes* MakeConfigScene();
 // menus/key_con_scene.cpp: the key configuration's pad page.

@@ -5,9 +5,13 @@
 #include "scene_services/game_constants.h"
 #include "units/state_digest.h"
 
+// How a practice ended, as the practice menu it comes back to shows it: given up (Escape, or from the pause;
+// also the menu opened from the title), its stage cleared, or its last life lost.
+enum class PracticeEnd { GivenUp, Cleared, Lost };
+
 // What a screen of a game shows of the game's progress, for whoever keeps account of a game (the replays).
 struct GameProgress {
-    enum class Screen { Other, Play, GameOver, Results, Ranking };
+    enum class Screen { Other, Play, GameOver, Results, Ranking, PracticeMenu };
     Screen screen = Screen::Other;
     // Play.
     int lives = 0;
@@ -20,6 +24,8 @@ struct GameProgress {
     int characterValue = NoCharacter;
     // Ranking: the name being entered, its letters (not a string: no terminating zero).
     const char* rankLetters = nullptr;
+    // Practice menu: how the practice it came back from ended.
+    PracticeEnd practiceEnd = PracticeEnd::GivenUp;
 };
 
 class Scenes {

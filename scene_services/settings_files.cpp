@@ -84,6 +84,34 @@ bool WriteSoundVolumes(const SoundVolumes& volumes) {
     return WriteUserFile(SoundVolumeName, JoinWithCommas(values, VolumeCount));
 }
 
+PracticeBests ReadPracticeBests(FILE* file) {
+    PracticeBests bests{};
+    if (ReadCommaSeparated(file, bests.data(), StageCount) != StageCount) return PracticeBests{};
+    for (int& best : bests) {
+        if (best < 1) best = NoPracticeTime;
+    }
+    return bests;
+}
+
+PracticeBests ReadPracticeBestsFile() {
+    FILE* file = OpenUserFileForReading(PracticeTimesName);
+    if (file == nullptr) return PracticeBests{};
+    const PracticeBests bests = ReadPracticeBests(file);
+    std::fclose(file);
+    return bests;
+}
+
+PracticeBests SavePracticeTime(int stage, int frames) {
+    const UserFolderLock lock;
+    PracticeBests bests = ReadPracticeBestsFile();
+    if (stage < 0 || stage >= StageCount || frames < 1) return bests;
+    int& best = bests[static_cast<size_t>(stage)];
+    if (best != NoPracticeTime && best <= frames) return bests;
+    best = frames;
+    WriteUserFile(PracticeTimesName, JoinWithCommas(bests.data(), StageCount));
+    return bests;
+}
+
 const char* ChooseLanguage(const std::string& option) {
     if (const char* chosen = KnownLanguage(option)) return chosen;
     if (FILE* file = OpenUserFileForReading(LanguageSettingName)) {

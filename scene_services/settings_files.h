@@ -1,13 +1,17 @@
 #pragma once
-// The settings files, per-user files: the pad bindings in "keycon.txt", the keyboard keys in "keyboard.txt" and
-// the volumes in "soundvol.txt", each one line of comma-separated decimal integers without a line end, and the
-// language in "language.txt". A player who never saved reads the game's shipped defaults.
+// The settings files, per-user files: the pad bindings in "keycon.txt", the keyboard keys in "keyboard.txt",
+// the volumes in "soundvol.txt" and the best practice times in "practice.txt", each one line of comma-separated
+// decimal integers without a line end, and the language in "language.txt". A player who never saved reads the
+// game's shipped defaults.
 //
 // Writing replaces a file atomically: the new text goes to a temporary file beside it, is flushed to disk and
 // renamed over the old one, so the file on disk always holds either the old text or the new, never a part.
 
+#include <array>
 #include <cstdio>
 #include <string>
+
+#include "scene_services/game_constants.h"
 
 constexpr const char* KeyConfigName = "keycon.txt";
 constexpr const char* KeyboardConfigName = "keyboard.txt";
@@ -54,6 +58,23 @@ struct SoundVolumes {
 SoundVolumes ReadSoundVolumes();
 // true when the new file is in place. On failure the old file stays as it was.
 bool WriteSoundVolumes(const SoundVolumes& volumes);
+
+// The best practice time of each stage, 0 to 3: the boss fight's frames, as the clear screen shows them.
+constexpr const char* PracticeTimesName = "practice.txt";
+// A stage never cleared in practice; the file writes it as 0.
+constexpr int NoPracticeTime = 0;
+// Made empty (PracticeBests{}), it holds no bests.
+using PracticeBests = std::array<int, StageCount>;
+
+// Reads the four bests from an open file (left open). A file that does not give four numbers in the pattern
+// is damaged and reads as no bests at all; a number that is not a time (below 1) reads as none for its stage.
+PracticeBests ReadPracticeBests(FILE* file);
+// The player's "practice.txt" through ReadPracticeBests; no bests when there is none.
+PracticeBests ReadPracticeBestsFile();
+// Keeps `frames` as the best of `stage` when it beats the best the file holds at this moment, read again under
+// the per-user folder's lock so that two games on one folder lose neither's best. Gives the bests as they now
+// stand (with the new best even when the file cannot be written).
+PracticeBests SavePracticeTime(int stage, int frames);
 
 // The language of the game's texts: `option` (--lang) when given, else "language.txt", else the desktop's.
 const char* ChooseLanguage(const std::string& option);

@@ -5,7 +5,9 @@
 // falling rocks and from the path of enemies coming at it. Runs:
 //   stage0    the practice stage, cleared twice, then Escape;
 //   gameover  stage 1 without dodging, until the last life is lost;
-//   full      stages 1 to 3 through the results and the name entry, as far as it gets.
+//   full      stages 1 to 3 through the results and the name entry, as far as it gets;
+//   practice  the title's Practice, stage 0 from the practice menu, cleared once (back to the practice menu),
+//             then Escape to the title.
 // It runs headless and silent, as fast as it goes, from the repository root (or with FLOEWARD_DATA_DIR), and
 // records into a temporary per-user folder so that the player's own replays and ranking are never touched.
 
@@ -26,6 +28,7 @@
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
 #include "menus/game_over_scene.h"
+#include "menus/practice_scene.h"
 #include "menus/rank_scene.h"
 #include "menus/result_scene.h"
 #include "menus/title_scene.h"
@@ -42,7 +45,7 @@
 
 namespace {
 
-enum class Run { Stage0, GameOver, Full };
+enum class Run { Stage0, GameOver, Full, Practice };
 
 // A run that goes wrong is given up (Escape) after this many frames: an hour of play.
 constexpr int FrameLimit = 60 * 60 * 60;
@@ -218,6 +221,11 @@ void ChooseKeys() {
 
     if (auto* title = dynamic_cast<TitleScene*>(scene)) {
         if (!title->loaded) return;
+        if (!bot.gameStarted && bot.run == Run::Practice) {
+            // Practice is the row under Start.
+            Tap(title->cursor == TitleItemPractice ? VK_RETURN : VK_DOWN);
+            return;
+        }
         if (!bot.gameStarted) {
             if (bot.run == Run::Stage0) Hold('D');
             Tap(VK_RETURN);
@@ -248,6 +256,13 @@ void ChooseKeys() {
         PlayFrame(*game);
         return;
     }
+    // The practice menu opens on stage 0; back from the practice (it has played frames), Escape leads to the
+    // title. The menu is still current in the frame that starts the practice, which must not see Escape.
+    if (dynamic_cast<PracticeScene*>(scene) != nullptr) {
+        Tap(bot.frames > 0 ? VK_ESCAPE : VK_RETURN);
+        bot.gameStarted = true;
+        return;
+    }
     // The game-over screen, the results, the name entry (saved as "AAA") and the ranking all go on with Z.
     if (auto* result = dynamic_cast<ResultScene*>(scene)) {
         if (result->state == ResultWaiting || result->rollCounter > RollFramesBeforeLeaving + 10) Tap('Z');
@@ -269,6 +284,7 @@ bool ParseRun(const char* name, Run& run) {
     if (std::strcmp(name, "stage0") == 0) run = Run::Stage0;
     else if (std::strcmp(name, "gameover") == 0) run = Run::GameOver;
     else if (std::strcmp(name, "full") == 0) run = Run::Full;
+    else if (std::strcmp(name, "practice") == 0) run = Run::Practice;
     else return false;
     return true;
 }
@@ -282,7 +298,7 @@ std::string ReadBytes(const std::string& path) {
 
 int main(int argc, char** argv) {
     if ((argc != 3 && argc != 4) || !ParseRun(argv[1], bot.run)) {
-        std::fprintf(stderr, "usage: floeward_autoplay stage0|gameover|full <replay file> [seed]\n");
+        std::fprintf(stderr, "usage: floeward_autoplay stage0|gameover|full|practice <replay file> [seed]\n");
         return 2;
     }
     std::string userFolder = (std::filesystem::temp_directory_path() / "floeward-autoplay-XXXXXX").string();

@@ -49,7 +49,8 @@ sleep 3
 echo "stage 1:               $(rss)"
 press Escape
 sleep 2
-press Down Down Return
+# Rank, the title's fifth row.
+press Down Down Down Down Return
 sleep 2
 press Return
 sleep 2

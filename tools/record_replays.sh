@@ -12,6 +12,7 @@ mkdir -p "$out"
 
 "$build/floeward_autoplay" stage0 "$out/stage0.flr" 1
 "$build/floeward_autoplay" gameover "$out/gameover.flr" 1
+"$build/floeward_autoplay" practice "$out/practice.flr" 1
 # The whole game: the first seed with which the scripted player clears all three stages; failing that, the
 # last try is kept for as far as it got.
 for seed in $(seq 1 12); do

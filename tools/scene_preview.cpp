@@ -13,6 +13,7 @@
 #include "menus/rank_scene.h"
 #include "menus/result_scene.h"
 #include "menus/title_scene.h"
+#include "scene_services/scene_makers.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ struct Screen {
 // The screens that follow a game run as the children of a GameScene, as they do after play.
 constexpr Screen Screens[] = {
     {"title", MakeTitleScene, "the title menu"},
+    {"practice", MakePracticeScene, "the practice menu, as the title opens it"},
     {"stage0", [] { return MakeGame(0); }, "the practice stage, gauge full"},
     {"stage1", [] { return MakeGame(1); }, "stage 1"},
     {"stage2", [] { return MakeGame(2); }, "stage 2"},

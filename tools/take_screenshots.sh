@@ -67,9 +67,9 @@ hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 start title
 sleep 2
 shot title
-# Config, then its key configuration (the third row, two steps down from the first), then its keyboard page
-# (the row after the eight pad rows).
-press Down Return
+# Config (the title's fourth row), then its key configuration (the third row, two steps down from the first),
+# then its keyboard page (the row after the eight pad rows).
+press Down Down Down Return
 sleep 1
 shot config
 press Down Down Return
@@ -78,6 +78,11 @@ shot key_config
 press Down Down Down Down Down Down Down Down Return
 sleep 1
 shot key_config_keyboard
+stop_game
+
+start practice
+sleep 2
+shot practice
 stop_game
 
 # Stage 1 for about 20 s: the penguins attack throughout, step up now and then (rocks push them down, and off

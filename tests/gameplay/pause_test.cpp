@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -8,11 +9,14 @@
 #include "gameplay/game_act_scene.h"
 #include "gameplay/game_scene.h"
 #include "kit/kit.h"
+#include "menus/practice_scene.h"
 #include "menus/title_scene.h"
+#include "scene_services/scene_makers.h"
 #include "scene_services/input.h"
 #include "tests/gameplay/play_fixture.h"
 #include "tests/support/input_snapshot.h"
 #include "tests/support/screen_pixels.h"
+#include "tests/support/text_draws.h"
 #include "tests/support/wav_files.h"
 
 namespace {
@@ -134,6 +138,27 @@ TEST_F(PauseTest, EscapeOrPadBackWhilePausedGivesUpToTheTitle) {
         delete next;
         host.reset();
     }
+}
+
+// A practice given up goes back to the practice menu, its stage under the cursor, and the pause says so.
+TEST_F(PauseTest, GivingUpAPracticeLeadsToThePracticeMenu) {
+    folder.WriteFile("data/stage2.txt", "");
+    host.reset(static_cast<GameScene*>(MakePracticeGameScene(2)));
+    game = static_cast<GameActScene*>(host->childScene);
+    const TextDrawRecorder texts;
+    Frame({'P'});
+    ASSERT_TRUE(host->Paused());
+    const std::vector<DrawnText>& drawn = TextDrawRecorder::Drawn();
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const DrawnText& text) {
+        return text.text == "Esc / Back : あきらめて練習メニューへ";
+    }));
+    Scenes* next = Frame({}, GiveUpPadBit);
+    auto* menu = dynamic_cast<PracticeScene*>(next);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->runEnd, PracticeEnd::GivenUp);
+    EXPECT_EQ(menu->cursor, 2);
+    EXPECT_EQ(host->childScene, nullptr);
+    delete next;
 }
 
 TEST_F(PauseTest, StageClearSequenceDoesNotPause) {

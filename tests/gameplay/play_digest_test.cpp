@@ -7,7 +7,8 @@
 #include "tests/gameplay/play_fixture.h"
 
 // The action scene's play state is digested field by field; a field added to the scene changes its size and
-// stops this file compiling until it is looked at here and, if it is play state, digested.
+// stops this file compiling until it is looked at here and, if it is play state, digested. `practice` is not:
+// it decides only where a practice hands over (a replay says it in its header), and sits in padding.
 static_assert(sizeof(GameActScene) == 134720,
               "a field was added to GameActScene: digest it in GameActScene::Digest if it is play state, add a row "
               "below, then set the size");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menus/game_over_scene.h"
+#include "menus/practice_scene.h"
 #include "menus/result_scene.h"
 #include "tests/gameplay/play_fixture.h"
 #include "tests/gameplay/sound_levels.h"
@@ -244,6 +245,53 @@ TEST_F(StageFlowTest, TheLastLifeLostHandsOverToGameOverAtTheEndOfThatUpdate) {
             EXPECT_EQ(next, scene.get());
         }
         if (next != scene.get()) delete next;
+    }
+}
+
+// A practice is its one stage: where a game would go on to the next stage, repeat stage 0, show the results or
+// the game over, or leave for the title (Escape), it hands over to the practice menu, saying how it ended.
+TEST_F(StageFlowTest, APracticeEndsAtThePracticeMenuWhereAGameWouldGoOn) {
+    enum class Ending { Clear, LastLife, Escape };
+    const struct {
+        const char* name;
+        int stage;
+        Ending ending;
+        PracticeEnd shown;
+        int frames;
+    } cases[] = {
+        {"stage 0 cleared", 0, Ending::Clear, PracticeEnd::Cleared, 2222},
+        {"stage 1 cleared", 1, Ending::Clear, PracticeEnd::Cleared, 3333},
+        {"stage 3 cleared", 3, Ending::Clear, PracticeEnd::Cleared, 4444},
+        {"the last life lost in stage 2", 2, Ending::LastLife, PracticeEnd::Lost, 0},
+        {"Escape in stage 1", 1, Ending::Escape, PracticeEnd::GivenUp, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearInput();
+        MakeScene(BossAtOnce, c.stage);
+        scene->practice = true;
+        Scenes* next = nullptr;
+        switch (c.ending) {
+            case Ending::Clear:
+                scene->stageCleared = true;
+                scene->bossTimer = c.frames;
+                next = Confirm();
+                break;
+            case Ending::LastLife:
+                penguins().hp = 1;
+                scene->Miss();
+                next = Frame();
+                break;
+            case Ending::Escape:
+                next = Frame({VK_ESCAPE});
+                break;
+        }
+        auto* menu = dynamic_cast<PracticeScene*>(next);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->runStage, c.stage);
+        EXPECT_EQ(menu->runEnd, c.shown);
+        EXPECT_EQ(menu->runFrames, c.frames);
+        delete next;
     }
 }
 

@@ -74,7 +74,7 @@ tap() {
   done
 }
 sleep 2  # the title loads its picture and music on its first frame
-tap Down z  # "Config" on the title
+tap Down Down Down z  # "Config", the title's fourth row
 sleep 1
 xdotool keydown Left  # music volume down by one a frame
 sleep 0.5

@@ -9,6 +9,7 @@
 
 #include "menus/config_scene.h"
 #include "menus/key_con_scene.h"
+#include "menus/practice_scene.h"
 #include "menus/rank_scene.h"
 #include "menus/title_scene.h"
 #include "tests/menus/menu_fixture.h"
@@ -35,6 +36,7 @@ std::string ScreenName(const Scenes* scene) {
         return keyCon->page == KeyConPadPage ? "pad page" : "keyboard page";
     }
     if (dynamic_cast<const RankScene*>(scene) != nullptr) return "ranking";
+    if (dynamic_cast<const PracticeScene*>(scene) != nullptr) return "practice";
     return "other";
 }
 
@@ -68,15 +70,17 @@ protected:
 
 TEST_F(PadWalkTest, FromTheTitleToEachMenuScreenAndBackWithOneDeviceAlone) {
     const std::vector<Step> walk = {
-        Down, Confirm,                                          // sound settings
+        Down, Down, Down, Confirm,                              // sound settings
         Down, Down, Down, Down, Down, Down, Down, Confirm,      // its cancel row
-        Down, Confirm,                                          // sound settings again
+        Down, Down, Down, Confirm,                              // sound settings again
         Back,                                                   //
-        Down, Confirm, Down, Down, Confirm,                     // through the sound settings to the pad page
+        Down, Down, Down, Confirm, Down, Down, Confirm,         // through the sound settings to the pad page
         Back,                                                   //
-        Down, Confirm, Down, Down, Confirm, Up, Up, Up, Up, Confirm,  // keyboard page
+        Down, Down, Down, Confirm, Down, Down, Confirm, Up, Up, Up, Up, Confirm,  // keyboard page
         Back,                                                   //
-        Down, Down, Confirm,                                    // ranking
+        Up, Up, Confirm,                                        // ranking
+        Back,                                                   //
+        Down, Confirm,                                          // practice menu
         Back,
     };
     for (const Device& device : {Pad, Keyboard}) {
@@ -89,7 +93,8 @@ TEST_F(PadWalkTest, FromTheTitleToEachMenuScreenAndBackWithOneDeviceAlone) {
         }
         EXPECT_EQ(screens, (std::vector<std::string>{"title", "sound settings", "title", "sound settings", "title",
                                                      "sound settings", "pad page", "title", "sound settings",
-                                                     "pad page", "keyboard page", "title", "ranking", "title"}));
+                                                     "pad page", "keyboard page", "title", "ranking", "title",
+                                                     "practice", "title"}));
     }
 }
 

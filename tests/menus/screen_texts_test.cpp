@@ -15,6 +15,7 @@
 #include "menus/config_scene.h"
 #include "menus/game_over_scene.h"
 #include "menus/key_con_scene.h"
+#include "menus/practice_scene.h"
 #include "menus/rank_scene.h"
 #include "menus/result_scene.h"
 #include "menus/title_scene.h"
@@ -115,6 +116,12 @@ TEST_F(ScreenTextsTest, EveryScreenFitsInBothLanguages) {
          },
          " Total     .  s", " Total     .  s"},
         {"ranking table", [] { return std::make_unique<RankScene>(); }, "キャラ", "Penguin"},
+        {"practice menu, back from a new best of 1000 s",
+         [this] {
+             folder.WriteFile(UserFile(PracticeTimesName), "59999,59999,59999,59999");
+             return std::make_unique<PracticeScene>(3, PracticeEnd::Cleared, 59998);
+         },
+         "ステージ3 クリア 999.96 s ベスト更新！", "Stage 3 cleared in 999.96 s, a new best!"},
         {"name entry", [] { return std::make_unique<RankScene>(60000, 3); }, "TIME:1000.00", "TIME:1000.00"},
         {"pause",
          [] {

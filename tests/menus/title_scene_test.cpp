@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "gameplay/game_scene.h"
 #include "kit/kit.h"
 #include "menus/config_scene.h"
+#include "menus/practice_scene.h"
 #include "menus/rank_scene.h"
 #include "menus/title_scene.h"
 #include "scene_services/input.h"
@@ -27,12 +29,12 @@ TEST_F(TitleSceneTest, CursorMovesAndWrapsAtBothEnds) {
         int cursor;
     };
     const Case cases[] = {
-        {"down", TitleItemStart, {VK_DOWN}, 0, TitleItemConfig},
+        {"down", TitleItemStart, {VK_DOWN}, 0, TitleItemPractice},
         {"up on Start selects Exit", TitleItemStart, {VK_UP}, 0, TitleItemExit},
         {"down on Exit selects Start", TitleItemExit, {VK_DOWN}, 0, TitleItemStart},
         {"up and down together cancel out", TitleItemRank, {VK_UP, VK_DOWN}, 0, TitleItemRank},
         {"pad up", TitleItemRank, {}, 8, TitleItemConfig},
-        {"key and pad for one action move once", TitleItemStart, {VK_DOWN}, 1, TitleItemConfig},
+        {"key and pad for one action move once", TitleItemStart, {VK_DOWN}, 1, TitleItemPractice},
         {"other keys do nothing", TitleItemConfig, {VK_LEFT, VK_RIGHT, 'X'}, 4, TitleItemConfig},
     };
     PadBindings[ActionUp] = 8;
@@ -89,24 +91,37 @@ TEST_F(TitleSceneTest, ConfirmActsOnTheItemUnderTheCursorAfterTheMove) {
     }
 }
 
-TEST_F(TitleSceneTest, ConfigAndRankOpenTheirScreens) {
-    {
-        SCOPED_TRACE("down and confirm on Start choose Config");
+// The replay list is the replay floor's own scene, reached through its maker: here only that Replays leads on.
+TEST_F(TitleSceneTest, EachMenuRowOpensItsScreen) {
+    struct Case {
+        const char* name;
+        int start;
+        std::vector<int> pressed;
+        std::function<bool(Scenes*)> opened;
+    };
+    const Case cases[] = {
+        {"down and confirm on Start choose Practice", TitleItemStart, {VK_DOWN, VK_RETURN},
+         [](Scenes* next) {
+             auto* practice = dynamic_cast<PracticeScene*>(next);
+             return practice != nullptr && practice->runEnd == PracticeEnd::GivenUp;
+         }},
+        {"Replays", TitleItemReplays, {'Z'}, [](Scenes* next) { return next != nullptr; }},
+        {"Config", TitleItemConfig, {'Z'}, [](Scenes* next) { return dynamic_cast<ConfigScene*>(next) != nullptr; }},
+        {"Rank opens the table", TitleItemRank, {'Z'},
+         [](Scenes* next) {
+             auto* rank = dynamic_cast<RankScene*>(next);
+             return rank != nullptr && !rank->InNameEntry();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TitleScene title;
-        Frame({VK_DOWN, VK_RETURN});
+        title.cursor = c.start;
+        Frame(c.pressed);
         Scenes* next = title.update(nullptr);
-        EXPECT_NE(dynamic_cast<ConfigScene*>(next), nullptr);
-        delete next;
-    }
-    {
-        SCOPED_TRACE("Rank opens the table");
-        TitleScene title;
-        title.cursor = TitleItemRank;
-        Frame({'Z'});
-        Scenes* next = title.update(nullptr);
-        auto* rank = dynamic_cast<RankScene*>(next);
-        ASSERT_NE(rank, nullptr);
-        EXPECT_FALSE(rank->InNameEntry());
+        EXPECT_NE(next, &title);
+        if (next == &title) continue;
+        EXPECT_TRUE(c.opened(next));
         delete next;
     }
 }
@@ -140,7 +155,7 @@ TEST_F(TitleSceneTest, LeavingTheTitleReleasesItsPictureAndMusic) {
     EXPECT_EQ(SndGetLength(music), -1);
 }
 
-// Menu rows at x 50 and y 555, 615, 675, 735: the selected one black, the others grey, on the title picture.
+// Menu rows at x 50 and y 495, 545, ... 745: the selected one black, the others grey, on the title picture.
 TEST_F(TitleSceneTest, DrawShowsTheRowsWithTheSelectedOneBlack) {
     TitleScene title;
     title.cursor = TitleItemRank;
@@ -149,7 +164,7 @@ TEST_F(TitleSceneTest, DrawShowsTheRowsWithTheSelectedOneBlack) {
     const int black = GfxColor(0, 0, 0);
     const int grey = GfxColor(128, 128, 128);
     for (int item = 0; item < TitleItemCount; ++item) {
-        const int top = 555 + 60 * item;
+        const int top = 495 + 50 * item;
         const int blacks = CountPixels(50, top, 200, top + 40, black);
         const int greys = CountPixels(50, top, 200, top + 40, grey);
         SCOPED_TRACE(testing::Message() << "item " << item);

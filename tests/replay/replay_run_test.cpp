@@ -12,12 +12,14 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "kit/kit.h"
+#include "menus/ranking_file.h"
 #include "os/keyboard.h"
 #include "os/paths.h"
 #include "replay/replay.h"
 #include "replay/replay_playback.h"
 #include "replay/replay_session.h"
 #include "replay/replay_store.h"
+#include "scene_services/game_constants.h"
 #include "scene_services/input.h"
 #include "scene_services/settings_files.h"
 #include "tests/support/stderr_line.h"
@@ -53,17 +55,10 @@ int PresentAndScriptNextFrame() {
     return 0;
 }
 
-// A game played through the whole program, headless: Start on the title, three seconds of moving and
-// attacking (rocks fall at random meanwhile, and the script sends enemies), Escape, Exit on the new title.
-// Gives the replay it left in the per-user folder. `more` adds keys to the script or changes them.
-std::string RecordAGame(const TempFolder& folder, int attackKey = 'Z', const std::map<int, std::vector<int>>& more = {}) {
-    KeysAfterPresent = {
-        {2, {VK_RETURN}},            {3, {}},
-        {10, {attackKey, VK_RIGHT}}, {60, {attackKey, VK_UP, VK_LEFT}}, {120, {attackKey}}, {150, {VK_DOWN}},
-        {190, {VK_ESCAPE}},          {191, {}},
-        {194, {VK_UP}},              {195, {}},                         {197, {VK_RETURN}},
-    };
-    for (const auto& [present, keys] : more) KeysAfterPresent[present] = keys;
+// The program run through, headless, with the keys of `script` (see KeysAfterPresent) and games recorded.
+// Gives the one replay it left in the per-user folder, or "" when it left none or several.
+std::string RecordScript(const TempFolder& folder, const std::map<int, std::vector<int>>& script) {
+    KeysAfterPresent = script;
     Presents = 0;
     const uint8_t noKeys[KeyboardStateSize] = {};
     UseScriptedKeyboard(noKeys);
@@ -79,6 +74,20 @@ std::string RecordAGame(const TempFolder& folder, int attackKey = 'Z', const std
     const std::vector<std::string> names = ListUserFolder(ReplayFolder);
     if (names.size() != 1) return "";
     return (folder.Path() / UserFile(std::string(ReplayFolder) + "/" + names.front())).string();
+}
+
+// A game played through the whole program: Start on the title, three seconds of moving and attacking (rocks
+// fall at random meanwhile, and the script sends enemies), Escape, Exit on the new title. `more` adds keys to
+// the script or changes them.
+std::string RecordAGame(const TempFolder& folder, int attackKey = 'Z', const std::map<int, std::vector<int>>& more = {}) {
+    std::map<int, std::vector<int>> script = {
+        {2, {VK_RETURN}},            {3, {}},
+        {10, {attackKey, VK_RIGHT}}, {60, {attackKey, VK_UP, VK_LEFT}}, {120, {attackKey}}, {150, {VK_DOWN}},
+        {190, {VK_ESCAPE}},          {191, {}},
+        {194, {VK_UP}},              {195, {}},                         {197, {VK_RETURN}},
+    };
+    for (const auto& [present, keys] : more) script[present] = keys;
+    return RecordScript(folder, script);
 }
 
 struct Played {
@@ -243,6 +252,52 @@ TEST_F(ReplayRun, AnUnusableFileIsRefusedInOneLine) {
         EXPECT_TRUE(PrintsOneLineWith([&] { code = Check(recorded).code; }, {"floeward: cannot play ", c.why}));
         EXPECT_EQ(code, ReplayUnusable);
     }
+}
+
+// A practice is recorded as one: Practice on the title, stage 0 on the practice menu, a second of play, Escape
+// back to the practice menu (where the game ends), Escape to the title, Exit. It plays back through the
+// practice's own maker, to the same end; a given-up practice keeps no best, and no practice touches the ranking.
+TEST(PracticeReplay, APracticeIsRecordedAsOneAndReproduces) {
+    TempFolder folder;
+    folder.CopyFromSource("data");
+    const std::string recorded = RecordScript(folder, {
+        {2, {VK_DOWN}},   {3, {}},         {4, {VK_RETURN}}, {5, {}},  {7, {VK_RETURN}}, {8, {}},
+        {20, {'Z', VK_RIGHT}},             {70, {VK_ESCAPE}}, {71, {}},
+        {74, {VK_ESCAPE}}, {75, {}},       {77, {VK_UP}},    {78, {}}, {80, {VK_RETURN}},
+    });
+    ASSERT_FALSE(recorded.empty()) << "the practice left no single replay";
+    Replay replay;
+    ASSERT_EQ(DecodeReplay(ReadBytes(recorded), replay), "");
+    EXPECT_TRUE(replay.practice);
+    EXPECT_EQ(replay.stage, PracticeStage);
+    EXPECT_EQ(replay.outcome.ending, ReplayEnding::Escape);
+    // The practice is chosen in frame 8; Escape comes in frame 71.
+    EXPECT_EQ(replay.outcome.frameCount, 63u);
+    EXPECT_FALSE(fs::exists(folder.Path() / UserFile(RankingName)));
+    EXPECT_FALSE(fs::exists(folder.Path() / UserFile(PracticeTimesName)));
+
+    const Played played = Check(recorded);
+    EXPECT_EQ(played.code, ReplayReproduces) << played.out;
+    EXPECT_THAT(played.out, HasSubstr("left with Escape after 63 frames"));
+}
+
+// The committed practice (tools/autoplay.cpp's "practice") clears stage 0 once and ends at the practice menu:
+// its one stage cleared is all its stages cleared, and the check prints the stage's time.
+TEST(PracticeReplay, TheCommittedPracticeClearsItsStage) {
+    TempFolder folder;
+    folder.CopyFromSource("data");
+    const std::string path = std::string(FLOEWARD_SOURCE_DIR) + "/tests/replays/practice.flr";
+    Replay replay;
+    ASSERT_EQ(DecodeReplay(ReadBytes(path), replay), "");
+    EXPECT_TRUE(replay.practice);
+    EXPECT_EQ(replay.outcome.ending, ReplayEnding::AllCleared);
+    ASSERT_EQ(replay.outcome.cleared.size(), 1u);
+    EXPECT_EQ(replay.outcome.cleared[0].stage, PracticeStage);
+
+    const Played played = Check(path);
+    EXPECT_EQ(played.code, ReplayReproduces) << played.out;
+    EXPECT_THAT(played.out, MatchesRegex("stage 0: [0-9]+\\.[0-9][0-9] s\n.*: reproduced\n"));
+    EXPECT_FALSE(fs::exists(folder.Path() / UserFile(PracticeTimesName))) << "a replay keeps the player's bests";
 }
 
 }  // namespace

@@ -118,6 +118,23 @@ TEST(Replay, AReplayOfEightKeysPausedWithP) {
     EXPECT_EQ(read.keyBindings, (KeyBindingTable{'W', 'D', 'S', 'A', 'J', 'K', 'U', 'I', 'P'}));
 }
 
+// A practice says so in a section of its own, one byte, which only a practice has: every other replay is the
+// file it was before practices came, and reads as no practice.
+TEST(Replay, APracticeSaysSoInASectionOnlyAPracticeHas) {
+    Replay practice = SampleReplay();
+    practice.practice = true;
+    std::string practiceBytes = EncodeReplay(practice);
+    const std::string gameBytes = EncodeReplay(SampleReplay());
+    Replay read;
+    ASSERT_EQ(DecodeReplay(practiceBytes, read), "");
+    EXPECT_TRUE(read.practice);
+    ASSERT_EQ(DecodeReplay(gameBytes, read), "");
+    EXPECT_FALSE(read.practice);
+    EXPECT_EQ(SectionAt(gameBytes, "PRAC"), std::string::npos);
+    practiceBytes.erase(SectionAt(practiceBytes, "PRAC"), 8 + 1);
+    EXPECT_EQ(Resealed(practiceBytes), gameBytes);
+}
+
 // Input is kept as changes: a held key costs nothing per frame, so a long game stays small.
 TEST(Replay, InputIsStoredAsChangesOnly) {
     Replay still = SampleReplay();
@@ -205,6 +222,15 @@ TEST(Replay, FieldsOutOfRangeAreRefused) {
          "an unknown ending"},
         {"a cleared stage past the last", withReplay([](Replay& r) { r.outcome.cleared[0].stage = 9; }),
          "a cleared stage out of range"},
+        {"a practice marked 2",
+         [] {
+             Replay practice = SampleReplay();
+             practice.practice = true;
+             std::string b = EncodeReplay(practice);
+             b[SectionAt(b, "PRAC") + 8] = 2;
+             return Resealed(b);
+         },
+         "damaged (PRAC: neither a practice nor a game)"},
         {"a section this game does not know",
          withBytes([](std::string& b) { b.insert(10, Section("MODS", "ZXCV")); }),
          "a section \"MODS\" this game does not know"},

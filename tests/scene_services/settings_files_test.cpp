@@ -103,6 +103,31 @@ TEST(SoundVolumeFile, WriteReplacesTheFileWithTheTwoPercents) {
 }
 
 // A write that cannot finish leaves the old bytes and no temporary file.
+// Four numbers or nothing: a damaged or missing file reads as no bests, and a number that is no time as none.
+TEST(PracticeTimesFile, ADamagedOrMissingFileReadsAsNoBests) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file
+        PracticeBests expected;
+    };
+    const Case cases[] = {
+        {"four bests", "2500,3000,0,4100", {2500, 3000, NoPracticeTime, 4100}},
+        {"no file", nullptr, {}},
+        {"empty", "", {}},
+        {"three numbers", "2500,3000,4100", {}},
+        {"letters among them", "2500,x,0,4100", {}},
+        {"bytes that are no text", "\x01\xFF\x80,\xFE", {}},
+        {"a negative time is none", "-5,3000,0,4100", {NoPracticeTime, 3000, NoPracticeTime, 4100}},
+        {"more than four: the first four", "1,2,3,4,5", {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        if (c.text != nullptr) folder.WriteFile(UserFile(PracticeTimesName), c.text);
+        EXPECT_EQ(ReadPracticeBestsFile(), c.expected);
+    }
+}
+
 TEST(SettingsFiles, FailedWriteLeavesTheOldFileAndNoTemporary) {
     struct Case {
         const char* name;
