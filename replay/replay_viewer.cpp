@@ -1,7 +1,6 @@
 #include "replay/replay_viewer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 

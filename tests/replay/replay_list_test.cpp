@@ -3,6 +3,11 @@
 
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <utility>
 #include <initializer_list>
 #include <memory>
@@ -10,11 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "app/options.h"
 #include "kit/kit.h"
 #include "menus/rank_scene.h"
 #include "os/keyboard.h"
 #include "os/language.h"
+#include "os/paths.h"
 #include "replay/replay_list_scene.h"
+#include "replay/replay_session.h"
 #include "replay/replay_store.h"
 #include "replay/replay_viewer.h"
 #include "scene_services/input.h"
@@ -236,6 +245,61 @@ TEST_F(ReplayListTest, TheRankingTableWatchesTheRunsOfItsRows) {
     ASSERT_FALSE(afterNameEntry.InNameEntry());
     EXPECT_FALSE(afterNameEntry.offersReplays);
     EXPECT_TRUE(IsTitleScene(Frame(afterNameEntry, {VK_RETURN}).get()));
+}
+
+// Keys down from the frame after present n on; what the viewer showed, seen at each present.
+std::map<int, std::vector<int>> KeysAfterPresent;
+int Presents = 0;
+uint32_t FramesWatched = 0;
+int ListsShown = 0;
+
+int PresentAndScriptNextFrame() {
+    GfxDropFrame();
+    if (const auto* viewer = dynamic_cast<const ReplayViewerScene*>(CurrentScene)) {
+        FramesWatched = std::max(FramesWatched, viewer->Frame());
+    }
+    if (dynamic_cast<const ReplayListScene*>(CurrentScene) != nullptr) ++ListsShown;
+    const auto keys = KeysAfterPresent.find(++Presents);
+    if (keys != KeysAfterPresent.end()) {
+        uint8_t state[KeyboardStateSize] = {};
+        for (int key : keys->second) state[key] = KeyDownBit;
+        UseScriptedKeyboard(state);
+    }
+    return 0;
+}
+
+// Through the program's own frame loop, games being recorded as in play: the list watches its replay for a
+// second, Escape comes back to the list, Escape again to the title, whose last item ends the program. The run
+// was watched, and the player's folder holds the one replay it held: watching recorded nothing.
+TEST(ReplayListInTheGame, TheListWatchesAndComesBackThroughTheFrameLoop) {
+    TempFolder folder;
+    folder.CopyFromSource("data");
+    const std::string name = NameOf(0);
+    {
+        std::ifstream committed(std::string(FLOEWARD_SOURCE_DIR) + "/tests/replays/gameover.flr", std::ios::binary);
+        folder.WriteFile(UserFile(std::string(ReplayFolder) + "/" + name),
+                         std::string(std::istreambuf_iterator<char>(committed), {}));
+    }
+    KeysAfterPresent = {{2, {VK_RETURN}}, {3, {}},       {63, {VK_ESCAPE}}, {64, {}},
+                        {66, {VK_ESCAPE}}, {67, {}},     {70, {VK_UP}},     {71, {}}, {73, {VK_RETURN}}};
+    Presents = 0;
+    FramesWatched = 0;
+    ListsShown = 0;
+    const uint8_t noKeys[KeyboardStateSize] = {};
+    UseScriptedKeyboard(noKeys);
+    PresentFrame = PresentAndScriptNextFrame;
+    Options options;
+    options.check = true;  // headless, as fast as it goes
+    RecordGames(true);
+    RunApp(options, MakeReplayListScene);
+    RecordGames(false);
+    PresentFrame = GfxPresent;
+    UseScriptedKeyboard(nullptr);
+
+    EXPECT_EQ(FramesWatched, 60u) << "a second of the run, one frame a frame at 1x";
+    // A scene that hands over shows once more: three frames of the list before watching, three after.
+    EXPECT_EQ(ListsShown, 3 + 3) << "the list before watching, and again after";
+    EXPECT_EQ(ListUserFolder(ReplayFolder), std::vector<std::string>{name});
 }
 
 }  // namespace
