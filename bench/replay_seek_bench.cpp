@@ -1,7 +1,8 @@
 // Seeking in a watched replay: the committed whole game (tests/replays/full.flr) taken to the start of stage 3 by
 // playing it headless, as the viewer does when the player presses 3. From a viewer just opened (stage 3's first
 // frame not known yet: the run is played until stage 3 shows) and from one that has seen it (the run played again
-// from its start up to that frame). The goal, on this two-core machine when idle, is under half a second.
+// from its start up to that frame). The goal, on this two-core machine when idle, is under half a second, the
+// frames it takes to show included (a slice of the way each: about ten).
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,13 @@ std::unique_ptr<ReplayViewerScene> OpenedViewer(benchmark::State& state) {
     return viewer;
 }
 
+// The seek as the viewer makes it, a slice each update (and so each shown frame, whose drawing is left out here).
+bool SeekThere(ReplayViewerScene& viewer) {
+    if (!viewer.SeekToStage(SoughtStage)) return false;
+    while (viewer.Seeking()) viewer.update(nullptr);
+    return true;
+}
+
 void BM_SeekToStage3(benchmark::State& state, bool stageSeenBefore) {
     GameFiles folder;
     KitInit();
@@ -39,9 +47,13 @@ void BM_SeekToStage3(benchmark::State& state, bool stageSeenBefore) {
         state.PauseTiming();
         std::unique_ptr<ReplayViewerScene> viewer = OpenedViewer(state);
         if (!viewer) break;
-        if (stageSeenBefore) viewer->SeekToStage(SoughtStage);
+        if (stageSeenBefore) {
+            // Stage 3 seen, and a frame past its start: going back there plays the run from its start.
+            SeekThere(*viewer);
+            viewer->update(nullptr);
+        }
         state.ResumeTiming();
-        if (!viewer->SeekToStage(SoughtStage)) {
+        if (!SeekThere(*viewer)) {
             state.SkipWithError("the whole game did not reach stage 3");
             break;
         }

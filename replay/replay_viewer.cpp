@@ -39,6 +39,10 @@ bool PausePressed() { return ActionPressed(ActionPause) || PadPressed(PausePadBi
 // Paused, one frame: N, or the pad's attack.
 bool StepPressed() { return KeyPressed(StepKey) || PadPressed(PadBindings[ActionAttack]); }
 
+// Frames a seek plays in one shown frame (about 15 ms on a two-core machine), so that the screen keeps its pace
+// and Escape is heard; the whole game's stage 3 is some ten shown frames away.
+constexpr uint32_t SeekSliceFrames = 1000;
+
 // The first stage a run can reach after `stage`: the practice stage repeats itself.
 int StageAfter(int stage) { return stage == PracticeStage ? PracticeStage : stage + 1; }
 
@@ -63,7 +67,7 @@ void ReplayViewerScene::Start() {
     StartWatching(Replay(replay_));
     TxtSetSize(MenuFontSize);
     game_ = MakeGameScene(replay_.stage);
-    stage_ = -1;
+    stage_ = NoStage;
     run_ = WatchingNow();
 }
 
@@ -82,6 +86,10 @@ Scenes* ReplayViewerScene::update(Scenes*) {
         if (MenuConfirmPressed() || ++heldFrames_ >= EndHoldFrames) return wayBack_();
         return this;
     }
+    if (Seeking()) {
+        SeekOn();
+        return this;
+    }
     if (ActionPressed(ActionRight)) speed_ = std::min(speed_ + 1, ReplaySpeedCount - 1);
     if (ActionPressed(ActionLeft)) speed_ = std::max(speed_ - 1, 0);
     // A window that loses the focus pauses the viewer, as it pauses a game.
@@ -89,7 +97,7 @@ Scenes* ReplayViewerScene::update(Scenes*) {
     if (KeyPressed(FocusLostKey)) paused_ = true;
     const int asked = StageAsked();
     if (asked >= 0 && SeekToStage(asked)) {
-        // The seek has played up to the stage's first frame.
+        SeekOn();
     } else if (paused_) {
         if (StepPressed()) {
             int played = 0;
@@ -118,17 +126,24 @@ int ReplayViewerScene::StageAsked() const {
 
 bool ReplayViewerScene::SeekToStage(int stage) {
     if (over_ || stage < replay_.stage || stage > LastStageReached(replay_.stage, replay_.outcome)) return false;
-    SndSilence(1);
     const auto known = stageStarts_.find(stage);
-    if (known != stageStarts_.end()) {
-        if (known->second <= run_.frame) Restart();
-        const uint32_t start = known->second;
-        PlayUntil([this, start] { return run_.frame >= start; });
-    } else {
-        PlayUntil([this, stage] { return stage_ == stage; });
-    }
-    HearAtNormalSpeed();
+    if (known != stageStarts_.end() && known->second < run_.frame) Restart();
+    soughtStage_ = stage;
+    SndSilence(1);
     return true;
+}
+
+bool ReplayViewerScene::SoughtStageReached() const {
+    const auto known = stageStarts_.find(soughtStage_);
+    return known != stageStarts_.end() ? run_.frame >= known->second : stage_ == soughtStage_;
+}
+
+void ReplayViewerScene::SeekOn() {
+    uint32_t slice = SeekSliceFrames;
+    PlayUntil([this, &slice] { return SoughtStageReached() || slice-- == 0; });
+    if (!over_ && !SoughtStageReached()) return;
+    soughtStage_ = NoStage;
+    HearAtNormalSpeed();
 }
 
 void ReplayViewerScene::PlayUntil(const std::function<bool()>& arrived) {
@@ -208,6 +223,8 @@ void ReplayViewerScene::DrawStrip() {
     line(font_, LineSpacing, GfxColor(255, 255, 0), ReplaySpeeds[speed_].label);
     if (over_) {
         line(font_, LineSpacing, GfxColor(255, 255, 0), Tr("おわり"));
+    } else if (Seeking()) {
+        line(font_, LineSpacing, GfxColor(255, 255, 0), Tr("移動中..."));
     } else if (paused_) {
         line(font_, LineSpacing, GfxColor(255, 255, 0), Tr("一時停止"));
     } else {

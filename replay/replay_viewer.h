@@ -8,7 +8,8 @@
 //   slow speed updates the game every 4th or 2nd frame, a fast one several times a frame; the game is heard
 //   at 1x only;
 // - 1, 2, 3 and the pad's shoulders (the stage before, the stage after) go to the start of a stage the run
-//   reached, by playing the run headless from where it is, or from its start for a stage behind;
+//   reached, by playing the run unheard from where it is, or from its start for a stage behind, a slice of
+//   frames each shown frame (only the last of a slice shown): the screen keeps its pace and says so meanwhile;
 // - Escape or the pad's Back goes back where the viewer was opened from.
 // When the run ends its last frame stays for EndHoldFrames, or until a confirm, and the viewer goes back too.
 // A strip in the band right of the fields says "REPLAY", the time played and the run's, the speed and the keys.
@@ -48,8 +49,10 @@ public:
     Scenes* update(Scenes* host) override;
     void draw() override;
 
-    // Goes to the first frame of `stage`; false when the run never reached it.
+    // Sets off for the first frame of `stage`, which the next updates play up to; false when the run never
+    // reached it.
     bool SeekToStage(int stage);
+    bool Seeking() const { return soughtStage_ != NoStage; }
     // Frames of the run the game has played.
     uint32_t Frame() const { return run_.frame; }
     int SpeedIndex() const { return speed_; }
@@ -72,6 +75,9 @@ private:
     void NoteStage();
     void HearAtNormalSpeed();
     int StageAsked() const;
+    // Plays a slice of the way to the stage sought.
+    void SeekOn();
+    bool SoughtStageReached() const;
     void DrawStrip();
 
     Replay replay_;
@@ -85,7 +91,9 @@ private:
     int speed_ = NormalReplaySpeed;
     uint32_t tick_ = 0;      // frames shown at a slow speed
     int heldFrames_ = 0;
-    int stage_ = -1;         // the stage the game shows
+    static constexpr int NoStage = -1;
+    int stage_ = NoStage;    // the stage the game shows
+    int soughtStage_ = NoStage;
     std::map<int, uint32_t> stageStarts_;  // stage -> the frame it was first seen at
     WatchedRun run_;
     PlaybackReport report_;

@@ -59,6 +59,14 @@ protected:
         return next;
     }
 
+    // Goes to the start of `stage` as the keys do, frame by frame; gives the frames shown on the way.
+    int SeekThere(ReplayViewerScene& viewer, int stage) {
+        EXPECT_TRUE(viewer.SeekToStage(stage));
+        int shown = 0;
+        for (; viewer.Seeking() && shown < 100000; ++shown) Frame(viewer);
+        return shown;
+    }
+
     // The action scene's play state.
     static uint64_t PlayState(const ReplayViewerScene& viewer) {
         StateDigest state;
@@ -153,13 +161,14 @@ TEST_F(ReplayViewerTest, SeekingToAStageGivesThePlayStateOfPlayingThere) {
     {
         auto seeking = Viewer("full.flr");
         Frame(*seeking);
-        ASSERT_TRUE(seeking->SeekToStage(2));
+        SeekThere(*seeking, 2);
         stageStart = seeking->Frame();
         seekState = PlayState(*seeking);
         EXPECT_GT(stageStart, 1u);
 
-        ASSERT_TRUE(seeking->SeekToStage(3));
+        EXPECT_GT(SeekThere(*seeking, 3), 1) << "a long way is played over several shown frames";
         Frame(*seeking, {'2'});
+        while (seeking->Seeking()) Frame(*seeking);
         EXPECT_EQ(seeking->Frame(), stageStart);
         EXPECT_EQ(PlayState(*seeking), seekState) << "back to stage 2 from the start again";
 
@@ -192,6 +201,7 @@ TEST_F(ReplayViewerTest, APracticeRunSeeksOnlyToItsOwnStart) {
     Frame(*viewer, {'2'});
     EXPECT_EQ(viewer->Frame(), 21u);
     Frame(*viewer, {}, LeftShoulderPadBit);
+    EXPECT_FALSE(viewer->Seeking());
     EXPECT_EQ(viewer->Frame(), 1u);
 }
 
