@@ -162,6 +162,9 @@ int SndGetLength(int sound);
 // device that writes what the game plays to a file (SDL_DISKAUDIOFILE).
 // It waits for streamed sounds' frames, so what it gives never depends on how fast their decoding runs.
 int SndPullSamples(int16_t* out, int frames);
+// 1: the mix goes on (every play advances as it would) but its output is silence, for a replay watched at
+// another speed than the game's or paused; 0: heard again. 0 until set; KitEnd sets it back to 0.
+int SndSilence(int silent);
 // How often a streamed play found no decoded frames when the device wanted them since KitInit (it is then
 // silent for a moment and goes on from where it was). 0 in normal play. For tests and tools.
 int SndDryMixes();

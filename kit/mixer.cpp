@@ -162,6 +162,7 @@ void Mixer::Clear() {
     sounds_.Clear();
     playingOut_.clear();
     dryMixes_ = 0;
+    silenced_ = false;
 }
 
 void Mixer::Mix(int16_t* out, int frames, bool waitForStreams) {
@@ -179,6 +180,6 @@ void Mixer::Mix(int16_t* out, int frames, bool waitForStreams) {
         sounds_.ForEach([&](int, MixedSound& sound) { mixSound(sound); });
         for (const std::unique_ptr<MixedSound>& sound : playingOut_) mixSound(*sound);
         int16_t* chunk = out + done * 2;
-        for (int i = 0; i < count * 2; ++i) chunk[i] = Saturate(accumulator[i]);
+        for (int i = 0; i < count * 2; ++i) chunk[i] = silenced_ ? int16_t{0} : Saturate(accumulator[i]);
     }
 }

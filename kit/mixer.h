@@ -87,14 +87,16 @@ public:
     bool SetVolume(int sound, int volume);
     bool SetLoopStart(int sound, int milliseconds);
     int Length(int sound) const;
-    // Releases every sound and forgets the dry mixes; handles keep counting, so none handed out before is ever valid
-    // again.
+    // Releases every sound, forgets the dry mixes and is heard again; handles keep counting, so none handed out
+    // before is ever valid again.
     void Clear();
 
     // Adds up every active play into `frames` stereo frames, saturated to 16 bits, and advances the plays. A play whose
     // stream has run dry is silent until its frames come, and is counted in DryMixes. waitForStreams: wait for each
     // stream's frames instead (SndPullSamples).
     void Mix(int16_t* out, int frames, bool waitForStreams = false);
+    // While silenced, Mix advances the plays as ever and gives silence.
+    void Silence(bool silent) { silenced_ = silent; }
     // How often a play found its stream dry since the last Clear.
     int64_t DryMixes() const { return dryMixes_; }
 
@@ -105,4 +107,5 @@ private:
     HandleTable<MixedSound> sounds_;
     std::vector<std::unique_ptr<MixedSound>> playingOut_;  // freed with SndFreeAfterPlaying, still sounding
     int64_t dryMixes_ = 0;
+    bool silenced_ = false;
 };

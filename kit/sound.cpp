@@ -228,6 +228,12 @@ int SndPullSamples(int16_t* out, int frames) {
     return 0;
 }
 
+int SndSilence(int silent) {
+    const MixerLock lock;
+    SoundMixer().Silence(silent != 0);
+    return 0;
+}
+
 int SndDryMixes() {
     const MixerLock lock;
     return static_cast<int>(SoundMixer().DryMixes());

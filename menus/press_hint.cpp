@@ -25,8 +25,9 @@ constexpr int HintCapacity = 256;
 
 std::string BoundKeyName(int action) { return KeyName(KeyBindings[action]); }
 
-// The attack key, then Return when it confirms too, then the pad's attack when it is bound.
-std::string ConfirmNames(bool withReturn) {
+}  // namespace
+
+std::string ConfirmKeyNames(bool withReturn) {
     std::string names = BoundKeyName(ActionAttack);
     if (withReturn) names += " / " + KeyName(VK_RETURN);
     const std::string pad = PadBindingName(PadBindings[ActionAttack]);
@@ -34,7 +35,12 @@ std::string ConfirmNames(bool withReturn) {
     return names;
 }
 
-}  // namespace
+std::string UpDownNames() { return BoundKeyName(ActionUp) + "/" + BoundKeyName(ActionDown); }
+
+std::string ActionKeyNames(int action) {
+    const std::string pad = PadBindingName(PadBindings[action]);
+    return pad.empty() ? BoundKeyName(action) : BoundKeyName(action) + " / " + pad;
+}
 
 std::string PadBindingName(int binding) {
     if (binding == 0) return "";
@@ -45,31 +51,39 @@ std::string PadBindingName(int binding) {
 
 std::string ToTitleHint() {
     char text[HintCapacity];
-    std::snprintf(text, sizeof text, Tr("%s / Esc / Back : タイトルへ"), ConfirmNames(true).c_str());
+    std::snprintf(text, sizeof text, Tr("%s / Esc / Back : タイトルへ"), ConfirmKeyNames(true).c_str());
     return text;
 }
 
 std::string NextHint() {
     char text[HintCapacity];
-    std::snprintf(text, sizeof text, Tr("%s : 次へ"), ConfirmNames(true).c_str());
+    std::snprintf(text, sizeof text, Tr("%s : 次へ"), ConfirmKeyNames(true).c_str());
+    return text;
+}
+
+std::string RankingRowHint(bool rowHasReplay) {
+    const std::string choose = UpDownNames();
+    if (!rowHasReplay) return choose + Tr(" : 選ぶ  ") + ToTitleHint();
+    char text[HintCapacity];
+    std::snprintf(text, sizeof text, Tr("%s : 選ぶ  %s : リプレイを見る  Esc / Back : タイトルへ"), choose.c_str(),
+                  ConfirmKeyNames(true).c_str());
     return text;
 }
 
 std::string PracticeHint() {
-    const std::string choose = BoundKeyName(ActionUp) + "/" + BoundKeyName(ActionDown);
     char text[HintCapacity];
-    std::snprintf(text, sizeof text, Tr("%s : 選ぶ　%s : 開始　Esc / Back : タイトルへ"), choose.c_str(),
-                  ConfirmNames(true).c_str());
+    std::snprintf(text, sizeof text, Tr("%s : 選ぶ　%s : 開始　Esc / Back : タイトルへ"), UpDownNames().c_str(),
+                  ConfirmKeyNames(true).c_str());
     return text;
 }
 
 // Return does nothing in the name entry, so it is not named.
 std::string NameEntryHint() {
-    const std::string letter = BoundKeyName(ActionUp) + "/" + BoundKeyName(ActionDown);
+    const std::string letter = UpDownNames();
     const std::string place = BoundKeyName(ActionLeft) + "/" + BoundKeyName(ActionRight);
     char text[HintCapacity];
     std::snprintf(text, sizeof text, Tr("%s : 文字を選ぶ　%s : 桁を移る　%s : 決定"), letter.c_str(), place.c_str(),
-                  ConfirmNames(false).c_str());
+                  ConfirmKeyNames(false).c_str());
     return text;
 }
 

@@ -9,12 +9,23 @@
 // shows it ("ボタン5 (A)"; of a binding of several bits its highest); empty for an unbound slot.
 std::string PadBindingName(int binding);
 
+// The keys that confirm: the attack key, then Return when it confirms too, then the pad's attack when it is bound
+// ("Z / Return / ボタン5 (A)").
+std::string ConfirmKeyNames(bool withReturn);
+// The keys bound to up and down, "↑/↓", which choose a row on every list.
+std::string UpDownNames();
+// The key bound to `action`, then the pad's binding for it when it has one: "C / ボタン6 (B)".
+std::string ActionKeyNames(int action);
+
 // Confirm (the attack key, Return, the pad's attack), Escape or the pad's Back: each leads to the title.
 std::string ToTitleHint();
 // Confirm goes on.
 std::string NextHint();
 // The practice menu: up and down choose a stage, confirm starts it, Escape or the pad's Back leads to the title.
 std::string PracticeHint();
+// The ranking table that offers its rows' replays: up and down choose a row; confirm watches the row's replay
+// when it has one, else leads to the title, as Escape and the pad's Back do.
+std::string RankingRowHint(bool rowHasReplay);
 // The name entry: up and down step the letter, left and right move between the letters, attack saves.
 std::string NameEntryHint();
 

@@ -28,6 +28,11 @@ constexpr int RowSpacing = 100;
 constexpr int NameX = 80;
 constexpr int CharacterX = 400;
 constexpr int CharacterDropY = 20;
+// A row whose run is kept in the replays is marked left of its name, in the default font (32, as the title
+// leaves it); a refusal to watch one stands under the rows.
+constexpr int ReplayMarkX = 36;
+constexpr int ReplayMarkDropY = 40;
+constexpr int RefusalY = FirstRowY + RowSpacing * RankingRowCount;
 
 constexpr int PendingTimeX = 250;
 constexpr int PendingTimeY = 150;
@@ -38,6 +43,7 @@ constexpr int BlinkFrames = 4;
 
 int White() { return GfxColor(255, 255, 255); }
 int Grey() { return GfxColor(128, 128, 128); }
+int Yellow() { return GfxColor(255, 255, 0); }
 
 constexpr int LetterCount = 'Z' - 'A' + 1;
 
@@ -47,7 +53,11 @@ char StepLetter(char letter, int step) {
 
 }  // namespace
 
-Scenes* MakeRankingScene() { return new RankScene(); }
+Scenes* MakeRankingScene(int chosenRow) {
+    auto* table = new RankScene();
+    table->OfferReplays(chosenRow);
+    return table;
+}
 
 Scenes* MakeNameEntryScene(int totalFrames, int characterValue) { return new RankScene(totalFrames, characterValue); }
 
@@ -73,6 +83,15 @@ RankScene::~RankScene() {
 
 void RankScene::LoadRanking() { rows = ReadRankingFile(); }
 
+void RankScene::OfferReplays(int row) {
+    offersReplays = false;
+    for (int at = 0; at < RankingRowCount; ++at) {
+        rowHasReplay[at] = rows.times[at] != EmptyRankingTime && RankingRowHasReplay(rows.names[at], rows.times[at]);
+        offersReplays = offersReplays || rowHasReplay[at];
+    }
+    chosenRow = WrapCursor(row, RankingRowCount);
+}
+
 void RankScene::InsertRanking() { rows = SaveRankingRow(pendingTime, letters, pendingCharacterValue); }
 
 Scenes* RankScene::update(Scenes*) {
@@ -80,8 +99,25 @@ Scenes* RankScene::update(Scenes*) {
         UpdateNameEntry();
         return this;
     }
-    // The Z that saved the name is still held when the table comes up; only a new press leaves.
-    if (MenuConfirmPressed() || BackPressed()) return MakeTitleScene();
+    return UpdateTable();
+}
+
+// The Z that saved the name is still held when the table comes up; only a new press leaves.
+Scenes* RankScene::UpdateTable() {
+    if (BackPressed()) return MakeTitleScene();
+    if (offersReplays) {
+        const int before = chosenRow;
+        if (ActionPressed(ActionUp)) chosenRow = WrapCursor(chosenRow - 1, RankingRowCount);
+        if (ActionPressed(ActionDown)) chosenRow = WrapCursor(chosenRow + 1, RankingRowCount);
+        if (chosenRow != before) replayRefused = false;
+        if (MenuConfirmPressed() && rowHasReplay[chosenRow]) {
+            Scenes* watching = MakeWatchRankingRowScene(rows.names[chosenRow], rows.times[chosenRow], chosenRow);
+            if (watching != nullptr) return watching;
+            replayRefused = true;
+            return this;
+        }
+    }
+    if (MenuConfirmPressed()) return MakeTitleScene();
     return this;
 }
 
@@ -106,7 +142,7 @@ void RankScene::draw() {
         hint.Draw(NameEntryHint(), White());
     } else {
         DrawTable();
-        hint.Draw(ToTitleHint(), White());
+        hint.Draw(offersReplays ? RankingRowHint(rowHasReplay[chosenRow]) : ToTitleHint(), White());
     }
 }
 
@@ -117,13 +153,16 @@ void RankScene::DrawTable() const {
     FontDrawFormat(TimeX, HeadingY, white, bigFont, "%s", Tr("タイム"));
     for (int row = 0; row < RankingRowCount; ++row) {
         const int y = FirstRowY + RowSpacing * row;
-        FontDrawFormat(NameX, y, white, bigFont, "%s", rows.names[row]);
+        const bool chosen = offersReplays && row == chosenRow;
+        if (rowHasReplay[row]) TxtDraw(ReplayMarkX, y + ReplayMarkDropY, "▶", chosen ? Yellow() : white, 0);
+        FontDrawFormat(NameX, y, chosen ? Yellow() : white, bigFont, "%s", rows.names[row]);
         FontDrawFormat(TimeX, y, white, bigFont, "%s", RankingTimeText(rows.times[row]).c_str());
         const int character = rows.characterValues[row];
         if (character >= 0 && character < RankingCharacterCount) {
             GfxDrawImage(CharacterX, y + CharacterDropY, characterPictures[character], 1);
         }
     }
+    if (replayRefused) TxtDraw(NameX, RefusalY, Tr("この記録のリプレイは見られません"), GfxColor(255, 96, 96), 0);
 }
 
 void RankScene::DrawNameEntry() {

@@ -2,8 +2,10 @@
 // The ranking: the five best total times, each with a three-letter name and the picture of the penguin's final
 // form. From the title it opens as the table; after the results it opens in name entry, where the player picks
 // three letters with the arrow keys or the pad, and Z or the pad's attack saves them into the ranking and turns
-// the same scene into the table. A confirm, Escape or the pad's Back on the table leads to a new title. A line at
-// the foot of each says what to press.
+// the same scene into the table. A confirm, Escape or the pad's Back on the table leads to a new title. The table
+// the title opens also offers the runs of its rows kept in the replays: up and down choose a row, and a confirm on
+// a row marked as kept watches its run (MakeWatchRankingRowScene), which comes back to the table on that row. A
+// line at the foot of each says what to press.
 
 #include "menus/press_hint.h"
 #include "menus/ranking_file.h"
@@ -40,6 +42,8 @@ public:
     void InsertRanking();
 
     bool InNameEntry() const { return pendingTime != RankTableMode; }
+    // The table offers the runs of its rows that are kept, row `chosenRow` chosen; for the table from the title.
+    void OfferReplays(int chosenRow);
 
     int background = -1;
     int characterPictures[RankingCharacterCount] = {};
@@ -51,8 +55,17 @@ public:
     int cursor = 0;
     RankingRows rows = EmptyRanking();
 
+    // The table's offer of its rows' runs. None of it is play state, and the table of a game (after the name
+    // entry) never offers them: not digested.
+    bool offersReplays = false;
+    bool rowHasReplay[RankingRowCount] = {};
+    int chosenRow = 0;
+    bool replayRefused = false;  // the chosen row's replay could not be watched
+
 private:
     PressHint hint;
+
+    Scenes* UpdateTable();
 
     void UpdateNameEntry();
     void DrawTable() const;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int VK_PRIOR = 0x21;
-constexpr int VK_NEXT = 0x22;
 constexpr int VK_END = 0x23;
 constexpr int VK_HOME = 0x24;
 constexpr int VK_INSERT = 0x2D;

@@ -241,6 +241,7 @@ void KeepUserFilesUnchanged(bool keep) { userFilesKept = keep; }
 bool UserFilesKeptUnchanged() { return userFilesKept; }
 
 UserFolderLock::UserFolderLock() {
+    if (UserFilesKeptUnchanged()) return;
     const fs::path lock = UserFilePath(LockName);
     if (!PrepareUserFolders(lock)) return;
     descriptor_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);

@@ -74,7 +74,7 @@ bool UserFilesKeptUnchanged();
 // Holds the per-user folder's lock (an flock of its ".lock") while it lives, so that a read, change and write
 // of a per-user file is not mixed with another game's on the same folder. Waits for a game holding it. When the
 // lock cannot be had (no folder can be made) it holds nothing and the save goes on; the save reports its own
-// failure.
+// failure. While the files are kept unchanged nothing is written, so it takes no lock and makes no folder.
 class UserFolderLock {
 public:
     UserFolderLock();

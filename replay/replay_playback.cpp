@@ -18,20 +18,13 @@
 #include "replay/replay.h"
 #include "replay/replay_session.h"
 #include "replay/video_export.h"
-#include "scene_services/game_constants.h"
-#include "scene_services/scene_makers.h"
 
 namespace {
 
 int StageOfReplay = 1;
 bool PracticeOfReplay = false;
 
-// The title leaves the default font at the menus' size and the action scene's texts rely on it. A practice is
-// made as the practice menu makes it, so that it ends where it ended.
-Scenes* MakeReplayGame() {
-    TxtSetSize(MenuFontSize);
-    return PracticeOfReplay ? MakePracticeGameScene(StageOfReplay) : MakeGameScene(StageOfReplay);
-}
+Scenes* MakeReplayGame() { return MakeGameOfReplay(StageOfReplay, PracticeOfReplay); }
 
 // The file's bytes, or "" with `why` set. Only a regular file is read: opening a FIFO without waiting for its
 // writer lets it be refused rather than hang the game.

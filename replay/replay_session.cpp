@@ -16,11 +16,24 @@
 #include "scene_services/game_constants.h"
 #include "scene_services/game_watchers.h"
 #include "scene_services/input.h"
+#include "scene_services/scene_makers.h"
 #include "scene_services/scenes.h"
 
 namespace {
 
-enum class SessionMode { Idle, Recording, Playing };
+// Watching plays a replay as Playing does, but inside the running game: the real input stays for the viewer,
+// which has the game take each recorded frame (TakeWatchedFrame) when it lets the game go on.
+enum class SessionMode { Idle, Recording, Playing, Watching };
+
+// The real input and the player's own bindings, kept while a watched game takes a recorded frame.
+struct RealInput {
+    uint8_t keyNow[KeyboardStateSize] = {};
+    uint8_t keyPrev[KeyboardStateSize] = {};
+    int padNow = 0;
+    int padPrev = 0;
+    int padBindings[PadBindingCount] = {};
+    KeyBindingTable keyBindings = DefaultKeyBindings;
+};
 
 struct Session {
     SessionMode mode = SessionMode::Idle;
@@ -50,12 +63,16 @@ struct Session {
     std::string divergence;
     bool stopped = false;
     bool realEscapeDown = true;  // so that an Escape held when playback starts does not stop it
+
+    // Watching.
+    bool realInputAside = false;
+    RealInput realInput;
 };
 
 bool recordingGames = false;
 Session session;
 
-bool Playing() { return session.mode == SessionMode::Playing; }
+bool Playing() { return session.mode == SessionMode::Playing || session.mode == SessionMode::Watching; }
 
 uint64_t DrawsSoFar() { return RndDrawCount() - session.drawsAtStart; }
 
@@ -68,8 +85,11 @@ void Diverge(uint32_t frame, const std::string& what) {
 void StageCleared(const ReplayClearedStage& cleared) {
     session.seen.cleared.push_back(cleared);
     if (!Playing()) return;
-    std::printf("stage %d: %s\n", cleared.stage, StageTimeText(cleared.frames).c_str());
-    std::fflush(stdout);
+    // A watched game shows its stages on the screen.
+    if (session.mode == SessionMode::Playing) {
+        std::printf("stage %d: %s\n", cleared.stage, StageTimeText(cleared.frames).c_str());
+        std::fflush(stdout);
+    }
     const size_t index = session.seen.cleared.size() - 1;
     const auto& recorded = session.replay.outcome.cleared;
     if (index >= recorded.size() || recorded[index].stage != cleared.stage ||
@@ -176,9 +196,11 @@ void RecordInput() {
 }
 
 void PlayInput() {
-    const bool escapeDown = (KeyNow[VK_ESCAPE] & KeyDownBit) != 0;
-    if (escapeDown && !session.realEscapeDown) session.stopped = true;
-    session.realEscapeDown = escapeDown;
+    if (session.mode == SessionMode::Playing) {
+        const bool escapeDown = (KeyNow[VK_ESCAPE] & KeyDownBit) != 0;
+        if (escapeDown && !session.realEscapeDown) session.stopped = true;
+        session.realEscapeDown = escapeDown;
+    }
     const auto& input = session.replay.input;
     while (session.nextEvent < input.size() && input[session.nextEvent].frame == session.frame) {
         const ReplayInputEvent& event = input[session.nextEvent++];
@@ -252,6 +274,35 @@ void EndGame(bool inPlay) {
     }
 }
 
+// A frame of the game: the frame before it checked, its input recorded or put in place. false when a replay
+// being played has no more frames (or stops at a divergence, or at Escape on the real keyboard).
+bool TakeFrame() {
+    if (session.ended) return !Playing();
+    if (!session.begun) {
+        BeginFrames();
+    } else {
+        FrameDone();
+    }
+    if (Playing()) {
+        if (session.frame == session.replay.outcome.frameCount) {
+            EndGame(false);
+            return false;
+        }
+        if (session.divergedAt != 0 && session.stopAtDivergence) {
+            session.ended = true;
+            return false;
+        }
+    }
+    session.frame += 1;
+    if (!Playing()) {
+        RecordInput();
+        return true;
+    }
+    PlayInput();
+    if (session.stopped) session.ended = true;
+    return !session.stopped;
+}
+
 }  // namespace
 
 namespace {
@@ -291,34 +342,12 @@ public:
         }
     }
 
-    // The snapshot's part: false when a replay being played has no more frames (or stops at a divergence, or
-    // at Escape on the real keyboard).
+    // The snapshot's part (a watched game takes its frames from the viewer instead).
     bool InputTaken() override {
-        if (session.mode == SessionMode::Idle || session.host == nullptr) return true;
-        if (session.ended) return !Playing();
-        if (!session.begun) {
-            BeginFrames();
-        } else {
-            FrameDone();
-        }
-        if (Playing()) {
-            if (session.frame == session.replay.outcome.frameCount) {
-                EndGame(false);
-                return false;
-            }
-            if (session.divergedAt != 0 && session.stopAtDivergence) {
-                session.ended = true;
-                return false;
-            }
-        }
-        session.frame += 1;
-        if (!Playing()) {
-            RecordInput();
+        if (session.mode == SessionMode::Idle || session.mode == SessionMode::Watching || session.host == nullptr) {
             return true;
         }
-        PlayInput();
-        if (session.stopped) session.ended = true;
-        return !session.stopped;
+        return TakeFrame();
     }
 };
 ReplayWatcher Watcher;
@@ -332,6 +361,12 @@ std::string ReplayOutcomeText(const ReplayOutcome& outcome) {
                   EndingTexts[static_cast<int>(outcome.ending)], outcome.frameCount,
                   StageTimeText(static_cast<int>(outcome.frameCount)).c_str(), outcome.lives, outcome.form);
     return text;
+}
+
+// The title leaves the default font at the menus' size and the action scene's texts rely on it.
+Scenes* MakeGameOfReplay(int stage, bool practice) {
+    TxtSetSize(MenuFontSize);
+    return practice ? MakePracticeGameScene(stage) : MakeGameScene(stage);
 }
 
 void RecordGames(bool on) {
@@ -376,11 +411,56 @@ void StartPlayback(Replay&& replay, bool stopAtDivergence) {
     AddGameWatcher(&Watcher);
 }
 
+void StartWatching(Replay&& replay) {
+    StartPlayback(std::move(replay), false);
+    session.mode = SessionMode::Watching;
+}
+
+bool TakeWatchedFrame() {
+    if (session.mode != SessionMode::Watching || session.host == nullptr) return false;
+    RealInput& real = session.realInput;
+    std::memcpy(real.keyNow, KeyNow, sizeof KeyNow);
+    std::memcpy(real.keyPrev, KeyPrev, sizeof KeyPrev);
+    real.padNow = PadNow;
+    real.padPrev = PadPrev;
+    std::memcpy(real.padBindings, PadBindings, sizeof PadBindings);
+    real.keyBindings = KeyBindings;
+    session.realInputAside = true;
+    // As a snapshot would: the game's own input of the frame before becomes the previous one.
+    std::memcpy(KeyPrev, session.keysDown, sizeof KeyPrev);
+    PadPrev = static_cast<int>(session.pad);
+    std::memcpy(PadBindings, session.replay.padBindings, sizeof PadBindings);
+    KeyBindings = session.replay.keyBindings;
+    return TakeFrame();
+}
+
+void LeaveWatchedFrame() {
+    if (!session.realInputAside) return;
+    const RealInput& real = session.realInput;
+    std::memcpy(KeyNow, real.keyNow, sizeof KeyNow);
+    std::memcpy(KeyPrev, real.keyPrev, sizeof KeyPrev);
+    PadNow = real.padNow;
+    PadPrev = real.padPrev;
+    std::memcpy(PadBindings, real.padBindings, sizeof PadBindings);
+    KeyBindings = real.keyBindings;
+    session.realInputAside = false;
+}
+
+WatchedRun WatchingNow() {
+    WatchedRun run;
+    run.frame = session.frame;
+    run.frames = session.replay.outcome.frameCount;
+    run.over = session.ended;
+    run.diverged = session.divergedAt != 0;
+    return run;
+}
+
 void StopPlayback() {
     if (Playing()) session.stopped = true;
 }
 
 PlaybackReport FinishPlayback() {
+    LeaveWatchedFrame();
     PlaybackReport report;
     report.framesPlayed = session.frame;
     report.stopped = session.stopped;

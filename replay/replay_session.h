@@ -12,6 +12,8 @@
 
 #include "replay/replay.h"
 
+class Scenes;
+
 // While on, every game that begins is recorded and saved into the per-user "replays" folder when it ends. The
 // program turns it on for the game itself; tests and tools that host games without it record nothing.
 void RecordGames(bool on);
@@ -36,6 +38,25 @@ struct PlaybackReport {
 // first frame that differs (a check); otherwise it plays on to its end and reports the first divergence then.
 // Each stage it clears is printed to stdout as "stage N: T s".
 void StartPlayback(Replay&& replay, bool stopAtDivergence);
+// The game a replay plays in: a game or a practice at its first stage, made as the title or the practice menu
+// makes it, so that it ends where the recorded one ended.
+Scenes* MakeGameOfReplay(int stage, bool practice);
+// Watching a replay inside the running game (replay_viewer.h): the next game that begins plays `replay`, but
+// only when the viewer has it take a frame; the real input is never the game's. Ended by FinishPlayback.
+void StartWatching(Replay&& replay);
+// Puts the recorded input of the watched game's next frame, and the recording's bindings, in place of the real
+// input and the player's bindings, for the game's update (and its draw) to read; false, with nothing to play,
+// when the run has no more frames. LeaveWatchedFrame puts the real ones back, as it must after every call.
+bool TakeWatchedFrame();
+void LeaveWatchedFrame();
+struct WatchedRun {
+    uint32_t frame = 0;   // frames the game has taken
+    uint32_t frames = 0;  // frames the replay holds
+    bool over = false;    // the game has ended
+    bool diverged = false;
+};
+WatchedRun WatchingNow();
+
 // The replay being played stops at the next frame's input, as Escape stops a watched one (reported as stopped).
 void StopPlayback();
 // Ends the playback and reports it.

@@ -78,6 +78,10 @@ constexpr int PausePadBit = 0x10 << 9;
 // The pad bit that goes back (from a screen that has a back, and gives up a paused game): Back / Select (button
 // 13 on the key configuration).
 constexpr int GiveUpPadBit = 0x10 << 8;
+// The pad's shoulder buttons, LB and RB (buttons 9 and 11 on the key configuration), which page lists and step
+// stages back and forth in a watched replay whatever the bindings (they choose the evolution by default too).
+constexpr int LeftShoulderPadBit = 0x10 << 4;
+constexpr int RightShoulderPadBit = 0x10 << 6;
 // Start and Back keep their meaning whatever the bindings: the key configuration binds no action to them.
 bool IsFixedPadButton(int binding);
 // Escape or the pad's Back newly pressed: the way back from any screen that has one.

@@ -30,8 +30,13 @@ Scenes* MakeKeyConScene();
 Scenes* MakeGameOverScene();
 // menus/result_scene.cpp: the three stages' times in frames and the final form's character value.
 Scenes* MakeResultScene(int stage1Frames, int stage2Frames, int stage3Frames, int characterValue);
-// menus/rank_scene.cpp: the ranking table as the title shows it.
-Scenes* MakeRankingScene();
+// menus/rank_scene.cpp: the ranking table as the title shows it, row `chosenRow` chosen for watching its run.
+Scenes* MakeRankingScene(int chosenRow = 0);
+// replay/ranking_row_watch.cpp: whether the run of the ranking row `name` in `frames` is kept in the replays.
+bool RankingRowHasReplay(const char* name, int frames);
+// replay/ranking_row_watch.cpp: watching that run, then back to the ranking table on row `row`; null when the run
+// is not kept or cannot be watched.
+Scenes* MakeWatchRankingRowScene(const char* name, int frames, int row);
 // menus/rank_scene.cpp: the name entry for a game that finished in totalFrames, then the table.
 Scenes* MakeNameEntryScene(int totalFrames, int characterValue);
 // Has the results' picture and drum roll decoded in the background, a few seconds before MakeResultScene, so

@@ -488,6 +488,24 @@ TEST_F(SoundTest, PullingSilenceAndBadArguments) {
     EXPECT_EQ(SndPullSamples(out, -1), -1);
 }
 
+// A silenced mixer gives silence but its plays go on: heard again, a sound is where it would have been, whether
+// it is whole or streamed. The kit's end makes it heard for the next start.
+TEST_P(SoundPlayTest, SilencedPlaysAdvanceUnheard) {
+    const int sound = Load("sound/ramp.wav", StereoWav(Ramp(1000)));
+    SndPlay(sound, SndPlayOnce, 1);
+    EXPECT_EQ(LeftOf(Pull(100)).front(), 1);
+    SndSilence(1);
+    EXPECT_EQ(Pull(200), std::vector<int16_t>(400, 0));
+    SndSilence(0);
+    EXPECT_EQ(LeftOf(Pull(1)).front(), 301) << "the play went on while unheard";
+    SndSilence(1);
+    SoundStop();
+    SoundStart();
+    const int again = Load("sound/ramp2.wav", StereoWav(Ramp(1000)));
+    SndPlay(again, SndPlayOnce, 1);
+    EXPECT_EQ(LeftOf(Pull(1)).front(), 1) << "a new kit is heard";
+}
+
 // The first frame where two pulls differ, or -1.
 long FirstDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
     if (a.size() != b.size()) return 0;

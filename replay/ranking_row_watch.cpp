@@ -1,0 +1,41 @@
+// The ranking table's rows watched again: a row's run is kept in the replays under a name that carries the row's
+// name and total frames (replay_store.h), as long as the row stands.
+
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "replay/replay_listing.h"
+#include "replay/replay_playback.h"
+#include "replay/replay_viewer.h"
+#include "scene_services/scene_makers.h"
+
+namespace {
+
+// The newest replay that carries the row, should two runs of one name have taken the same time.
+std::optional<ListedReplay> ReplayOfRow(const char* name, int frames) {
+    for (ListedReplay& listed : ListReplays()) {
+        if (listed.name && listed.name->ranking && listed.name->ranking->name == name &&
+            listed.name->ranking->frames == frames) {
+            return std::move(listed);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool RankingRowHasReplay(const char* name, int frames) { return ReplayOfRow(name, frames).has_value(); }
+
+Scenes* MakeWatchRankingRowScene(const char* name, int frames, int row) {
+    const std::optional<ListedReplay> listed = ReplayOfRow(name, frames);
+    if (!listed) return nullptr;
+    Replay replay;
+    try {
+        if (!ReadReplay(ListedReplayPath(*listed), replay).empty()) return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return new ReplayViewerScene(std::move(replay), [row] { return MakeRankingScene(row); });
+}
