@@ -59,7 +59,8 @@ void GameActScene::UpdateClearSequence() {
 // attack ends the game in the game-over screen.
 Scenes* GameActScene::HandOver() {
     if (practice && allCleared) return MakePracticeSceneAfterRun(stageIndex, PracticeEnd::Cleared, bossTimer);
-    if (practice && gameOver) return MakePracticeSceneAfterRun(stageIndex, PracticeEnd::Lost, 0);
+    // A lost practice shows how long the stage lasted: its frames from the start.
+    if (practice && gameOver) return MakePracticeSceneAfterRun(stageIndex, PracticeEnd::Lost, frameCounter);
     if (allCleared) {
         return MakeResultScene(stageFrames[0], stageFrames[1], stageFrames[2], CharacterValue(player->form));
     }

@@ -27,7 +27,7 @@ constexpr const char* BestFormat = TrLater("ベスト %s");
 constexpr const char* NoBestText = "--.--";
 constexpr const char* ClearedFormat = TrLater("ステージ%d クリア %s");
 constexpr const char* NewBestFormat = TrLater("ステージ%d クリア %s ベスト更新！");
-constexpr const char* LostFormat = TrLater("ステージ%d 失敗");
+constexpr const char* LostFormat = TrLater("ステージ%d 失敗 %s");
 
 int Black() { return GfxColor(0, 0, 0); }
 
@@ -88,7 +88,7 @@ void PracticeScene::DrawRun() const {
                           StageTimeText(runFrames).c_str());
             break;
         case PracticeEnd::Lost:
-            std::snprintf(text, sizeof text, Tr(LostFormat), runStage);
+            std::snprintf(text, sizeof text, Tr(LostFormat), runStage, StageTimeText(runFrames).c_str());
             break;
         case PracticeEnd::GivenUp:
             return;

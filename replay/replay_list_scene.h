@@ -39,6 +39,7 @@ public:
     const std::string& Refusal() const { return refusal_; }
     std::string RowText(size_t index) const { return ReplayRowText(listed_[index], summaries_->Get(index)); }
     void WaitUntilAllRead() const { summaries_->WaitUntilAllRead(); }
+    const VideoExportPanel& ExportPanel() const { return exportPanel_; }
 
 private:
     void MoveCursor(int rows);

@@ -234,7 +234,8 @@ void CompareOutcome(const ReplayOutcome& played) {
     } else if (played.ending != recorded.ending || played.lives != recorded.lives || played.form != recorded.form ||
                played.cleared.size() != recorded.cleared.size()) {
         Diverge(played.frameCount,
-                "it ends " + ReplayOutcomeText(played) + ", recorded " + ReplayOutcomeText(recorded));
+                "it ends " + ReplayOutcomeText(played, session.replay.practice) + ", recorded " +
+                    ReplayOutcomeText(recorded, session.replay.practice));
     } else if (played.endDigest != recorded.endDigest) {
         Diverge(played.frameCount, "the play state at the end differs");
     }
@@ -354,11 +355,14 @@ ReplayWatcher Watcher;
 
 }  // namespace
 
-std::string ReplayOutcomeText(const ReplayOutcome& outcome) {
+std::string ReplayOutcomeText(const ReplayOutcome& outcome, bool practice) {
     static const char* const EndingTexts[] = {"window closed", "left with Escape", "game over", "all stages cleared"};
+    // A practice plays one stage: its clear and its last life end it.
+    static const char* const PracticeEndingTexts[] = {"practice: window closed", "practice: left with Escape",
+                                                      "practice: lost", "practice: stage cleared"};
     char text[160];
     std::snprintf(text, sizeof text, "%s after %u frames (%s), lives %d, form %d",
-                  EndingTexts[static_cast<int>(outcome.ending)], outcome.frameCount,
+                  (practice ? PracticeEndingTexts : EndingTexts)[static_cast<int>(outcome.ending)], outcome.frameCount,
                   StageTimeText(static_cast<int>(outcome.frameCount)).c_str(), outcome.lives, outcome.form);
     return text;
 }
@@ -472,7 +476,7 @@ PlaybackReport FinishPlayback() {
                           std::to_string(session.replay.outcome.frameCount);
     } else {
         report.reproduced = true;
-        report.lastLine = ReplayOutcomeText(session.replay.outcome) + ": reproduced";
+        report.lastLine = ReplayOutcomeText(session.replay.outcome, session.replay.practice) + ": reproduced";
     }
     session = Session{};
     return report;

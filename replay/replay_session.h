@@ -24,7 +24,8 @@ std::vector<ReplayDataFile> PlayDataDigests();
 std::string DataFilesDiffer(const Replay& replay);
 
 // An outcome in one line: "game over after 1172 frames (19.53 s), lives 0, form 0".
-std::string ReplayOutcomeText(const ReplayOutcome& outcome);
+// A practice's says so: "practice: lost after 600 frames (10.00 s), lives 0, form 0".
+std::string ReplayOutcomeText(const ReplayOutcome& outcome, bool practice);
 
 // How a played-back replay went.
 struct PlaybackReport {

@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* VideoSubfolder = "Floeward";
 constexpr const char* MenuVideoEnding = ".webm";
+std::string GivenVideoProgram;
+
 // The export's exit codes that leave a video: reproduced, or parted from its recorded game.
 bool LeftAVideo(int exitCode) { return exitCode == ReplayReproduces || exitCode == ReplayDiverges; }
 
@@ -71,11 +73,14 @@ void VideoExportJob::Cancel() {
     process_.Stop();
 }
 
-std::string ThisProgram() {
+std::string VideoProgram() {
+    if (!GivenVideoProgram.empty()) return GivenVideoProgram;
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     return error ? std::string() : self.string();
 }
+
+void UseVideoProgram(const std::string& program) { GivenVideoProgram = program; }
 
 std::string VideoPathFor(const std::string& replayPath) {
     const fs::path folder = fs::path(VideosFolder()) / VideoSubfolder;

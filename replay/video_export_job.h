@@ -41,8 +41,9 @@ private:
     bool cancelling_ = false;
 };
 
-// This program's path, for a job to run it again.
-std::string ThisProgram();
+// The program the menus run to make a video: this one, unless another is given (a test names the game's).
+std::string VideoProgram();
+void UseVideoProgram(const std::string& program);
 // Where the menus put a replay's video: Floeward/ in the player's videos folder, named as the replay with the
 // ending .webm ("20261215-213005-1.webm"), with "-2", "-3", ... before the ending when the name is taken.
 std::string VideoPathFor(const std::string& replayPath);

@@ -39,7 +39,7 @@ VideoExportPanel::~VideoExportPanel() {
 
 void VideoExportPanel::Begin(const std::string& replayPath) {
     job_.emplace();
-    job_->Start(ThisProgram(), replayPath, VideoPathFor(replayPath));
+    job_->Start(VideoProgram(), replayPath, VideoPathFor(replayPath));
     shown_ = true;
 }
 

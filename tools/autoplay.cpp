@@ -336,7 +336,7 @@ int main(int argc, char** argv) {
         if (!DecodeReplay(bytes, replay).empty()) continue;
         std::ofstream(argv[2], std::ios::binary) << bytes;
         std::printf("%s: %zu bytes, from stage %d: %s; cleared:", argv[2], bytes.size(), replay.stage,
-                    ReplayOutcomeText(replay.outcome).c_str());
+                    ReplayOutcomeText(replay.outcome, replay.practice).c_str());
         for (const ReplayClearedStage& stage : replay.outcome.cleared) std::printf(" %d", stage.stage);
         std::printf("\n");
         status = 0;

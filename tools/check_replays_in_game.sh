@@ -54,11 +54,11 @@ fail() { echo "$1" >&2; exit 1; }
 
 sleep 2
 shot title
-# A short game: Start, a few steps and attacks, then Escape back to the title.
+# A game of about ten seconds: Start, steps and attacks, then Escape back to the title.
 press Return
 sleep 2
-xdotool keydown Right z; sleep 1; xdotool keyup Right z
-xdotool keydown Left z; sleep 1; xdotool keyup Left z
+xdotool keydown Right z; sleep 3; xdotool keyup Right z
+xdotool keydown Left z; sleep 3; xdotool keyup Left z
 press Escape
 wait_for_replays 1 20
 sleep 1
@@ -67,26 +67,31 @@ sleep 1
 press Down Down Return
 sleep 1
 shot replay_list
+# A second at 1x, then 4x for half a second (two seconds of the run), paused, three single frames, resumed,
+# sought back to stage 1's start, and left before the run's end.
 press Return
-sleep 2
+sleep 1
 shot watching_1x
 press Right Right
-sleep 1
+sleep 0.3
 press p
 sleep 0.5
 shot watching_paused_4x
 press n n n
 press p
 press 1
-sleep 2
+sleep 1
+shot watching_after_seek
 press Escape
 sleep 1
+shot replay_list_again
 press Escape
 sleep 1
 [[ $(replay_count) -eq 1 ]] || fail "watching left a replay: $(ls "$replays")"
 
-# Practice (second row), stage 2 (two rows below the training stage), played by not moving until it is lost.
-press Up Up Down Return
+# Practice (second row of a new title), stage 2 (two rows below the training stage), played by not moving until
+# it is lost.
+press Down Return
 sleep 1
 shot practice_menu
 press Down Down Return
@@ -96,7 +101,7 @@ shot practice_after_stage_2
 practice=$(ls -t "$replays"/*.flr | head -n 1)
 "$game" --replay "$practice" --check --data-dir "$repo" > "$work/check.log" 2>&1 ||
   fail "the practice's replay does not reproduce: $(cat "$work/check.log")"
-grep -q "practice" "$work/check.log" || fail "the replay is not marked as practice: $(cat "$work/check.log")"
+grep -q "practice: lost" "$work/check.log" || fail "the replay is not marked as practice: $(cat "$work/check.log")"
 
 # Back to the title and out by Exit (the last row, one step up from the first).
 press Escape

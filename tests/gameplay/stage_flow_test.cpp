@@ -262,7 +262,7 @@ TEST_F(StageFlowTest, APracticeEndsAtThePracticeMenuWhereAGameWouldGoOn) {
         {"stage 0 cleared", 0, Ending::Clear, PracticeEnd::Cleared, 2222},
         {"stage 1 cleared", 1, Ending::Clear, PracticeEnd::Cleared, 3333},
         {"stage 3 cleared", 3, Ending::Clear, PracticeEnd::Cleared, 4444},
-        {"the last life lost in stage 2", 2, Ending::LastLife, PracticeEnd::Lost, 0},
+        {"the last life lost in stage 2", 2, Ending::LastLife, PracticeEnd::Lost, 5555},
         {"Escape in stage 1", 1, Ending::Escape, PracticeEnd::GivenUp, 0},
     };
     for (const auto& c : cases) {
@@ -278,6 +278,7 @@ TEST_F(StageFlowTest, APracticeEndsAtThePracticeMenuWhereAGameWouldGoOn) {
                 next = Confirm();
                 break;
             case Ending::LastLife:
+                scene->frameCounter = c.frames - 1;  // the frame of the loss counts
                 penguins().hp = 1;
                 scene->Miss();
                 next = Frame();

@@ -163,7 +163,7 @@ TEST_F(PracticeSceneTest, TheMenuShowsTheBestsAndHowThePracticeEnded) {
         {Japanese, PracticeEnd::Cleared, 2400, {"ベスト 40.00 s", "ステージ2 クリア 40.00 s ベスト更新！", "ベスト --.--"},
          "ステージ2 失敗"},
         {English, PracticeEnd::Cleared, 6000, {"Best 50.00 s", "Stage 2 cleared in 100.00 s"}, "Stage 2 lost"},
-        {English, PracticeEnd::Lost, 0, {"Best 50.00 s", "Stage 2 lost"}, "Stage 2 cleared in"},
+        {English, PracticeEnd::Lost, 1230, {"Best 50.00 s", "Stage 2 lost after 20.50 s"}, "Stage 2 cleared in"},
         {Japanese, PracticeEnd::GivenUp, 0, {"ベスト 50.00 s", "練習"}, "ステージ2 失敗"},
     };
     for (const Case& c : cases) {

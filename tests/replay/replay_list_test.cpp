@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -26,6 +28,7 @@
 #include "replay/replay_session.h"
 #include "replay/replay_store.h"
 #include "replay/replay_viewer.h"
+#include "replay/video_export_job.h"
 #include "scene_services/input.h"
 #include "scene_services/scene_makers.h"
 #include "tests/support/input_snapshot.h"
@@ -36,6 +39,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+namespace fs = std::filesystem;
 
 // Noon of 2026-12-17, local time, and `seconds` after.
 std::time_t Moment(int seconds) {
@@ -193,6 +197,46 @@ TEST_F(ReplayListTest, ConfirmWatchesAndEscapeComesBackToTheSameRow) {
         EXPECT_EQ(listAgain->Cursor(), 13);
         EXPECT_EQ(listAgain->Page(), 1);
     }
+}
+
+// The evolve key (C) or its pad button makes the chosen replay into a video, the list staying while the panel is
+// up: a damaged one is refused in the refusal's line; Escape stops an export under way and leaves no file, and
+// only a second Escape, once the panel is closed, leaves the list.
+TEST_F(ReplayListTest, TheChosenReplayIsMadeIntoAVideoAndTheExportCanBeStopped) {
+    UseGameFilesFolder(FLOEWARD_SOURCE_DIR);
+    UseVideoProgram(FLOEWARD_PROGRAM);
+    PutReplay(NameOf(0), "gameover.flr");
+    PutReplay(NameOf(10), "gameover.flr", true);
+    ReplayListScene list;
+    list.WaitUntilAllRead();
+    EXPECT_EQ(Frame(list, {'C'}), nullptr);
+    EXPECT_THAT(list.Refusal(), HasSubstr("damaged (wrong checksum)"));
+    EXPECT_FALSE(list.ExportPanel().Shown());
+
+    Frame(list, {VK_DOWN});
+    EXPECT_EQ(Frame(list, {}, DefaultPadBindings[ActionEvolve]), nullptr);
+    ASSERT_TRUE(list.ExportPanel().Shown());
+    // The export works in a process of its own: the list's frames leave it the time it takes.
+    const auto frameAWhile = [&] {
+        Frame(list);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    while (list.ExportPanel().Job().State() == VideoExportState::Running && list.ExportPanel().Job().Done() == 0) {
+        frameAWhile();
+    }
+    ASSERT_EQ(list.ExportPanel().Job().State(), VideoExportState::Running) << list.ExportPanel().Job().Problem();
+    EXPECT_EQ(Frame(list, {VK_ESCAPE}), nullptr);
+    while (list.ExportPanel().Job().State() == VideoExportState::Running) frameAWhile();
+    EXPECT_EQ(list.ExportPanel().Job().State(), VideoExportState::Cancelled);
+    EXPECT_TRUE(list.ExportPanel().Shown()) << "what came of it stays until closed";
+    const fs::path videos = fs::path(list.ExportPanel().Job().VideoPath()).parent_path();
+    EXPECT_TRUE(fs::is_empty(videos));
+
+    EXPECT_EQ(Frame(list, {VK_ESCAPE}), nullptr);
+    EXPECT_FALSE(list.ExportPanel().Shown());
+    EXPECT_TRUE(IsTitleScene(Frame(list, {VK_ESCAPE}).get()));
+    UseVideoProgram("");
+    UseGameFilesFolder("");
 }
 
 // No replays yet: one line says so, and the way back is all the keys there are.

@@ -278,11 +278,12 @@ TEST(PracticeReplay, APracticeIsRecordedAsOneAndReproduces) {
 
     const Played played = Check(recorded);
     EXPECT_EQ(played.code, ReplayReproduces) << played.out;
-    EXPECT_THAT(played.out, HasSubstr("left with Escape after 63 frames"));
+    EXPECT_THAT(played.out, HasSubstr("practice: left with Escape after 63 frames"));
 }
 
 // The committed practice (tools/autoplay.cpp's "practice") clears stage 0 once and ends at the practice menu:
-// its one stage cleared is all its stages cleared, and the check prints the stage's time.
+// its one stage cleared is all its stages cleared, and the check prints the stage's time and says it was a
+// practice.
 TEST(PracticeReplay, TheCommittedPracticeClearsItsStage) {
     TempFolder folder;
     folder.CopyFromSource("data");
@@ -296,7 +297,8 @@ TEST(PracticeReplay, TheCommittedPracticeClearsItsStage) {
 
     const Played played = Check(path);
     EXPECT_EQ(played.code, ReplayReproduces) << played.out;
-    EXPECT_THAT(played.out, MatchesRegex("stage 0: [0-9]+\\.[0-9][0-9] s\n.*: reproduced\n"));
+    EXPECT_THAT(played.out,
+                MatchesRegex("stage 0: [0-9]+\\.[0-9][0-9] s\npractice: stage cleared after .*: reproduced\n"));
     EXPECT_FALSE(fs::exists(folder.Path() / UserFile(PracticeTimesName))) << "a replay keeps the player's bests";
 }
 
