@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Replays and practice played for real: the game under a private X server (Xvfb) with keys sent by xdotool.
-# A short game is played and left; it is found in the replay list, watched at 1x and 4x, paused, stepped a frame,
-# sought back to stage 1 and left; a practice of stage 2 is played until it is lost and ends in the practice
-# menu; the game is left by Exit. Checked: the game's replay and the practice's (marked as practice, stage 2) are
-# the only files in the replay folder, watching wrote none, and the ranking file is byte for byte what it was.
+# A short game is played and left; it is found in the replay list, its video begun and stopped, watched at 1x
+# and 4x, paused, stepped a frame, sought back to stage 1 and left; a practice of stage 2 is played until it is
+# lost and ends in the practice menu; the game is left by Exit. Checked: the game's replay and the practice's
+# (marked as practice, stage 2) are the only files in the replay folder, watching wrote none, the stopped export
+# left no video, and the ranking file is byte for byte what it was.
 # F12 keeps a picture of each screen on the way in $SHOTS (when set) for a reader to look at.
 # Usage: tools/check_replays_in_game.sh <game program> [--lang ja|en]. Exits 77 (skipped) without the X tools.
 set -euo pipefail
@@ -67,6 +68,15 @@ sleep 1
 press Down Down Return
 sleep 1
 shot replay_list
+# Its video begun from the list (C), stopped with Escape, and the box closed with a second Escape: no file left.
+press c
+sleep 1.5
+shot video_export
+press Escape
+sleep 1
+shot video_export_stopped
+press Escape
+[[ -z "$(find "$HOME/Videos" -type f 2>/dev/null)" ]] || fail "a stopped export left a file: $(find "$HOME/Videos" -type f)"
 # A second at 1x, then 4x for half a second (two seconds of the run), paused, three single frames, resumed,
 # sought back to stage 1's start, and left before the run's end.
 press Return
