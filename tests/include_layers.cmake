@@ -6,6 +6,7 @@
 #   app/
 #   replay/                the only code that includes FFmpeg (a replay's video)
 #   entry/
+#   server/                floeward-server, beside entry/: it may use replay/ and below, and nothing includes it
 # A floor includes its own folder and the floors below it. Of the platform, the floors above see only kit/kit.h
 # and os/'s public headers: kit's other headers are kit's own, os/sdl_window.h is shared by os/ and kit/ alone,
 # os/os_local.h is os/'s own. A quoted include names its folder and never climbs out of it with "..".
@@ -13,7 +14,7 @@
 
 cmake_minimum_required(VERSION 3.20)
 
-set(FLOORS os kit units scene_services gameplay menus app replay entry)
+set(FLOORS os kit units scene_services gameplay menus app replay entry server)
 set(ALLOWED_os os)
 set(ALLOWED_kit kit os)
 set(ALLOWED_units units kit os)
@@ -23,6 +24,7 @@ set(ALLOWED_menus menus scene_services units kit os)
 set(ALLOWED_app app gameplay menus scene_services units kit os)
 set(ALLOWED_replay replay app gameplay menus scene_services units kit os)
 set(ALLOWED_entry entry replay app gameplay menus scene_services units kit os)
+set(ALLOWED_server server replay app gameplay menus scene_services units kit os)
 set(PLATFORM_FOLDERS os kit)
 # The libraries only the platform may name.
 set(PLATFORM_LIBRARY_PATTERN "^(SDL|png\\.h|vorbis/|ogg/|mpg123|ft2build|freetype|fontconfig/|pixman|iconv\\.h|libintl\\.h)")

@@ -27,6 +27,9 @@ set(CASES
   "replay/probe.cpp|#include <libavformat/avformat.h>|ok"
   "kit/sub/probe.cpp|#include \"os/sdl_window.h\"|ok"
   "replay/sub/probe.cpp|#include \"app/app.h\"|ok"
+  "replay/probe.cpp|#include \"server/store.h\"|fault"
+  "server/sub/probe.cpp|#include <SDL.h>|fault"
+  "server/probe.cpp|#include \"replay/replay.h\"|ok"
 )
 
 set(failures "")

@@ -11,6 +11,8 @@ play_packages=(
   gettext  # msgfmt builds the texts' catalogues
   # A replay's video (--video): FFmpeg's libraries, linked into the game.
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+  # The world ranking server (floeward-server), built by default: HTTP, JSON, its database, digests.
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev
 )
 # libvorbis-dev, above, also brings vorbisenc, which the sound tests encode their fixtures with.
 test_packages=(

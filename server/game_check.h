@@ -1,0 +1,33 @@
+#pragma once
+// The game's own verdict on a replay: `floeward --replay FILE --check` run in a child process, never in the
+// server's. The child gets limits before it runs the game (CPU seconds, address space, file size, no core file),
+// a scratch folder for HOME and the XDG folders, the dummy video and audio drivers and nothing else of the
+// server's environment; past the wall-clock timeout it is killed.
+
+#include <string>
+
+struct GameCheckSettings {
+    std::string game;      // the floeward executable
+    std::string gameData;  // passed as --data-dir when not empty (a build tree's game finds no files of its own)
+    int cpuSeconds = 120;
+    int wallSeconds = 180;
+    long addressSpaceMiB = 2048;  // 0: no limit (a sanitizers' build reserves far more than it uses)
+    long fileSizeMiB = 1;
+};
+
+enum class GameCheckResult {
+    Reproduces,  // exit 0
+    Diverges,    // exit 1
+    Unusable,    // exit 2: another format version, other game data, ...
+    Failed,      // any other exit, a signal, the timeout, or the child could not start
+};
+
+struct GameCheckOutcome {
+    GameCheckResult result = GameCheckResult::Failed;
+    std::string lastLine;  // the last line the game printed (stdout and stderr together), printable ASCII
+};
+
+// Writes `bytes` to a private file in a fresh scratch folder below `scratchParent`, checks it and removes the
+// folder.
+GameCheckOutcome CheckReplayInGame(const GameCheckSettings& settings, const std::string& bytes,
+                                   const std::string& scratchParent);

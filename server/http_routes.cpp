@@ -1,0 +1,153 @@
+#include "server/http_routes.h"
+
+#include <httplib.h>
+#include <sodium.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "replay/replay.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* JsonType = "application/json";
+
+void SendJson(httplib::Response& response, int status, const json& body) {
+    response.status = status;
+    response.set_content(body.dump(), JsonType);
+}
+
+void SendError(httplib::Response& response, int status, const std::string& why) {
+    SendJson(response, status, {{"error", why}});
+}
+
+std::string RunDigest(const std::string& bytes) {
+    unsigned char digest[crypto_generichash_BYTES];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                       nullptr, 0);
+    char hex[2 * sizeof digest + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return hex;
+}
+
+// The replay carries no name: the ranking's three letters come with the request.
+bool IsRankingName(const std::string& name) {
+    if (name.size() != 3) return false;
+    for (const char letter : name) {
+        if (letter < 'A' || letter > 'Z') return false;
+    }
+    return true;
+}
+
+std::optional<int64_t> ParseNumber(const std::string& text) {
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+    return value;
+}
+
+json Nullable(const std::optional<int>& value) { return value ? json(*value) : json(nullptr); }
+
+json RunJson(const RunRecord& run) {
+    json stages = json::array();
+    for (const auto& frames : run.stageFrames) stages.push_back(Nullable(frames));
+    return {{"id", run.id},
+            {"status", RunStatusName(run.status)},
+            {"reason", run.reason.empty() ? json(nullptr) : json(run.reason)},
+            {"name", run.name},
+            {"stage_frames", stages},
+            {"total_frames", Nullable(run.totalFrames)},
+            {"submitted", run.submitted},
+            {"verified", run.verified ? json(*run.verified) : json(nullptr)}};
+}
+
+std::string ClientAddress(const httplib::Request& request, const std::string& addressHeader) {
+    const bool fromProxy = request.remote_addr == "127.0.0.1" || request.remote_addr == "::1";
+    if (addressHeader.empty() || !fromProxy || !request.has_header(addressHeader.c_str())) return request.remote_addr;
+    return request.get_header_value(addressHeader.c_str());
+}
+
+void PostRun(const httplib::Request& request, httplib::Response& response, RunStore& store, RateLimit& postLimit,
+             const std::string& addressHeader, const std::function<void()>& runSent) {
+    if (!postLimit.Allow(ClientAddress(request, addressHeader))) return SendError(response, 429, "too many runs sent; wait a minute");
+    if (request.body.size() > MostRunBytes) return SendError(response, 413, "a run is at most 256 KiB");
+    const std::string name = request.get_param_value("name");
+    if (!IsRankingName(name)) return SendError(response, 400, "the name must be three letters A-Z");
+    Replay replay;
+    if (const std::string why = DecodeReplay(request.body, replay); !why.empty()) {
+        return SendError(response, 400, why);
+    }
+    const SubmittedRun run = store.Submit({RunDigest(request.body), request.body, name, IsoTime(UnixNow())});
+    SendJson(response, 202, {{"id", run.id}, {"status", RunStatusName(run.status)}});
+    if (run.status == RunStatus::Pending) runSent();
+}
+
+void GetRanking(const httplib::Request& request, httplib::Response& response, RunStore& store) {
+    int64_t limit = DefaultRankingLimit;
+    int64_t offset = 0;
+    if (request.has_param("limit")) {
+        const auto value = ParseNumber(request.get_param_value("limit"));
+        if (!value || *value < 1 || *value > MostRankingLimit) {
+            return SendError(response, 400, "limit is a number from 1 to 100");
+        }
+        limit = *value;
+    }
+    if (request.has_param("offset")) {
+        const auto value = ParseNumber(request.get_param_value("offset"));
+        if (!value || *value > INT32_MAX) return SendError(response, 400, "offset is a number from 0");
+        offset = *value;
+    }
+    const RankingPage page = store.Ranking(static_cast<int>(limit), static_cast<int>(offset));
+    json rows = json::array();
+    for (const RankingRow& row : page.rows) {
+        rows.push_back({{"rank", row.rank},
+                        {"id", row.id},
+                        {"name", row.name},
+                        {"stage_frames", row.stageFrames},
+                        {"total_frames", row.totalFrames}});
+    }
+    SendJson(response, 200, {{"rows", rows}, {"total", page.total}});
+}
+
+}  // namespace
+
+void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const std::string& addressHeader,
+               std::function<void()> runSent) {
+    // httplib answers 413 itself past this size, before the body is read.
+    server.set_payload_max_length(MostRunBytes);
+    server.Post("/api/runs", [&store, &postLimit, addressHeader, runSent](const httplib::Request& request,
+                                                                          httplib::Response& response) {
+        PostRun(request, response, store, postLimit, addressHeader, runSent);
+    });
+    server.Get(R"(/api/runs/(\d+))", [&store](const httplib::Request& request, httplib::Response& response) {
+        const auto id = ParseNumber(request.matches[1]);
+        const auto run = id ? store.Find(*id) : std::nullopt;
+        if (!run) return SendError(response, 404, "no such run");
+        SendJson(response, 200, RunJson(*run));
+    });
+    server.Get("/api/ranking", [&store](const httplib::Request& request, httplib::Response& response) {
+        GetRanking(request, response, store);
+    });
+    server.Get(R"(/runs/(\d+)\.flr)", [&store](const httplib::Request& request, httplib::Response& response) {
+        const auto id = ParseNumber(request.matches[1]);
+        const auto bytes = id ? store.Bytes(*id) : std::nullopt;
+        if (!bytes) return SendError(response, 404, "no such run");
+        response.set_content(*bytes, "application/octet-stream");
+    });
+    server.Get("/healthz", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("ok", "text/plain");
+    });
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& what) {
+            std::fprintf(stderr, "floeward-server: %s\n", what.what());
+        } catch (...) {
+        }
+        SendError(response, 500, "the server failed");
+    });
+}

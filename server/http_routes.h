@@ -1,0 +1,31 @@
+#pragma once
+// The world ranking's HTTP API:
+//   POST /api/runs?name=ABC   a replay (.flr, at most MostRunBytes) -> 202 {"id", "status"}; the same bytes again
+//                             answer with the first run; 400 {"error"} for bytes the game's reader refuses or a
+//                             bad name, 413 past the size, 429 past the address's rate
+//   GET /api/runs/ID          the run -> {"id", "status", "reason", "name", "stage_frames", "total_frames",
+//                             "submitted", "verified"} (null where unknown), 404 for none
+//   GET /api/ranking?limit=N&offset=M   verified whole games, fastest first -> {"rows": [...], "total"}
+//   GET /runs/ID.flr          the replay's bytes
+//   GET /healthz              "ok"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "server/rate_limit.h"
+#include "server/store.h"
+
+namespace httplib {
+class Server;
+}
+
+constexpr size_t MostRunBytes = 256 * 1024;
+constexpr int DefaultRankingLimit = 10;
+constexpr int MostRankingLimit = 100;
+
+// `runSent` is called after a new run is stored (the workers are woken). Behind a reverse proxy on this machine
+// every request comes from the loopback address: `addressHeader` ("X-Real-IP"), when not empty, names the header
+// in which the proxy gives the client's address, believed only from the loopback.
+void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const std::string& addressHeader,
+               std::function<void()> runSent);

@@ -1,0 +1,43 @@
+#pragma once
+// floeward-server put together: the store, the HTTP routes on a listening socket and the verification workers.
+
+#include <memory>
+#include <string>
+
+#include "server/rate_limit.h"
+#include "server/store.h"
+#include "server/verify_workers.h"
+
+namespace httplib {
+class Server;
+}
+
+struct ServerSettings {
+    std::string host = "127.0.0.1";
+    int port = 8470;  // 0: any free port (Port() gives it)
+    std::string database;  // the SQLite file
+    int postsPerMinute = 30;  // runs one address may send a minute
+    std::string addressHeader;  // the header a reverse proxy gives the client's address in (see AddRoutes)
+    VerifySettings verify;
+};
+
+class RankingServer {
+public:
+    // Opens the store and binds the socket; throws std::runtime_error (with why) when either fails.
+    explicit RankingServer(const ServerSettings& settings);
+    ~RankingServer();
+    RankingServer(const RankingServer&) = delete;
+    RankingServer& operator=(const RankingServer&) = delete;
+
+    int Port() const { return port_; }
+    // Serves until Stop() (called from any thread); Serve() has returned before the server is destroyed.
+    void Serve();
+    void Stop();
+
+private:
+    std::unique_ptr<RunStore> store_;
+    std::unique_ptr<RateLimit> postLimit_;
+    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<VerifyWorkers> workers_;
+    int port_ = 0;
+};

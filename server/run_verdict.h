@@ -1,0 +1,12 @@
+#pragma once
+// What the game's check of a run means for the ranking. A run that reproduces is verified with the stages' frames
+// its replay recorded (the check has just proven them: it compares every cleared stage's frames and the end).
+// Only a whole game, started at stage 1, not a practice, left with every stage cleared, is ranked; any other run
+// that reproduces is verified with the reason "not a whole game" and no total.
+
+#include <string>
+
+#include "server/game_check.h"
+#include "server/store.h"
+
+RunVerdict VerdictOnCheck(const GameCheckOutcome& check, const std::string& bytes, const std::string& now);

@@ -1,0 +1,21 @@
+#pragma once
+// floeward-server's command line:
+//   --listen HOST:PORT      where to listen (127.0.0.1:8470); behind a reverse proxy for TLS in production
+//   --db sqlite:PATH        the database ($XDG_STATE_HOME/floeward-server/runs.sqlite)
+//   --workers N             verification workers (1)
+//   --game PATH             the game that checks runs (the floeward beside the server, else on PATH)
+//   --game-data DIR         the game's files, for a game that does not find its own (a build tree's)
+//   --posts-per-minute N    runs one address may send a minute (30)
+//   --address-header NAME   behind a reverse proxy: the header holding the client's address (X-Real-IP)
+//   --check-seconds N       a check's CPU time; its wall-clock timeout is half as long again (120)
+//   --check-memory MIB      a check's address space, 0 for no limit (2048)
+
+#include <cstdio>
+#include <string>
+
+#include "server/ranking_server.h"
+
+// What to do after parsing: serve, or end the program with this code (--help: 0, a bad command line: 2).
+constexpr int ServeRuns = -1;
+
+int ParseServerOptions(int argc, char** argv, ServerSettings& settings, FILE* out, FILE* err);

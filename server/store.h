@@ -1,0 +1,91 @@
+#pragma once
+// Where the world ranking keeps its runs: one interface, so that a database for more than one machine can stand
+// beside the SQLite one. Every run is a replay sent by a player, known by the digest of its bytes, waiting for a
+// verification worker (pending), then verified or rejected.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class RunStatus { Pending, Verified, Rejected };
+
+// "pending", "verified", "rejected": as the database and the API write them.
+const char* RunStatusName(RunStatus status);
+
+constexpr int RankedStageCount = 3;
+
+struct RunRecord {
+    int64_t id = 0;
+    RunStatus status = RunStatus::Pending;
+    std::string reason;  // why it was rejected, or why a verified run is not ranked; "" otherwise
+    std::string name;    // the ranking name, three letters A-Z
+    // Each stage's frames (stages 1, 2, 3) for the stages the verified run cleared.
+    std::array<std::optional<int>, RankedStageCount> stageFrames;
+    // The ranked time: only a verified whole game (all three stages cleared) has one.
+    std::optional<int> totalFrames;
+    std::string submitted;  // UTC ISO 8601
+    std::optional<std::string> verified;
+};
+
+struct NewRun {
+    std::string digest;  // of the bytes, hex; the same bytes sent again find the first run
+    std::string bytes;
+    std::string name;
+    std::string submitted;
+};
+
+struct SubmittedRun {
+    int64_t id = 0;
+    RunStatus status = RunStatus::Pending;
+};
+
+// A pending run a worker has taken until `expires`: another worker takes it again after that.
+struct ClaimedRun {
+    int64_t id = 0;
+    std::string bytes;
+};
+
+struct RunVerdict {
+    RunStatus status = RunStatus::Rejected;  // Verified or Rejected
+    std::string reason;
+    std::array<std::optional<int>, RankedStageCount> stageFrames;
+    std::optional<int> totalFrames;
+    std::string verified;  // UTC ISO 8601
+};
+
+struct RankingRow {
+    int rank = 0;
+    int64_t id = 0;
+    std::string name;
+    std::array<int, RankedStageCount> stageFrames{};
+    int totalFrames = 0;
+};
+
+struct RankingPage {
+    std::vector<RankingRow> rows;
+    int64_t total = 0;  // ranked runs in all
+};
+
+// Safe to call from several threads at once. Times given as `now` are Unix seconds.
+class RunStore {
+public:
+    virtual ~RunStore() = default;
+    // Adds a pending run, or finds the run with the same digest.
+    virtual SubmittedRun Submit(const NewRun& run) = 0;
+    virtual std::optional<RunRecord> Find(int64_t id) = 0;
+    virtual std::optional<std::string> Bytes(int64_t id) = 0;
+    // Verified whole games, fastest total first, the earlier submitted first on equal totals.
+    virtual RankingPage Ranking(int limit, int offset) = 0;
+    // Takes the oldest pending run nobody holds (or whose holder's claim has expired) for `worker` until
+    // now + claimSeconds. Two workers, even of two servers on one database, never hold the same run.
+    virtual std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) = 0;
+    // Records the verdict on a run `worker` holds; false when the claim was lost to another worker meanwhile.
+    virtual bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) = 0;
+};
+
+// The wall clock in Unix seconds, as the store's times are given.
+int64_t UnixNow();
+// A time as the API writes it: "2026-12-17T14:00:31Z".
+std::string IsoTime(int64_t unixSeconds);

@@ -1,0 +1,186 @@
+#include "server/store_sqlite.h"
+
+#include <sqlite3.h>
+
+#include "server/sqlite_statement.h"
+
+namespace {
+
+// The schema's migrations, oldest first: migration i brings the schema to version i + 1. Append, never edit.
+constexpr const char* Migrations[] = {
+    R"(CREATE TABLE runs (
+         id INTEGER PRIMARY KEY,
+         digest TEXT NOT NULL UNIQUE,
+         bytes BLOB NOT NULL,
+         status TEXT NOT NULL DEFAULT 'pending' CHECK (status IN ('pending', 'verified', 'rejected')),
+         reason TEXT NOT NULL DEFAULT '',
+         name TEXT NOT NULL,
+         stage1_frames INTEGER,
+         stage2_frames INTEGER,
+         stage3_frames INTEGER,
+         total_frames INTEGER,
+         submitted TEXT NOT NULL,
+         verified TEXT,
+         claimed_by TEXT,
+         claim_expires INTEGER);
+       CREATE INDEX runs_pending ON runs (status, claim_expires);
+       CREATE INDEX runs_ranking ON runs (total_frames, submitted) WHERE status = 'verified';)",
+};
+
+// Several servers may share the file: a writer waits this long for another's write.
+constexpr int BusyTimeoutMs = 10000;
+
+RunStatus StatusFromName(const std::string& name) {
+    if (name == "verified") return RunStatus::Verified;
+    if (name == "rejected") return RunStatus::Rejected;
+    return RunStatus::Pending;
+}
+
+}  // namespace
+
+SqliteRunStore::SqliteRunStore(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw SqliteError("cannot open " + path + ": " + why);
+    }
+    try {
+        sqlite3_busy_timeout(db_, BusyTimeoutMs);
+        SqliteExecute(db_, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;");
+        Migrate();
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
+}
+
+SqliteRunStore::~SqliteRunStore() { sqlite3_close(db_); }
+
+void SqliteRunStore::Migrate() {
+    SqliteExecute(db_, "BEGIN IMMEDIATE");
+    try {
+        SqliteExecute(db_, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        SqliteStatement current(db_, "SELECT coalesce(max(version), 0) FROM schema_version");
+        current.Step();
+        const int64_t version = current.Integer(0);
+        constexpr int64_t latest = sizeof Migrations / sizeof Migrations[0];
+        if (version > latest) throw SqliteError("the database's schema is newer than this server's");
+        for (int64_t next = version; next < latest; ++next) {
+            SqliteExecute(db_, Migrations[next]);
+            SqliteStatement(db_, "INSERT INTO schema_version (version) VALUES (?)").Bind(1, next + 1).Run();
+        }
+        SqliteExecute(db_, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+int SqliteRunStore::SchemaVersion() {
+    std::lock_guard lock(mutex_);
+    SqliteStatement query(db_, "SELECT max(version) FROM schema_version");
+    query.Step();
+    return static_cast<int>(query.Integer(0));
+}
+
+SubmittedRun SqliteRunStore::Submit(const NewRun& run) {
+    std::lock_guard lock(mutex_);
+    SqliteStatement(db_,
+                    "INSERT INTO runs (digest, bytes, name, submitted) VALUES (?, ?, ?, ?) "
+                    "ON CONFLICT (digest) DO NOTHING")
+        .Bind(1, run.digest)
+        .BindBlob(2, run.bytes)
+        .Bind(3, run.name)
+        .Bind(4, run.submitted)
+        .Run();
+    SqliteStatement query(db_, "SELECT id, status FROM runs WHERE digest = ?");
+    query.Bind(1, run.digest);
+    if (!query.Step()) throw SqliteError("a run just stored cannot be found");
+    return {query.Integer(0), StatusFromName(query.Text(1))};
+}
+
+std::optional<RunRecord> SqliteRunStore::Find(int64_t id) {
+    std::lock_guard lock(mutex_);
+    SqliteStatement query(db_,
+                          "SELECT status, reason, name, stage1_frames, stage2_frames, stage3_frames, total_frames, "
+                          "submitted, verified FROM runs WHERE id = ?");
+    query.Bind(1, id);
+    if (!query.Step()) return std::nullopt;
+    RunRecord record;
+    record.id = id;
+    record.status = StatusFromName(query.Text(0));
+    record.reason = query.Text(1);
+    record.name = query.Text(2);
+    for (int stage = 0; stage < RankedStageCount; ++stage) record.stageFrames[stage] = query.OptionalInt(3 + stage);
+    record.totalFrames = query.OptionalInt(6);
+    record.submitted = query.Text(7);
+    if (!query.IsNull(8)) record.verified = query.Text(8);
+    return record;
+}
+
+std::optional<std::string> SqliteRunStore::Bytes(int64_t id) {
+    std::lock_guard lock(mutex_);
+    SqliteStatement query(db_, "SELECT bytes FROM runs WHERE id = ?");
+    query.Bind(1, id);
+    if (!query.Step()) return std::nullopt;
+    return query.Blob(0);
+}
+
+RankingPage SqliteRunStore::Ranking(int limit, int offset) {
+    std::lock_guard lock(mutex_);
+    RankingPage page;
+    SqliteStatement count(db_, "SELECT count(*) FROM runs WHERE status = 'verified' AND total_frames IS NOT NULL");
+    count.Step();
+    page.total = count.Integer(0);
+    SqliteStatement query(db_,
+                          "SELECT id, name, stage1_frames, stage2_frames, stage3_frames, total_frames FROM runs "
+                          "WHERE status = 'verified' AND total_frames IS NOT NULL "
+                          "ORDER BY total_frames, submitted, id LIMIT ? OFFSET ?");
+    query.Bind(1, static_cast<int64_t>(limit)).Bind(2, static_cast<int64_t>(offset));
+    while (query.Step()) {
+        RankingRow row;
+        row.rank = offset + static_cast<int>(page.rows.size()) + 1;
+        row.id = query.Integer(0);
+        row.name = query.Text(1);
+        for (int stage = 0; stage < RankedStageCount; ++stage) {
+            row.stageFrames[stage] = static_cast<int>(query.Integer(2 + stage));
+        }
+        row.totalFrames = static_cast<int>(query.Integer(5));
+        page.rows.push_back(std::move(row));
+    }
+    return page;
+}
+
+std::optional<ClaimedRun> SqliteRunStore::Claim(const std::string& worker, int64_t now, int claimSeconds) {
+    std::lock_guard lock(mutex_);
+    // One statement: SQLite runs it under the database's write lock, so no other connection slips in between
+    // choosing the run and taking it.
+    SqliteStatement claim(db_,
+                          "UPDATE runs SET claimed_by = ?1, claim_expires = ?2 + ?3 "
+                          "WHERE id = (SELECT id FROM runs WHERE status = 'pending' "
+                          "            AND (claim_expires IS NULL OR claim_expires <= ?2) ORDER BY id LIMIT 1) "
+                          "  AND status = 'pending' AND (claim_expires IS NULL OR claim_expires <= ?2) "
+                          "RETURNING id, bytes");
+    claim.Bind(1, worker).Bind(2, now).Bind(3, static_cast<int64_t>(claimSeconds));
+    if (!claim.Step()) return std::nullopt;
+    ClaimedRun run{claim.Integer(0), claim.Blob(1)};
+    claim.Run();
+    return run;
+}
+
+bool SqliteRunStore::Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) {
+    std::lock_guard lock(mutex_);
+    SqliteStatement update(db_,
+                           "UPDATE runs SET status = ?, reason = ?, stage1_frames = ?, stage2_frames = ?, "
+                           "stage3_frames = ?, total_frames = ?, verified = ?, claimed_by = NULL, "
+                           "claim_expires = NULL WHERE id = ? AND claimed_by = ? AND status = 'pending' "
+                           "RETURNING id");
+    update.Bind(1, std::string_view(RunStatusName(verdict.status))).Bind(2, verdict.reason);
+    for (int stage = 0; stage < RankedStageCount; ++stage) update.BindNullable(3 + stage, verdict.stageFrames[stage]);
+    update.BindNullable(6, verdict.totalFrames);
+    update.Bind(7, verdict.verified).Bind(8, id).Bind(9, worker);
+    const bool finished = update.Step();
+    update.Run();
+    return finished;
+}

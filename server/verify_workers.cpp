@@ -1,0 +1,76 @@
+#include "server/verify_workers.h"
+
+#include <sodium.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "server/run_verdict.h"
+
+namespace {
+
+// The claim outlives the check's own timeout, so only a dead worker's claim expires.
+constexpr int ClaimMarginSeconds = 60;
+
+}  // namespace
+
+std::string NewWorkerName() {
+    unsigned char bytes[12];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[2 * sizeof bytes + 1];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    return hex;
+}
+
+VerifyWorkers::VerifyWorkers(RunStore& store, VerifySettings settings) : store_(store), settings_(std::move(settings)) {
+    for (int i = 0; i < settings_.workers; ++i) threads_.emplace_back([this] { Work(NewWorkerName()); });
+}
+
+VerifyWorkers::~VerifyWorkers() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+void VerifyWorkers::Wake() {
+    {
+        std::lock_guard lock(mutex_);
+        woken_ = true;
+    }
+    wake_.notify_one();
+}
+
+void VerifyWorkers::Work(const std::string& name) {
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+        }
+        std::optional<ClaimedRun> run;
+        try {
+            run = store_.Claim(name, UnixNow(), settings_.check.wallSeconds + ClaimMarginSeconds);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "floeward-server: cannot take a run: %s\n", error.what());
+        }
+        if (!run) {
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, std::chrono::seconds(settings_.idleSeconds), [this] { return stopping_ || woken_; });
+            woken_ = false;
+            continue;
+        }
+        const GameCheckOutcome check = CheckReplayInGame(settings_.check, run->bytes, settings_.scratchFolder);
+        const RunVerdict verdict = VerdictOnCheck(check, run->bytes, IsoTime(UnixNow()));
+        try {
+            if (!store_.Finish(run->id, name, verdict)) {
+                std::fprintf(stderr, "floeward-server: run %lld was taken by another worker meanwhile\n",
+                             static_cast<long long>(run->id));
+            }
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "floeward-server: cannot record run %lld: %s\n", static_cast<long long>(run->id),
+                         error.what());
+        }
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The verification workers: threads that take pending runs from the store one at a time, have the game check
+// each in a child process, and record the verdict. A worker's claim lasts a little longer than a check may take,
+// so a run whose worker died (its server killed mid-check) is taken again once the claim expires.
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/game_check.h"
+#include "server/store.h"
+
+struct VerifySettings {
+    GameCheckSettings check;
+    std::string scratchFolder;  // where the checks' private folders are made
+    int workers = 1;
+    // How long an idle worker waits before it looks for runs sent to another server on the same database.
+    int idleSeconds = 2;
+};
+
+class VerifyWorkers {
+public:
+    VerifyWorkers(RunStore& store, VerifySettings settings);
+    ~VerifyWorkers();  // stops them, each after the check it is running
+    VerifyWorkers(const VerifyWorkers&) = delete;
+    VerifyWorkers& operator=(const VerifyWorkers&) = delete;
+
+    // A run was sent: an idle worker looks at once.
+    void Wake();
+
+private:
+    void Work(const std::string& name);
+
+    RunStore& store_;
+    const VerifySettings settings_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    bool woken_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// A name for a worker no other worker of any server shares: random, from libsodium (started).
+std::string NewWorkerName();

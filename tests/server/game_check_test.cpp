@@ -1,0 +1,99 @@
+// The child that checks a run, with a shell script standing in for the game: what the child is given (limits,
+// environment, the replay's bytes) and how each way it ends is read.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "server/game_check.h"
+#include "tests/support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A "game" that runs `body` with the arguments the server gives the game.
+GameCheckSettings FakeGame(const TempFolder& temp, const std::string& body) {
+    temp.WriteFile("game.sh", "#!/bin/sh\n" + body + "\n");
+    fs::permissions(temp.Path() / "game.sh", fs::perms::owner_all);
+    fs::create_directories(temp.Path() / "scratch");
+    GameCheckSettings settings;
+    settings.game = (temp.Path() / "game.sh").string();
+    settings.cpuSeconds = 7;
+    settings.wallSeconds = 30;
+    settings.addressSpaceMiB = 512;
+    settings.fileSizeMiB = 1;
+    return settings;
+}
+
+bool ScratchIsEmpty(const TempFolder& temp) { return fs::is_empty(temp.Path() / "scratch"); }
+
+TEST(GameCheck, EachExitOfTheGameIsReadWithItsLastLine) {
+    struct Case {
+        const char* name;
+        const char* body;
+        GameCheckResult result;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {"reproduces", "echo 'stage 1: 3.00 s'; echo reproduced", GameCheckResult::Reproduces, "reproduced"},
+        {"diverges", "echo 'stage 1: 3.00 s'; echo 'differs at frame 7'; echo; exit 1", GameCheckResult::Diverges,
+         "differs at frame 7"},
+        // The scratch file's path in the game's message says nothing to the player.
+        {"unusable", "echo \"floeward: cannot play $2: made with other game data\" >&2; exit 2",
+         GameCheckResult::Unusable, "made with other game data"},
+        {"other exit", "echo odd; exit 3", GameCheckResult::Failed, "odd"},
+        {"signal", "echo crashing; kill -SEGV $$", GameCheckResult::Failed, "crashing"},
+        {"escape sequences", "printf 'bad \\033[2J\\n'; exit 1", GameCheckResult::Diverges, "bad ?[2J"},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        const GameCheckOutcome outcome =
+            CheckReplayInGame(FakeGame(temp, c.body), "replay bytes", (temp.Path() / "scratch").string());
+        EXPECT_EQ(outcome.result, c.result) << c.name;
+        EXPECT_EQ(outcome.lastLine, c.lastLine) << c.name;
+        EXPECT_TRUE(ScratchIsEmpty(temp)) << c.name;
+    }
+}
+
+TEST(GameCheck, TheChildGetsTheReplayLimitsAndAMinimalEnvironment) {
+    TempFolder temp;
+    setenv("FLOEWARD_SERVER_SECRET", "kept from the child", 1);
+    GameCheckSettings settings = FakeGame(
+        temp,
+        "[ \"$1 $3 $4 $5\" = \"--replay --check --data-dir /game/files\" ] || exit 3\n"
+        "[ \"$(cat \"$2\")\" = 'replay bytes' ] || exit 4\n"
+        "[ \"$(pwd)\" = \"$HOME\" ] && [ \"$XDG_DATA_HOME\" = \"$HOME/data\" ] || exit 5\n"
+        "[ -z \"$FLOEWARD_SERVER_SECRET\" ] || exit 6\n"
+        "echo \"$(ulimit -t) $(ulimit -v) $(ulimit -f) $(ulimit -c) $SDL_VIDEODRIVER $SDL_AUDIODRIVER\"");
+    settings.gameData = "/game/files";
+    const GameCheckOutcome outcome = CheckReplayInGame(settings, "replay bytes", (temp.Path() / "scratch").string());
+    unsetenv("FLOEWARD_SERVER_SECRET");
+    EXPECT_EQ(outcome.result, GameCheckResult::Reproduces) << outcome.lastLine;
+    // ulimit shows kibibytes for the address space and 512-byte blocks for the file size.
+    EXPECT_EQ(outcome.lastLine, "7 524288 2048 0 dummy dummy");
+}
+
+TEST(GameCheck, AGameThatRunsPastTheTimeoutIsKilled) {
+    TempFolder temp;
+    GameCheckSettings settings = FakeGame(temp, "echo started; exec sleep 60");
+    settings.wallSeconds = 1;
+    const auto start = std::chrono::steady_clock::now();
+    const GameCheckOutcome outcome = CheckReplayInGame(settings, "x", (temp.Path() / "scratch").string());
+    EXPECT_EQ(outcome.result, GameCheckResult::Failed);
+    EXPECT_EQ(outcome.lastLine, "started");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_TRUE(ScratchIsEmpty(temp));
+}
+
+TEST(GameCheck, AGameThatCannotStartFails) {
+    TempFolder temp;
+    fs::create_directories(temp.Path() / "scratch");
+    GameCheckSettings settings;
+    settings.game = (temp.Path() / "no-such-game").string();
+    const GameCheckOutcome outcome = CheckReplayInGame(settings, "x", (temp.Path() / "scratch").string());
+    EXPECT_EQ(outcome.result, GameCheckResult::Failed);
+    EXPECT_TRUE(ScratchIsEmpty(temp));
+}
+
+}  // namespace

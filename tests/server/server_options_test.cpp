@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "server/server_options.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+int Parse(std::vector<const char*> arguments, ServerSettings& settings) {
+    arguments.insert(arguments.begin(), "floeward-server");
+    FILE* sink = std::fopen("/dev/null", "w");
+    const int result = ParseServerOptions(static_cast<int>(arguments.size()), const_cast<char**>(arguments.data()),
+                                          settings, sink, sink);
+    std::fclose(sink);
+    return result;
+}
+
+TEST(ServerOptions, DefaultsPutTheDatabaseInTheStateFolder) {
+    TempFolder temp;
+    ServerSettings settings;
+    ASSERT_EQ(Parse({}, settings), ServeRuns);
+    EXPECT_EQ(settings.host, "127.0.0.1");
+    EXPECT_EQ(settings.port, 8470);
+    EXPECT_EQ(settings.database, (temp.Path() / "state/floeward-server/runs.sqlite").string());
+    EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "state/floeward-server"));
+    EXPECT_EQ(settings.verify.workers, 1);
+    EXPECT_EQ(settings.postsPerMinute, 30);
+    EXPECT_FALSE(settings.verify.check.game.empty());
+}
+
+TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
+    TempFolder temp;
+    ServerSettings settings;
+    ASSERT_EQ(Parse({"--listen", "0.0.0.0:9000", "--db", "sqlite:/srv/runs.db", "--workers", "4", "--game", "/g",
+                     "--game-data", "/d", "--posts-per-minute", "5", "--address-header", "X-Real-IP",
+                     "--check-seconds", "60", "--check-memory", "0"},
+                    settings),
+              ServeRuns);
+    EXPECT_EQ(settings.host, "0.0.0.0");
+    EXPECT_EQ(settings.port, 9000);
+    EXPECT_EQ(settings.database, "/srv/runs.db");
+    EXPECT_EQ(settings.verify.workers, 4);
+    EXPECT_EQ(settings.verify.check.game, "/g");
+    EXPECT_EQ(settings.verify.check.gameData, "/d");
+    EXPECT_EQ(settings.postsPerMinute, 5);
+    EXPECT_EQ(settings.addressHeader, "X-Real-IP");
+    EXPECT_EQ(settings.verify.check.cpuSeconds, 60);
+    EXPECT_EQ(settings.verify.check.wallSeconds, 90);
+    EXPECT_EQ(settings.verify.check.addressSpaceMiB, 0);
+
+    const std::vector<std::vector<const char*>> refused = {
+        {"--listen", "8470"},       {"--listen", ":8470"},      {"--listen", "host:70000"},
+        {"--db", "postgres:x"},     {"--db", "sqlite:"},        {"--workers", "0"},
+        {"--workers", "two"},       {"--posts-per-minute", "0"}, {"--check-seconds", "1.5"},
+        {"--unknown", "x"},         {"--workers"},
+    };
+    for (const auto& arguments : refused) {
+        ServerSettings unused;
+        EXPECT_EQ(Parse(arguments, unused), 2) << arguments[0] << " " << (arguments.size() > 1 ? arguments[1] : "");
+    }
+    ServerSettings unused;
+    EXPECT_EQ(Parse({"--help"}, unused), 0);
+}
+
+}  // namespace
