@@ -61,6 +61,7 @@ struct RankingRow {
     std::string name;
     std::array<int, RankedStageCount> stageFrames{};
     int totalFrames = 0;
+    std::string submitted;  // UTC ISO 8601
 };
 
 struct RankingPage {

@@ -134,7 +134,7 @@ RankingPage SqliteRunStore::Ranking(int limit, int offset) {
     count.Step();
     page.total = count.Integer(0);
     SqliteStatement query(db_,
-                          "SELECT id, name, stage1_frames, stage2_frames, stage3_frames, total_frames FROM runs "
+                          "SELECT id, name, stage1_frames, stage2_frames, stage3_frames, total_frames, submitted FROM runs "
                           "WHERE status = 'verified' AND total_frames IS NOT NULL "
                           "ORDER BY total_frames, submitted, id LIMIT ? OFFSET ?");
     query.Bind(1, static_cast<int64_t>(limit)).Bind(2, static_cast<int64_t>(offset));
@@ -147,6 +147,7 @@ RankingPage SqliteRunStore::Ranking(int limit, int offset) {
             row.stageFrames[stage] = static_cast<int>(query.Integer(2 + stage));
         }
         row.totalFrames = static_cast<int>(query.Integer(5));
+        row.submitted = query.Text(6);
         page.rows.push_back(std::move(row));
     }
     return page;

@@ -142,6 +142,7 @@ TEST(SqliteRunStore, TheRankingHoldsVerifiedWholeGamesFastestFirstEarlierFirstOn
     EXPECT_EQ(all.rows[2].id, slow);
     EXPECT_EQ(all.rows[0].stageFrames, (std::array<int, 3>{50, 100, 150}));
     EXPECT_EQ(all.rows[2].totalFrames, 900);
+    EXPECT_EQ(all.rows[1].submitted, "2026-12-17T10:00:09Z");
 
     const RankingPage second = store.Ranking(1, 1);
     EXPECT_EQ(second.total, 3);
