@@ -26,6 +26,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "os/processors.h"
+
 namespace {
 
 // One kind of video the game writes: its file name's ending, FFmpeg's muxer and encoders, and how it is named to
@@ -64,8 +66,8 @@ constexpr int SoundChannels = 2;
 constexpr int FramesInFlight = 4;
 
 void ApplyVideoSettings(const VideoKind& kind, AVCodecContext* codec) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    codec->thread_count = static_cast<int>(std::min(cores, 8u));
+    // More threads than cores only make them wait for each other (measured slower on two cores).
+    codec->thread_count = std::min(UsableProcessors(), 8);
     codec->gop_size = KeyFrameEvery;
     if (std::strcmp(kind.videoEncoder, "libvpx-vp9") == 0) {
         codec->bit_rate = 0;
