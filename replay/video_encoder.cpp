@@ -46,7 +46,7 @@ const VideoKind VideoKinds[] = {
 };
 
 // The settings, chosen for the game's flat 2D pictures on two cores: at least twice as fast as the game runs
-// (bench/video_bench.cpp: the whole game at 2.4 times real time on an idle two-core machine) and every frame within
+// (bench/video_bench.cpp: the whole game at 2.5 times real time on two cores of a busy machine) and every frame within
 // 40 dB PSNR of the game's own (tests/replay/video_export_test.cpp: 41 dB and more for VP9, 43 for H.264):
 // - Colour whole (4:4:4): at 4:2:0 the thin coloured outlines and texts stay near 35 dB however good the encoder.
 // - VP9: libvpx's real-time mode at its fastest (cpu-used 8) with rows and two tile columns encoded on their own

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Replays and practice played for real: the game under a private X server (Xvfb) with keys sent by xdotool.
-# A short game is played and left; it is found in the replay list, its video begun and stopped, watched at 1x
-# and 4x, paused, stepped a frame, sought back to stage 1 and left; a practice of stage 2 is played until it is
-# lost and ends in the practice menu; the game is left by Exit. Checked: the game's replay and the practice's
-# (marked as practice, stage 2) are the only files in the replay folder, watching wrote none, the stopped export
-# left no video, and the ranking file is byte for byte what it was.
+# A short game is played and left; it is found in the replay list, watched at 1x and 4x, paused, stepped a
+# frame, sought back to stage 1 and left; an older whole game's video is begun from the list and stopped; a
+# practice of stage 2 is played until it is lost and ends in the practice menu; the game is left by Exit. Checked:
+# the game's replay and the practice's (marked as practice, stage 2) are the only files added to the replay
+# folder, watching wrote none, the stopped export left no video, and the ranking file is byte for byte what it
+# was.
 # F12 keeps a picture of each screen on the way in $SHOTS (when set) for a reader to look at.
 # Usage: tools/check_replays_in_game.sh <game program> [--lang ja|en]. Exits 77 (skipped) without the X tools.
 set -euo pipefail
@@ -26,6 +27,10 @@ replays=$XDG_DATA_HOME/floeward/replays
 mkdir -p "$XDG_DATA_HOME/floeward"
 printf '%s\n' "ICE 13520 9" "PEN 14790 4" "FLO 15840 6" "SKY 16305 2" "ORC 18011 0" > "$XDG_DATA_HOME/floeward/rank.txt"
 ranking_before=$(sha256sum < "$XDG_DATA_HOME/floeward/rank.txt")
+# An older whole game, listed under the one played: its video takes long enough to be stopped on any machine,
+# where the short game's may be written whole before a key can stop it.
+mkdir -p "$replays"
+cp "$repo/tests/replays/full.flr" "$replays/20200101-000000-3.flr"
 cd "$work"
 
 start_private_display || exit 1
@@ -61,15 +66,16 @@ sleep 2
 xdotool keydown Right z; sleep 3; xdotool keyup Right z
 xdotool keydown Left z; sleep 3; xdotool keyup Left z
 press Escape
-wait_for_replays 1 20
+wait_for_replays 2 20
 sleep 1
 
 # The replay list (third row), then the newest replay watched.
 press Down Down Return
 sleep 1
 shot replay_list
-# Its video begun from the list (C), stopped with Escape, and the box closed with a second Escape: no file left.
-press c
+# The older game's video (the second row) begun from the list (C), stopped with Escape, and the box closed with
+# a second Escape: no file left. Then back up to the game just played.
+press Down c
 sleep 1.5
 shot video_export
 press Escape
@@ -77,6 +83,7 @@ sleep 1
 shot video_export_stopped
 press Escape
 [[ -z "$(find "$HOME/Videos" -type f 2>/dev/null)" ]] || fail "a stopped export left a file: $(find "$HOME/Videos" -type f)"
+press Up
 # A second at 1x, then 4x for half a second (two seconds of the run), paused, three single frames, resumed,
 # sought back to stage 1's start, and left before the run's end.
 press Return
@@ -97,7 +104,7 @@ sleep 1
 shot replay_list_again
 press Escape
 sleep 1
-[[ $(replay_count) -eq 1 ]] || fail "watching left a replay: $(ls "$replays")"
+[[ $(replay_count) -eq 2 ]] || fail "watching left a replay: $(ls "$replays")"
 
 # Practice (second row of a new title), stage 2 (two rows below the training stage), played by not moving until
 # it is lost.
@@ -105,7 +112,7 @@ press Down Return
 sleep 1
 shot practice_menu
 press Down Down Return
-wait_for_replays 2 240
+wait_for_replays 3 240
 sleep 2
 shot practice_after_stage_2
 practice=$(ls -t "$replays"/*.flr | head -n 1)
@@ -121,5 +128,5 @@ for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.25; don
 wait "$game_pid" || fail "the game did not end well: $(cat "$work/game.log")"
 game_pid=""
 [[ $(sha256sum < "$XDG_DATA_HOME/floeward/rank.txt") == "$ranking_before" ]] || fail "the ranking file changed"
-[[ $(replay_count) -eq 2 ]] || fail "expected the game's and the practice's replays, found: $(ls "$replays")"
+[[ $(replay_count) -eq 3 ]] || fail "expected the old game's, the game's and the practice's replays, found: $(ls "$replays")"
 echo "replays and practice: played, watched, practised, left; rank.txt unchanged"
