@@ -58,21 +58,20 @@ struct RankedRun {
 
 class WebPageServer : public ::testing::Test {
 protected:
-
     void TearDown() override {
         if (!server_) return;
         server_->Stop();
         serving_.join();
     }
 
-    // Stores each run as a worker would after checking it; gives their ids.
+    // Stores each run as a worker would after checking it, the first sent at 14:00 and each next a minute later;
+    // gives their ids.
     std::vector<int64_t> StoreVerified(const std::vector<RankedRun>& runs) {
         SqliteRunStore store(Database());
         std::vector<int64_t> ids;
         for (const RankedRun& run : runs) {
-            const std::string bytes = "replay of " + run.name + std::to_string(ids.size());
-            store.Submit({"digest" + std::to_string(ids.size()), bytes, run.name, "2026-12-17T14:0" +
-                                                                                  std::to_string(ids.size()) + ":00Z"});
+            const std::string number = std::to_string(ids.size());
+            store.Submit({"digest " + number, "replay " + number, run.name, "2026-12-17T14:0" + number + ":00Z"});
             const auto claimed = store.Claim("worker", UnixNow(), 60);
             EXPECT_TRUE(claimed);
             if (!claimed) break;
@@ -102,7 +101,7 @@ protected:
         return "http://127.0.0.1:" + std::to_string(server_->Port()) + path;
     }
 
-    // The browser's path; false (the test skipped) without one.
+    // Finds the browser on PATH; false when there is none.
     bool FindBrowser() {
         const auto found = ProgramOnPath("chromium");
         if (found) chromium_ = *found;
@@ -183,13 +182,16 @@ std::vector<std::smatch> AllMatches(const std::string& text, const std::regex& e
     return {std::sregex_iterator(text.begin(), text.end(), expression), std::sregex_iterator()};
 }
 
-// Each row of the ranking's table as the browser holds it: name, total, run page link, replay link.
+// Each row of the ranking's table as the browser holds it: name, total, date sent, run page link, replay link.
 std::vector<std::vector<std::string>> RankingRows(const std::string& dom) {
     const std::regex row(
         R"re(<tr class="run">[\s\S]*?<td class="name"><a href="([^"]*)">([^<]*)</a></td>[\s\S]*?)re"
-        R"re(<td class="total time">([^<]*)</td>[\s\S]*?<td class="replay"><a href="([^"]*)")re");
+        R"re(<td class="total time">([^<]*)</td><td class="sent">([^<]*)</td>)re"
+        R"re(<td class="replay"><a href="([^"]*)")re");
     std::vector<std::vector<std::string>> rows;
-    for (const std::smatch& match : AllMatches(dom, row)) rows.push_back({match[2], match[3], match[1], match[4]});
+    for (const std::smatch& match : AllMatches(dom, row)) {
+        rows.push_back({match[2], match[3], match[4], match[1], match[5]});
+    }
     return rows;
 }
 
@@ -266,9 +268,9 @@ TEST_F(WebPageServer, ShowsTheRankingsRowsInABrowserInEitherLanguageAndItsRunPag
     StartServer();
     const auto run = [&](int index) { return "/runs/" + std::to_string(ids[index]); };
     const std::vector<std::vector<std::string>> expected = {
-        {"XYZ", "50.00", run(2), run(2) + ".flr"},
-        {"ABC", "62.05", run(0), run(0) + ".flr"},
-        {"&lt;i&gt;", "66.67", run(1), run(1) + ".flr"},
+        {"XYZ", "50.00", "2026-12-17 14:02 UTC", run(2), run(2) + ".flr"},
+        {"ABC", "62.05", "2026-12-17 14:00 UTC", run(0), run(0) + ".flr"},
+        {"&lt;i&gt;", "66.67", "2026-12-17 14:01 UTC", run(1), run(1) + ".flr"},
     };
 
     const std::string english = DumpedDom(Url("/"), "en-US,en");
