@@ -3,4 +3,9 @@
 set(staged "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 file(MAKE_DIRECTORY "${staged}/games")
 file(RENAME "${staged}/bin/floeward" "${staged}/games/floeward")
+# Nothing else is the game's: a program left in bin/ is one the package was never meant to hold.
+file(GLOB others "${staged}/bin/*")
+if(others)
+  message(FATAL_ERROR "the game's package would hold ${others}")
+endif()
 file(REMOVE_RECURSE "${staged}/bin")

@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "replay/replay.h"
+#include "server/web_files.h"
+#include "server/web_language.h"
+#include "server/web_pages.h"
 
 using nlohmann::json;
 
@@ -113,6 +116,45 @@ void GetRanking(const httplib::Request& request, httplib::Response& response, Ru
     SendJson(response, 200, {{"rows", rows}, {"total", page.total}});
 }
 
+void SendPage(httplib::Response& response, int status, const std::string& html, PageLanguage language) {
+    response.status = status;
+    response.set_header("Content-Language", LanguageTag(language));
+    response.set_header("Vary", "Accept-Language");
+    // The page runs no script and loads nothing but its style sheet: even a name that slipped past the escaping
+    // could do nothing.
+    response.set_header("Content-Security-Policy",
+                        "default-src 'none'; style-src 'self'; base-uri 'none'; form-action 'none'; "
+                        "frame-ancestors 'none'");
+    response.set_content(html, "text/html; charset=utf-8");
+}
+
+PageLanguage RequestLanguage(const httplib::Request& request) {
+    return ChoosePageLanguage(request.get_header_value("Accept-Language"));
+}
+
+// A page number that is not one (a mistyped link) is refused rather than guessed at.
+void GetRankingPage(const httplib::Request& request, httplib::Response& response, RunStore& store) {
+    const PageLanguage language = RequestLanguage(request);
+    int64_t pageNumber = 1;
+    if (request.has_param("page")) {
+        const auto value = ParseNumber(request.get_param_value("page"));
+        if (!value || *value < 1 || *value > MostRankingPageNumber) {
+            return SendPage(response, 400, MessagePageHtml("noSuchPage", language), language);
+        }
+        pageNumber = *value;
+    }
+    const RankingPage rows = store.Ranking(RankingPageRows, static_cast<int>((pageNumber - 1) * RankingPageRows));
+    SendPage(response, 200, RankingPageHtml(rows, static_cast<int>(pageNumber), language), language);
+}
+
+void GetRunPage(const httplib::Request& request, httplib::Response& response, RunStore& store) {
+    const PageLanguage language = RequestLanguage(request);
+    const auto id = ParseNumber(request.matches[1]);
+    const auto run = id ? store.Find(*id) : std::nullopt;
+    if (!run) return SendPage(response, 404, MessagePageHtml("noSuchRun", language), language);
+    SendPage(response, 200, RunPageHtml(*run, language), language);
+}
+
 }  // namespace
 
 void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const std::string& addressHeader,
@@ -140,6 +182,18 @@ void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, c
     });
     server.Get("/healthz", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("ok", "text/plain");
+    });
+    server.Get("/", [&store](const httplib::Request& request, httplib::Response& response) {
+        GetRankingPage(request, response, store);
+    });
+    server.Get(R"(/runs/(\d+))", [&store](const httplib::Request& request, httplib::Response& response) {
+        GetRunPage(request, response, store);
+    });
+    server.Get("/style.css", [](const httplib::Request&, httplib::Response& response) {
+        const std::string_view css = WebFile("style.css");
+        // It changes only with the server; a day's cache spares a reload of every page.
+        response.set_header("Cache-Control", "public, max-age=86400");
+        response.set_content(css.data(), css.size(), "text/css; charset=utf-8");
     });
     server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
         try {

@@ -22,8 +22,9 @@ fail() {
 }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-# Beside the game files exactly these: no preview tool, no tests.
+# Beside the game files exactly these: the world ranking server, no preview tool, no tests.
 expected="bin/floeward
+bin/floeward-server
 share/applications/floeward.desktop
 share/doc/floeward/changelog.gz
 share/doc/floeward/copyright

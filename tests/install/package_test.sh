@@ -30,7 +30,7 @@ done
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 grep -qx './usr/games/floeward' <<<"$contents" || fail "no /usr/games/floeward"
 grep -qx './usr/share/floeward/data/stage1.txt' <<<"$contents" || fail "no game files in /usr/share/floeward"
-if grep -E 'preview|tests?/|/bin/' <<<"$contents"; then fail "tools or tests in the package"; fi
+if grep -E 'preview|tests?/|/bin/|floeward-server' <<<"$contents"; then fail "tools, tests or the server in the package"; fi
 
 # Lintian's own remark about running as root is not about the package.
 status=0

@@ -1,0 +1,30 @@
+#pragma once
+// The world ranking's web page, rendered on the server from the templates of server/web/: plain HTML and one
+// style sheet, no script. Every value from the store (a name comes from a stranger) is escaped as HTML.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "server/store.h"
+#include "server/web_language.h"
+
+// Rows on a page of the ranking.
+constexpr int RankingPageRows = 100;
+// The last page number a link may name: its first row's offset still fits the store's int.
+constexpr int MostRankingPageNumber = INT32_MAX / RankingPageRows;
+
+// Page `pageNumber` (1 for the top RankingPageRows) of the ranking, `rows` being that page's rows and the count
+// of all ranked runs. A page past the last shows an empty table that says so.
+std::string RankingPageHtml(const RankingPage& rows, int pageNumber, PageLanguage language);
+
+// One run: its status (with the reason), name, stage times, total, when it was sent and checked, its replay.
+std::string RunPageHtml(const RunRecord& run, PageLanguage language);
+
+// A page that only says `textKey`'s text (such as "noSuchRun") and leads back to the ranking.
+std::string MessagePageHtml(const char* textKey, PageLanguage language);
+
+// A time as the game's ranking shows it: seconds with two decimals ("62.05"); "--.--" for none.
+std::string PageTimeText(std::optional<int> frames);
+// A store's UTC ISO 8601 time as the page shows it: "2026-12-17 14:00 UTC"; one it cannot read as it is.
+std::string PageDateText(const std::string& isoTime);
