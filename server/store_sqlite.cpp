@@ -25,6 +25,8 @@ constexpr const char* Migrations[] = {
          claim_expires INTEGER);
        CREATE INDEX runs_pending ON runs (status, claim_expires);
        CREATE INDEX runs_ranking ON runs (total_frames, submitted) WHERE status = 'verified';)",
+    R"(CREATE TABLE names (name TEXT PRIMARY KEY, key_hash TEXT NOT NULL, claimed TEXT NOT NULL);
+       ALTER TABLE runs ADD COLUMN claims INTEGER NOT NULL DEFAULT 0;)",
 };
 
 // Several servers may share the file: a writer waits this long for another's write.
@@ -104,7 +106,7 @@ std::optional<RunRecord> SqliteRunStore::Find(int64_t id) {
     std::lock_guard lock(mutex_);
     SqliteStatement query(db_,
                           "SELECT status, reason, name, stage1_frames, stage2_frames, stage3_frames, total_frames, "
-                          "submitted, verified FROM runs WHERE id = ?");
+                          "submitted, verified, claims FROM runs WHERE id = ?");
     query.Bind(1, id);
     if (!query.Step()) return std::nullopt;
     RunRecord record;
@@ -116,6 +118,7 @@ std::optional<RunRecord> SqliteRunStore::Find(int64_t id) {
     record.totalFrames = query.OptionalInt(6);
     record.submitted = query.Text(7);
     if (!query.IsNull(8)) record.verified = query.Text(8);
+    record.claims = static_cast<int>(query.Integer(9));
     return record;
 }
 
@@ -158,7 +161,7 @@ std::optional<ClaimedRun> SqliteRunStore::Claim(const std::string& worker, int64
     // One statement: SQLite runs it under the database's write lock, so no other connection slips in between
     // choosing the run and taking it.
     SqliteStatement claim(db_,
-                          "UPDATE runs SET claimed_by = ?1, claim_expires = ?2 + ?3 "
+                          "UPDATE runs SET claimed_by = ?1, claim_expires = ?2 + ?3, claims = claims + 1 "
                           "WHERE id = (SELECT id FROM runs WHERE status = 'pending' "
                           "            AND (claim_expires IS NULL OR claim_expires <= ?2) ORDER BY id LIMIT 1) "
                           "  AND status = 'pending' AND (claim_expires IS NULL OR claim_expires <= ?2) "
@@ -184,4 +187,18 @@ bool SqliteRunStore::Finish(int64_t id, const std::string& worker, const RunVerd
     const bool finished = update.Step();
     update.Run();
     return finished;
+}
+
+NameClaim SqliteRunStore::ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) {
+    std::lock_guard lock(mutex_);
+    SqliteStatement insert(db_,
+                           "INSERT INTO names (name, key_hash, claimed) VALUES (?, ?, ?) "
+                           "ON CONFLICT (name) DO NOTHING RETURNING name");
+    insert.Bind(1, name).Bind(2, keyHash).Bind(3, now);
+    const bool claimed = insert.Step();
+    insert.Run();
+    if (claimed) return NameClaim::Claimed;
+    SqliteStatement holder(db_, "SELECT key_hash FROM names WHERE name = ?");
+    holder.Bind(1, name);
+    return holder.Step() && holder.Text(0) == keyHash ? NameClaim::AlreadyThisKey : NameClaim::AnotherKey;
 }

@@ -11,8 +11,8 @@ play_packages=(
   gettext  # msgfmt builds the texts' catalogues
   # A replay's video (--video): FFmpeg's libraries, linked into the game.
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
-  # The world ranking server (floeward-server), built by default: HTTP, JSON, its database, digests.
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev
+  # The world ranking server (floeward-server), built by default: HTTP, JSON, its databases, digests.
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libsodium-dev
 )
 # libvorbis-dev, above, also brings vorbisenc, which the sound tests encode their fixtures with.
 test_packages=(
@@ -29,6 +29,7 @@ test_packages=(
   clang               # builds the fuzz harnesses
   libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes
   ffmpeg              # ffprobe reads the videos the tests write
+  postgresql          # the server's PostgreSQL store is tested against a throwaway cluster of its own
 )
 
 case "${1:-}" in
