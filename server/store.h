@@ -15,6 +15,7 @@ enum class RunStatus { Pending, Verified, Rejected };
 
 // "pending", "verified", "rejected": as the database and the API write them.
 const char* RunStatusName(RunStatus status);
+RunStatus RunStatusFromName(const std::string& name);
 
 constexpr int RankedStageCount = 3;
 

@@ -31,12 +31,6 @@ constexpr const char* Migrations[] = {
 // The advisory lock servers take to migrate one at a time: any number, the same for every server.
 constexpr int64_t MigrationLock = 0x466c6f65;
 
-RunStatus StatusFromName(const std::string& name) {
-    if (name == "verified") return RunStatus::Verified;
-    if (name == "rejected") return RunStatus::Rejected;
-    return RunStatus::Pending;
-}
-
 std::unique_ptr<PostgresConnection> Connect(const std::string& uri) {
     try {
         return std::make_unique<PostgresConnection>(uri);
@@ -132,7 +126,7 @@ SubmittedRun PostgresRunStore::Submit(const NewRun& run) {
         const PostgresResult found =
             connection.Query("SELECT id, status FROM runs WHERE digest = $1", PostgresValues().Add(run.digest));
         if (found.Rows() == 0) throw PostgresError("a run just stored cannot be found");
-        submitted = {found.Integer(0, 0), StatusFromName(found.Text(0, 1))};
+        submitted = {found.Integer(0, 0), RunStatusFromName(found.Text(0, 1))};
     });
     return submitted;
 }
@@ -147,7 +141,7 @@ std::optional<RunRecord> PostgresRunStore::Find(int64_t id) {
         if (found.Rows() == 0) return;
         record.emplace();
         record->id = id;
-        record->status = StatusFromName(found.Text(0, 0));
+        record->status = RunStatusFromName(found.Text(0, 0));
         record->reason = found.Text(0, 1);
         record->name = found.Text(0, 2);
         for (int stage = 0; stage < RankedStageCount; ++stage) record->stageFrames[stage] = found.OptionalInt(0, 3 + stage);

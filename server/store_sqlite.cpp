@@ -32,12 +32,6 @@ constexpr const char* Migrations[] = {
 // Several servers may share the file: a writer waits this long for another's write.
 constexpr int BusyTimeoutMs = 10000;
 
-RunStatus StatusFromName(const std::string& name) {
-    if (name == "verified") return RunStatus::Verified;
-    if (name == "rejected") return RunStatus::Rejected;
-    return RunStatus::Pending;
-}
-
 }  // namespace
 
 SqliteRunStore::SqliteRunStore(const std::string& path) {
@@ -99,7 +93,7 @@ SubmittedRun SqliteRunStore::Submit(const NewRun& run) {
     SqliteStatement query(db_, "SELECT id, status FROM runs WHERE digest = ?");
     query.Bind(1, run.digest);
     if (!query.Step()) throw SqliteError("a run just stored cannot be found");
-    return {query.Integer(0), StatusFromName(query.Text(1))};
+    return {query.Integer(0), RunStatusFromName(query.Text(1))};
 }
 
 std::optional<RunRecord> SqliteRunStore::Find(int64_t id) {
@@ -111,7 +105,7 @@ std::optional<RunRecord> SqliteRunStore::Find(int64_t id) {
     if (!query.Step()) return std::nullopt;
     RunRecord record;
     record.id = id;
-    record.status = StatusFromName(query.Text(0));
+    record.status = RunStatusFromName(query.Text(0));
     record.reason = query.Text(1);
     record.name = query.Text(2);
     for (int stage = 0; stage < RankedStageCount; ++stage) record.stageFrames[stage] = query.OptionalInt(3 + stage);
