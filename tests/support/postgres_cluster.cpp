@@ -81,7 +81,9 @@ PostgresCluster::PostgresCluster() : programs_(ServerPrograms()) {
         error_ = "PostgreSQL does not run as root, and there is no postgres user to run it as";
         return;
     }
-    std::string pattern = (fs::temp_directory_path() / "floeward-pg-XXXXXX").string();
+    // The postgres user must reach the folder: root's own temporary folder (TMPDIR) may be closed to it.
+    const fs::path parent = geteuid() == 0 ? fs::path("/tmp") : fs::temp_directory_path();
+    std::string pattern = (parent / "floeward-pg-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         error_ = "cannot make a folder for the PostgreSQL cluster";
         return;
