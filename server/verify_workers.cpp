@@ -50,22 +50,22 @@ bool VerifyWorkers::Rest() {
     return !stopping_;
 }
 
-bool VerifyWorkers::Record(const std::string& name, int64_t id, const RunVerdict& verdict) {
+void VerifyWorkers::Record(const std::string& name, int64_t id, const RunVerdict& verdict) {
     for (;;) {
         try {
             if (!store_.Finish(id, name, verdict)) {
                 std::fprintf(stderr, "floeward-server: run %lld was taken by another worker meanwhile\n",
                              static_cast<long long>(id));
             }
-            return true;
+            return;
         } catch (const StoreUnavailable& error) {
             std::fprintf(stderr, "floeward-server: cannot record run %lld yet: %s\n", static_cast<long long>(id),
                          error.what());
-            if (!Rest()) return false;
+            if (!Rest()) return;
         } catch (const std::exception& error) {
             std::fprintf(stderr, "floeward-server: cannot record run %lld: %s\n", static_cast<long long>(id),
                          error.what());
-            return true;
+            return;
         }
     }
 }
@@ -88,6 +88,6 @@ void VerifyWorkers::Work(const std::string& name) {
         }
         const GameCheckOutcome check = CheckReplayInGame(settings_.check, run->bytes, settings_.scratchFolder);
         const RunVerdict verdict = VerdictOnCheck(check, run->bytes, IsoTime(UnixNow()));
-        if (!Record(name, run->id, verdict)) return;
+        Record(name, run->id, verdict);
     }
 }

@@ -36,8 +36,8 @@ private:
     // Waits idleSeconds, less when woken; false when the workers are stopping.
     bool Rest();
     // Records a verdict, again and again while the database is out of reach (restarting): a checked run must not
-    // wait out its claim. False when the workers stopped first.
-    bool Record(const std::string& name, int64_t id, const RunVerdict& verdict);
+    // wait out its claim. Given up when the workers stop first.
+    void Record(const std::string& name, int64_t id, const RunVerdict& verdict);
 
     RunStore& store_;
     const VerifySettings settings_;
