@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -19,6 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* ClusterUser = "floeward";
+constexpr std::string_view FolderPrefix = "floeward-pg-";
+// The file in a cluster's folder naming the process of the test program it belongs to.
+constexpr const char* OwnerFile = "owner";
 // How long pg_ctl waits for the server to start or stop: generous, for a busy machine.
 constexpr const char* StartSeconds = "120";
 constexpr int PortTries = 3;
@@ -83,12 +88,14 @@ PostgresCluster::PostgresCluster() : programs_(ServerPrograms()) {
     }
     // The postgres user must reach the folder: root's own temporary folder (TMPDIR) may be closed to it.
     const fs::path parent = geteuid() == 0 ? fs::path("/tmp") : fs::temp_directory_path();
-    std::string pattern = (parent / "floeward-pg-XXXXXX").string();
+    RemoveAbandoned(parent);
+    std::string pattern = (parent / (std::string(FolderPrefix) + "XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
         error_ = "cannot make a folder for the PostgreSQL cluster";
         return;
     }
     folder_ = pattern;
+    std::ofstream(folder_ / OwnerFile) << getpid() << '\n';
     if (const passwd* user = geteuid() == 0 ? getpwnam("postgres") : nullptr;
         user && chown(folder_.c_str(), user->pw_uid, user->pw_gid) != 0) {
         error_ = "cannot give the cluster's folder to the postgres user";
@@ -107,6 +114,20 @@ PostgresCluster::~PostgresCluster() {
     if (running_) Run("pg_ctl", {"-D", (folder_ / "data").string(), "-m", "immediate", "-w", "-t", StartSeconds, "stop"});
     std::error_code ignored;
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
+}
+
+void PostgresCluster::RemoveAbandoned(const fs::path& parent) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(parent, error)) {
+        if (!entry.path().filename().string().starts_with(FolderPrefix)) continue;
+        pid_t owner = 0;
+        std::ifstream(entry.path() / OwnerFile) >> owner;
+        // A folder without its owner's number yet is still being made.
+        if (owner <= 0 || kill(owner, 0) == 0 || errno != ESRCH) continue;
+        Run("pg_ctl", {"-D", (entry.path() / "data").string(), "-m", "immediate", "-w", "stop"}, entry.path());
+        std::error_code ignored;
+        fs::remove_all(entry.path(), ignored);
+    }
 }
 
 bool PostgresCluster::Start() {
@@ -133,6 +154,11 @@ std::string PostgresCluster::NewDatabase() {
 }
 
 bool PostgresCluster::Run(const std::string& program, const std::vector<std::string>& arguments) {
+    return Run(program, arguments, folder_);
+}
+
+bool PostgresCluster::Run(const std::string& program, const std::vector<std::string>& arguments,
+                          const fs::path& folder) {
     // Everything the child needs is made before fork: after it, in a program with threads, only plain system
     // calls are safe.
     const std::string path = (programs_ / program).string();
@@ -144,7 +170,7 @@ bool PostgresCluster::Run(const std::string& program, const std::vector<std::str
     std::string plainLocale = "LC_ALL=C";
     std::string searchPath = "PATH=/usr/bin:/bin";
     char* environment[] = {plainLocale.data(), searchPath.data(), nullptr};
-    const std::string log = (folder_ / "programs.log").string();
+    const std::string log = (folder / "programs.log").string();
     const passwd* user = geteuid() == 0 ? getpwnam("postgres") : nullptr;
     const uid_t uid = user ? user->pw_uid : 0;
     const gid_t gid = user ? user->pw_gid : 0;
@@ -153,7 +179,7 @@ bool PostgresCluster::Run(const std::string& program, const std::vector<std::str
     if (child < 0) return false;
     if (child == 0) {
         if (user && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(126);
-        if (chdir(folder_.c_str()) != 0) _exit(126);
+        if (chdir(folder.c_str()) != 0) _exit(126);
         const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (output >= 0) {
             dup2(output, STDOUT_FILENO);

@@ -3,7 +3,8 @@
 // the server's own programs (Debian's, in /usr/lib/postgresql/<version>/bin), listening only on 127.0.0.1 and a
 // free port, its unix socket in the folder; stopped and removed with the object. PostgreSQL refuses to run as
 // root, so as root the cluster runs as the `postgres` user (made by Debian's package), who owns the folder. It
-// trusts every connection from the loopback: it lives for one test program, and holds nothing but tests' rows.
+// trusts every connection from the loopback: it lives for one test program, and holds nothing but tests' rows. A
+// cluster whose program died without stopping it (killed at a timeout) is stopped and removed by the next one.
 
 #include <filesystem>
 #include <string>
@@ -27,8 +28,12 @@ public:
 
 private:
     bool Start();
-    // Runs one of PostgreSQL's programs as the cluster's user; its output goes to the folder's log.
+    void RemoveAbandoned(const std::filesystem::path& parent);
+    // Runs one of PostgreSQL's programs as the cluster's user in a cluster's folder (this one's unless given),
+    // its output going to the folder's log.
     bool Run(const std::string& program, const std::vector<std::string>& arguments);
+    bool Run(const std::string& program, const std::vector<std::string>& arguments,
+             const std::filesystem::path& folder);
     std::string LastLogLine() const;
 
     std::filesystem::path programs_;  // the folder of initdb, pg_ctl, createdb
