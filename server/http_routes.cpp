@@ -1,7 +1,6 @@
 #include "server/http_routes.h"
 
 #include <httplib.h>
-#include <sodium.h>
 
 #include <charconv>
 #include <chrono>
@@ -9,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "replay/replay.h"
+#include "server/player_key.h"
 #include "server/web_files.h"
 #include "server/web_language.h"
 #include "server/web_pages.h"
@@ -26,15 +26,6 @@ void SendJson(httplib::Response& response, int status, const json& body) {
 
 void SendError(httplib::Response& response, int status, const std::string& why) {
     SendJson(response, status, {{"error", why}});
-}
-
-std::string RunDigest(const std::string& bytes) {
-    unsigned char digest[crypto_generichash_BYTES];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                       nullptr, 0);
-    char hex[2 * sizeof digest + 1];
-    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-    return hex;
 }
 
 // The replay carries no name: the ranking's three letters come with the request.
@@ -80,11 +71,17 @@ void PostRun(const httplib::Request& request, httplib::Response& response, RunSt
     if (request.body.size() > MostRunBytes) return SendError(response, 413, "a run is at most 256 KiB");
     const std::string name = request.get_param_value("name");
     if (!IsRankingName(name)) return SendError(response, 400, "the name must be three letters A-Z");
+    const auto keyHash = PlayerKeyHash(request.get_header_value(PlayerKeyHeader));
+    if (!keyHash) return SendError(response, 400, "a player key is 64 hex digits");
     Replay replay;
     if (const std::string why = DecodeReplay(request.body, replay); !why.empty()) {
         return SendError(response, 400, why);
     }
-    const SubmittedRun run = store.Submit({RunDigest(request.body), request.body, name, IsoTime(UnixNow())});
+    const std::string now = IsoTime(UnixNow());
+    if (store.ClaimName(name, *keyHash, now) == NameClaim::AnotherKey) {
+        return SendError(response, 409, "the name " + name + " belongs to another player");
+    }
+    const SubmittedRun run = store.Submit({HexDigest(request.body), request.body, name, now});
     SendJson(response, 202, {{"id", run.id}, {"status", RunStatusName(run.status)}});
     if (run.status == RunStatus::Pending) runSent();
 }
@@ -198,6 +195,10 @@ void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, c
     server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
+        } catch (const StoreUnavailable& what) {
+            // The request may be sent again: the game keeps the run for later.
+            std::fprintf(stderr, "floeward-server: %s\n", what.what());
+            return SendError(response, 503, "the ranking's database is out of reach; try again later");
         } catch (const std::exception& what) {
             std::fprintf(stderr, "floeward-server: %s\n", what.what());
         } catch (...) {

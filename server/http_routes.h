@@ -1,8 +1,10 @@
 #pragma once
 // The world ranking's HTTP API:
-//   POST /api/runs?name=ABC   a replay (.flr, at most MostRunBytes) -> 202 {"id", "status"}; the same bytes again
-//                             answer with the first run; 400 {"error"} for bytes the game's reader refuses or a
-//                             bad name, 413 past the size, 429 past the address's rate
+//   POST /api/runs?name=ABC   a replay (.flr, at most MostRunBytes) with the player's key in X-Floeward-Key
+//                             -> 202 {"id", "status"}; the same bytes again answer with the first run; 400
+//                             {"error"} for bytes the game's reader refuses, a bad name or key, 409 for a name
+//                             another key holds, 413 past the size, 429 past the address's rate, 503 while the
+//                             database is out of reach
 //   GET /api/runs/ID          the run -> {"id", "status", "reason", "name", "stage_frames", "total_frames",
 //                             "submitted", "verified"} (null where unknown), 404 for none
 //   GET /api/ranking?limit=N&offset=M   verified whole games, fastest first -> {"rows": [...], "total"}

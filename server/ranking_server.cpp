@@ -6,11 +6,11 @@
 #include <stdexcept>
 
 #include "server/http_routes.h"
-#include "server/store_sqlite.h"
+#include "server/store_open.h"
 
 RankingServer::RankingServer(const ServerSettings& settings) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
-    store_ = std::make_unique<SqliteRunStore>(settings.database);
+    store_ = OpenRunStore(settings.database);
     postLimit_ = std::make_unique<RateLimit>(settings.postsPerMinute);
     http_ = std::make_unique<httplib::Server>();
     port_ = settings.port == 0 ? http_->bind_to_any_port(settings.host)

@@ -15,7 +15,7 @@ class Server;
 struct ServerSettings {
     std::string host = "127.0.0.1";
     int port = 8470;  // 0: any free port (Port() gives it)
-    std::string database;  // the SQLite file
+    std::string database;  // as --db gives it: sqlite:PATH or a postgresql:// URI (see store_open.h)
     int postsPerMinute = 30;  // runs one address may send a minute
     std::string addressHeader;  // the header a reverse proxy gives the client's address in (see AddRoutes)
     VerifySettings verify;

@@ -8,6 +8,7 @@
 
 #include "server/ranking_server.h"
 #include "server/server_options.h"
+#include "server/store_open.h"
 
 int main(int argc, char** argv) {
     ServerSettings settings;
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     try {
         RankingServer server(settings);
         std::fprintf(stderr, "floeward-server: listening on %s:%d, runs in %s, checked by %s\n",
-                     settings.host.c_str(), server.Port(), settings.database.c_str(),
+                     settings.host.c_str(), server.Port(), DatabaseForLog(settings.database).c_str(),
                      settings.verify.check.game.c_str());
         std::thread stopper([&] {
             int signal = 0;

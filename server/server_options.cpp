@@ -7,13 +7,15 @@
 #include <filesystem>
 #include <string_view>
 
+#include "server/store_open.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* Usage =
-    "usage: floeward-server [--listen HOST:PORT] [--db sqlite:PATH] [--workers N] [--game PATH]\n"
-    "                       [--game-data DIR] [--posts-per-minute N] [--address-header NAME]\n"
+    "usage: floeward-server [--listen HOST:PORT] [--db sqlite:PATH|postgresql://...] [--workers N]\n"
+    "                       [--game PATH] [--game-data DIR] [--posts-per-minute N] [--address-header NAME]\n"
     "                       [--check-seconds N] [--check-memory MIB]\n";
 
 bool ParseCount(std::string_view text, int least, int most, int& value) {
@@ -69,8 +71,8 @@ int ParseServerOptions(int argc, char** argv, ServerSettings& settings, FILE* ou
                    ParseCount(value.substr(colon + 1), 0, 65535, settings.port);
             if (good) settings.host = value.substr(0, colon);
         } else if (option == "--db") {
-            good = value.starts_with("sqlite:") && value.size() > 7;
-            if (good) database = value.substr(7);
+            good = IsDatabaseName(value);
+            if (good) database = value;
         } else if (option == "--workers") {
             good = ParseCount(value, 1, 64, settings.verify.workers);
         } else if (option == "--game") {
@@ -101,7 +103,7 @@ int ParseServerOptions(int argc, char** argv, ServerSettings& settings, FILE* ou
         const fs::path folder = fs::path(StateFolder()) / "floeward-server";
         std::error_code error;
         fs::create_directories(folder, error);
-        database = (folder / "runs.sqlite").string();
+        database = "sqlite:" + (folder / "runs.sqlite").string();
     }
     settings.database = database;
     if (settings.verify.check.game.empty()) settings.verify.check.game = DefaultGame();

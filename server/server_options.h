@@ -1,7 +1,8 @@
 #pragma once
 // floeward-server's command line:
 //   --listen HOST:PORT      where to listen (127.0.0.1:8470); behind a reverse proxy for TLS in production
-//   --db sqlite:PATH        the database ($XDG_STATE_HOME/floeward-server/runs.sqlite)
+//   --db sqlite:PATH        the database ($XDG_STATE_HOME/floeward-server/runs.sqlite), or
+//   --db postgresql://...   a PostgreSQL database (a libpq connection URI) that several servers may share
 //   --workers N             verification workers (1)
 //   --game PATH             the game that checks runs (the floeward beside the server, else on PATH)
 //   --game-data DIR         the game's files, for a game that does not find its own (a build tree's)

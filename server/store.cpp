@@ -12,6 +12,12 @@ const char* RunStatusName(RunStatus status) {
     return "pending";
 }
 
+RunStatus RunStatusFromName(const std::string& name) {
+    if (name == "verified") return RunStatus::Verified;
+    if (name == "rejected") return RunStatus::Rejected;
+    return RunStatus::Pending;
+}
+
 std::string IsoTime(int64_t unixSeconds) {
     const std::time_t time = static_cast<std::time_t>(unixSeconds);
     std::tm utc{};

@@ -1,11 +1,13 @@
 #pragma once
-// Where the world ranking keeps its runs: one interface, so that a database for more than one machine can stand
-// beside the SQLite one. Every run is a replay sent by a player, known by the digest of its bytes, waiting for a
-// verification worker (pending), then verified or rejected.
+// Where the world ranking keeps its runs: one interface, SQLite for one machine and PostgreSQL for more behind it.
+// Every run is a replay sent by a player, known by the digest of its bytes, waiting for a verification worker
+// (pending), then verified or rejected. Beside the runs, each ranking name belongs to the player key that first
+// sent a run under it; the store knows only the key's hash.
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ enum class RunStatus { Pending, Verified, Rejected };
 
 // "pending", "verified", "rejected": as the database and the API write them.
 const char* RunStatusName(RunStatus status);
+RunStatus RunStatusFromName(const std::string& name);
 
 constexpr int RankedStageCount = 3;
 
@@ -27,6 +30,7 @@ struct RunRecord {
     std::optional<int> totalFrames;
     std::string submitted;  // UTC ISO 8601
     std::optional<std::string> verified;
+    int claims = 0;  // how often a worker has taken it: once, unless a worker died holding it
 };
 
 struct NewRun {
@@ -69,6 +73,14 @@ struct RankingPage {
     int64_t total = 0;  // ranked runs in all
 };
 
+enum class NameClaim { Claimed, AlreadyThisKey, AnotherKey };
+
+// The database cannot be reached just now (restarting, the network down): the request may be sent again later.
+class StoreUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Safe to call from several threads at once. Times given as `now` are Unix seconds.
 class RunStore {
 public:
@@ -84,6 +96,8 @@ public:
     virtual std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) = 0;
     // Records the verdict on a run `worker` holds; false when the claim was lost to another worker meanwhile.
     virtual bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) = 0;
+    // Gives `name` to the key whose hash is `keyHash` unless another key holds it; `now` is when (ISO 8601).
+    virtual NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) = 0;
 };
 
 // The wall clock in Unix seconds, as the store's times are given.

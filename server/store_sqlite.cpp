@@ -25,16 +25,12 @@ constexpr const char* Migrations[] = {
          claim_expires INTEGER);
        CREATE INDEX runs_pending ON runs (status, claim_expires);
        CREATE INDEX runs_ranking ON runs (total_frames, submitted) WHERE status = 'verified';)",
+    R"(CREATE TABLE names (name TEXT PRIMARY KEY, key_hash TEXT NOT NULL, claimed TEXT NOT NULL);
+       ALTER TABLE runs ADD COLUMN claims INTEGER NOT NULL DEFAULT 0;)",
 };
 
 // Several servers may share the file: a writer waits this long for another's write.
 constexpr int BusyTimeoutMs = 10000;
-
-RunStatus StatusFromName(const std::string& name) {
-    if (name == "verified") return RunStatus::Verified;
-    if (name == "rejected") return RunStatus::Rejected;
-    return RunStatus::Pending;
-}
 
 }  // namespace
 
@@ -97,25 +93,26 @@ SubmittedRun SqliteRunStore::Submit(const NewRun& run) {
     SqliteStatement query(db_, "SELECT id, status FROM runs WHERE digest = ?");
     query.Bind(1, run.digest);
     if (!query.Step()) throw SqliteError("a run just stored cannot be found");
-    return {query.Integer(0), StatusFromName(query.Text(1))};
+    return {query.Integer(0), RunStatusFromName(query.Text(1))};
 }
 
 std::optional<RunRecord> SqliteRunStore::Find(int64_t id) {
     std::lock_guard lock(mutex_);
     SqliteStatement query(db_,
                           "SELECT status, reason, name, stage1_frames, stage2_frames, stage3_frames, total_frames, "
-                          "submitted, verified FROM runs WHERE id = ?");
+                          "submitted, verified, claims FROM runs WHERE id = ?");
     query.Bind(1, id);
     if (!query.Step()) return std::nullopt;
     RunRecord record;
     record.id = id;
-    record.status = StatusFromName(query.Text(0));
+    record.status = RunStatusFromName(query.Text(0));
     record.reason = query.Text(1);
     record.name = query.Text(2);
     for (int stage = 0; stage < RankedStageCount; ++stage) record.stageFrames[stage] = query.OptionalInt(3 + stage);
     record.totalFrames = query.OptionalInt(6);
     record.submitted = query.Text(7);
     if (!query.IsNull(8)) record.verified = query.Text(8);
+    record.claims = static_cast<int>(query.Integer(9));
     return record;
 }
 
@@ -158,7 +155,7 @@ std::optional<ClaimedRun> SqliteRunStore::Claim(const std::string& worker, int64
     // One statement: SQLite runs it under the database's write lock, so no other connection slips in between
     // choosing the run and taking it.
     SqliteStatement claim(db_,
-                          "UPDATE runs SET claimed_by = ?1, claim_expires = ?2 + ?3 "
+                          "UPDATE runs SET claimed_by = ?1, claim_expires = ?2 + ?3, claims = claims + 1 "
                           "WHERE id = (SELECT id FROM runs WHERE status = 'pending' "
                           "            AND (claim_expires IS NULL OR claim_expires <= ?2) ORDER BY id LIMIT 1) "
                           "  AND status = 'pending' AND (claim_expires IS NULL OR claim_expires <= ?2) "
@@ -184,4 +181,18 @@ bool SqliteRunStore::Finish(int64_t id, const std::string& worker, const RunVerd
     const bool finished = update.Step();
     update.Run();
     return finished;
+}
+
+NameClaim SqliteRunStore::ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) {
+    std::lock_guard lock(mutex_);
+    SqliteStatement insert(db_,
+                           "INSERT INTO names (name, key_hash, claimed) VALUES (?, ?, ?) "
+                           "ON CONFLICT (name) DO NOTHING RETURNING name");
+    insert.Bind(1, name).Bind(2, keyHash).Bind(3, now);
+    const bool claimed = insert.Step();
+    insert.Run();
+    if (claimed) return NameClaim::Claimed;
+    SqliteStatement holder(db_, "SELECT key_hash FROM names WHERE name = ?");
+    holder.Bind(1, name);
+    return holder.Step() && holder.Text(0) == keyHash ? NameClaim::AlreadyThisKey : NameClaim::AnotherKey;
 }

@@ -43,6 +43,33 @@ void VerifyWorkers::Wake() {
     wake_.notify_one();
 }
 
+bool VerifyWorkers::Rest() {
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, std::chrono::seconds(settings_.idleSeconds), [this] { return stopping_ || woken_; });
+    woken_ = false;
+    return !stopping_;
+}
+
+void VerifyWorkers::Record(const std::string& name, int64_t id, const RunVerdict& verdict) {
+    for (;;) {
+        try {
+            if (!store_.Finish(id, name, verdict)) {
+                std::fprintf(stderr, "floeward-server: run %lld was taken by another worker meanwhile\n",
+                             static_cast<long long>(id));
+            }
+            return;
+        } catch (const StoreUnavailable& error) {
+            std::fprintf(stderr, "floeward-server: cannot record run %lld yet: %s\n", static_cast<long long>(id),
+                         error.what());
+            if (!Rest()) return;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "floeward-server: cannot record run %lld: %s\n", static_cast<long long>(id),
+                         error.what());
+            return;
+        }
+    }
+}
+
 void VerifyWorkers::Work(const std::string& name) {
     for (;;) {
         {
@@ -56,21 +83,11 @@ void VerifyWorkers::Work(const std::string& name) {
             std::fprintf(stderr, "floeward-server: cannot take a run: %s\n", error.what());
         }
         if (!run) {
-            std::unique_lock lock(mutex_);
-            wake_.wait_for(lock, std::chrono::seconds(settings_.idleSeconds), [this] { return stopping_ || woken_; });
-            woken_ = false;
+            if (!Rest()) return;
             continue;
         }
         const GameCheckOutcome check = CheckReplayInGame(settings_.check, run->bytes, settings_.scratchFolder);
         const RunVerdict verdict = VerdictOnCheck(check, run->bytes, IsoTime(UnixNow()));
-        try {
-            if (!store_.Finish(run->id, name, verdict)) {
-                std::fprintf(stderr, "floeward-server: run %lld was taken by another worker meanwhile\n",
-                             static_cast<long long>(run->id));
-            }
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "floeward-server: cannot record run %lld: %s\n", static_cast<long long>(run->id),
-                         error.what());
-        }
+        Record(name, run->id, verdict);
     }
 }

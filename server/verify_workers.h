@@ -1,7 +1,8 @@
 #pragma once
 // The verification workers: threads that take pending runs from the store one at a time, have the game check
 // each in a child process, and record the verdict. A worker's claim lasts a little longer than a check may take,
-// so a run whose worker died (its server killed mid-check) is taken again once the claim expires.
+// so a run whose worker died (its server killed mid-check) is taken again once the claim expires. A verdict the
+// database cannot take just now is kept and recorded once it is back.
 
 #include <condition_variable>
 #include <mutex>
@@ -32,6 +33,11 @@ public:
 
 private:
     void Work(const std::string& name);
+    // Waits idleSeconds, less when woken; false when the workers are stopping.
+    bool Rest();
+    // Records a verdict, again and again while the database is out of reach (restarting): a checked run must not
+    // wait out its claim. Given up when the workers stop first.
+    void Record(const std::string& name, int64_t id, const RunVerdict& verdict);
 
     RunStore& store_;
     const VerifySettings settings_;

@@ -11,9 +11,9 @@ play_packages=(
   gettext  # msgfmt builds the texts' catalogues
   # A replay's video (--video): FFmpeg's libraries, linked into the game.
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
-  # The world ranking server (floeward-server), built by default: HTTP, JSON, its database, digests, the web
+  # The world ranking server (floeward-server), built by default: HTTP, JSON, its databases, digests, the web
   # page's templates.
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libkainjow-mustache-dev
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libsodium-dev libkainjow-mustache-dev
 )
 # libvorbis-dev, above, also brings vorbisenc, which the sound tests encode their fixtures with.
 test_packages=(
@@ -31,6 +31,7 @@ test_packages=(
   libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes
   ffmpeg              # ffprobe reads the videos the tests write
   chromium            # loads the world ranking's web page headless, as a player's browser does
+  postgresql          # the server's PostgreSQL store is tested against a throwaway cluster of its own
 )
 
 case "${1:-}" in

@@ -1,80 +1,134 @@
 // The ranking server as a player's game and the web page meet it: started in this process on a free loopback
-// port with its own database, its runs checked by the real game.
+// port, on SQLite and on PostgreSQL, its runs checked by the real game.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sodium.h>
 
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "replay/replay.h"
 #include "server/http_routes.h"
+#include "server/player_key.h"
 #include "server/ranking_server.h"
-#include "tests/support/temp_folder.h"
+#include "tests/server/store_backends.h"
 
 using nlohmann::json;
 
 namespace {
+
+// Two players' keys, as their games make them.
+const std::string AliceKey = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+const std::string BobKey = "fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210";
+
+// A check takes a fraction of a second; a busy machine is given far longer.
+constexpr auto CheckDeadline = std::chrono::seconds(60);
 
 std::string CommittedReplay(const std::string& name) {
     std::ifstream file(std::string(FLOEWARD_SOURCE_DIR) + "/tests/replays/" + name + ".flr", std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-class RankingServerTest : public ::testing::Test {
+// `count` runs that play as the committed `name` does, each its own bytes: the game's version they name (which
+// only a diverging check reports) differs.
+std::vector<std::string> RunsLike(const std::string& name, int count) {
+    Replay replay;
+    EXPECT_EQ(DecodeReplay(CommittedReplay(name), replay), "");
+    const std::string version = replay.gameVersion;
+    std::vector<std::string> runs;
+    for (int i = 0; i < count; ++i) {
+        replay.gameVersion = version + "+" + std::to_string(i);
+        runs.push_back(EncodeReplay(replay));
+    }
+    return runs;
+}
+
+int64_t RunId(const std::string& answer) { return json::parse(answer).at("id").get<int64_t>(); }
+
+std::string ErrorOf(const std::string& answer) { return json::parse(answer).at("error").get<std::string>(); }
+
+// One server serving on its own thread until the object goes.
+class ServingRanking {
+public:
+    explicit ServingRanking(const ServerSettings& settings)
+        : server_(settings), serving_([this] { server_.Serve(); }), client_("127.0.0.1", server_.Port()) {
+        client_.set_read_timeout(30);
+    }
+    ~ServingRanking() {
+        server_.Stop();
+        serving_.join();
+    }
+
+    httplib::Client& Client() { return client_; }
+
+    httplib::Result Post(const std::string& bytes, const std::string& name = "ABC",
+                         const std::string& key = AliceKey) {
+        httplib::Headers headers;
+        if (!key.empty()) headers.emplace(PlayerKeyHeader, key);
+        return client_.Post(("/api/runs?name=" + name).c_str(), headers, bytes, "application/octet-stream");
+    }
+
+private:
+    RankingServer server_;
+    std::thread serving_;
+    httplib::Client client_;
+};
+
+template <typename Backend>
+class RankingServerTest : public StoreBackendTest<Backend> {
 protected:
-    void Start(int postsPerMinute = 1000, const std::string& addressHeader = "") {
+    ServerSettings Settings(int postsPerMinute = 1000, const std::string& addressHeader = "") const {
         ServerSettings settings;
         settings.port = 0;
-        settings.database = (temp_.Path() / "runs.sqlite").string();
+        settings.database = this->backend_.Database();
         settings.postsPerMinute = postsPerMinute;
         settings.addressHeader = addressHeader;
         settings.verify.workers = 2;
+        settings.verify.idleSeconds = 1;
         settings.verify.check.game = FLOEWARD_PROGRAM;
         settings.verify.check.gameData = FLOEWARD_SOURCE_DIR;
         // A sanitizers' build reserves more address space than any limit worth setting.
         settings.verify.check.addressSpaceMiB = 0;
-        settings.verify.scratchFolder = temp_.Path().string();
-        server_ = std::make_unique<RankingServer>(settings);
-        serving_ = std::thread([this] { server_->Serve(); });
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
-        client_->set_read_timeout(30);
+        settings.verify.scratchFolder = this->backend_.Folder().string();
+        return settings;
     }
 
-    void TearDown() override {
-        if (!server_) return;
-        server_->Stop();
-        serving_.join();
-        server_.reset();
+    // Starts a server; the test's requests go to the first.
+    void Start(int postsPerMinute = 1000, const std::string& addressHeader = "") {
+        servers_.push_back(std::make_unique<ServingRanking>(Settings(postsPerMinute, addressHeader)));
     }
 
-    httplib::Result Post(const std::string& bytes, const std::string& name = "ABC") {
-        return client_->Post(("/api/runs?name=" + name).c_str(), bytes, "application/octet-stream");
+    httplib::Client& Client() { return servers_.front()->Client(); }
+
+    httplib::Result Post(const std::string& bytes, const std::string& name = "ABC", const std::string& key = AliceKey) {
+        return servers_.front()->Post(bytes, name, key);
     }
 
     // Sends a run and gives its id, the answer expected to be 202.
-    int64_t Send(const std::string& bytes, const std::string& name = "ABC") {
-        const auto result = Post(bytes, name);
+    int64_t Send(const std::string& bytes, const std::string& name = "ABC", const std::string& key = AliceKey) {
+        const auto result = Post(bytes, name, key);
         EXPECT_TRUE(result && result->status == 202) << (result ? result->body : "no answer");
-        return result && result->status == 202 ? json::parse(result->body).at("id").get<int64_t>() : -1;
+        return result && result->status == 202 ? RunId(result->body) : -1;
     }
 
     json Get(const std::string& path, int expectedStatus = 200) {
-        const auto result = client_->Get(path.c_str());
+        const auto result = Client().Get(path.c_str());
         EXPECT_TRUE(result) << path;
         if (!result) return nullptr;
         EXPECT_EQ(result->status, expectedStatus) << path << ": " << result->body;
         return json::parse(result->body, nullptr, false);
     }
 
-    // The run once a worker has checked it. A check takes seconds; a busy machine is given far longer.
+    // The run once a worker has checked it.
     json Checked(int64_t id) {
         if (id < 0) return nullptr;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+        const auto deadline = std::chrono::steady_clock::now() + CheckDeadline;
         json run;
         do {
             run = Get("/api/runs/" + std::to_string(id));
@@ -85,20 +139,35 @@ protected:
         return run;
     }
 
-    TempFolder temp_;
-    std::unique_ptr<RankingServer> server_;
-    std::thread serving_;
-    std::unique_ptr<httplib::Client> client_;
+    // Every run of `ids` as the store has it once all are checked: none left pending past the deadline.
+    std::vector<RunRecord> AllChecked(const std::set<int64_t>& ids) {
+        const auto store = this->backend_.Open();
+        const auto deadline = std::chrono::steady_clock::now() + CheckDeadline;
+        std::vector<RunRecord> runs;
+        do {
+            runs.clear();
+            for (const int64_t id : ids) {
+                if (auto run = store->Find(id); run && run->status != RunStatus::Pending) runs.push_back(*run);
+            }
+            if (runs.size() == ids.size()) return runs;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (std::chrono::steady_clock::now() < deadline);
+        ADD_FAILURE() << ids.size() - runs.size() << " of " << ids.size() << " runs still pending";
+        return runs;
+    }
+
+    std::vector<std::unique_ptr<ServingRanking>> servers_;
 };
+TYPED_TEST_SUITE(RankingServerTest, StoreBackends, StoreBackendNames);
 
-TEST_F(RankingServerTest, AWholeGameIsVerifiedAndRankedAndOtherRunsAreNot) {
-    Start();
+TYPED_TEST(RankingServerTest, AWholeGameIsVerifiedAndRankedAndOtherRunsAreNot) {
+    this->Start();
     const std::string full = CommittedReplay("full");
-    const int64_t fullId = Send(full, "XYZ");
-    const int64_t gameOverId = Send(CommittedReplay("gameover"));
-    const int64_t practiceId = Send(CommittedReplay("practice"));
+    const int64_t fullId = this->Send(full, "XYZ");
+    const int64_t gameOverId = this->Send(CommittedReplay("gameover"));
+    const int64_t practiceId = this->Send(CommittedReplay("practice"));
 
-    const json run = Checked(fullId);
+    const json run = this->Checked(fullId);
     EXPECT_EQ(run["status"], "verified");
     EXPECT_EQ(run["reason"], nullptr);
     EXPECT_EQ(run["name"], "XYZ");
@@ -112,109 +181,223 @@ TEST_F(RankingServerTest, AWholeGameIsVerifiedAndRankedAndOtherRunsAreNot) {
     EXPECT_TRUE(run["submitted"].is_string() && run["verified"].is_string());
 
     for (const int64_t id : {gameOverId, practiceId}) {
-        const json other = Checked(id);
+        const json other = this->Checked(id);
         EXPECT_EQ(other["status"], "verified") << id;
         EXPECT_EQ(other["reason"], "not a whole game") << id;
         EXPECT_EQ(other["total_frames"], nullptr) << id;
     }
 
-    const json ranking = Get("/api/ranking");
+    const json ranking = this->Get("/api/ranking");
     EXPECT_EQ(ranking["total"], 1);
     ASSERT_EQ(ranking["rows"].size(), 1u);
     EXPECT_EQ(ranking["rows"][0], (json{{"rank", 1}, {"id", fullId}, {"name", "XYZ"}, {"stage_frames", stages},
                                         {"total_frames", run["total_frames"]}}));
 
     // The same bytes again, under another name too, are the first run.
-    const auto again = Post(full, "QQQ");
+    const auto again = this->Post(full, "QQQ");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 202);
     EXPECT_EQ(json::parse(again->body), (json{{"id", fullId}, {"status", "verified"}}));
 
-    const auto bytes = client_->Get(("/runs/" + std::to_string(fullId) + ".flr").c_str());
+    const auto bytes = this->Client().Get(("/runs/" + std::to_string(fullId) + ".flr").c_str());
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->status, 200);
     EXPECT_EQ(bytes->body, full);
 }
 
-TEST_F(RankingServerTest, AReplayWithOneInputChangedDoesNotReproduce) {
-    Start();
+TYPED_TEST(RankingServerTest, AReplayWithOneInputChangedDoesNotReproduce) {
+    this->Start();
     Replay replay;
     ASSERT_EQ(DecodeReplay(CommittedReplay("gameover"), replay), "");
     ASSERT_FALSE(replay.input.empty());
     // One change of input left out: the file is sound (its digest made again), the game it plays is not.
     replay.input.erase(replay.input.begin() + static_cast<std::ptrdiff_t>(replay.input.size() / 2));
-    const int64_t id = Send(EncodeReplay(replay));
-    const json run = Checked(id);
+    const int64_t id = this->Send(EncodeReplay(replay));
+    const json run = this->Checked(id);
     EXPECT_EQ(run["status"], "rejected");
     EXPECT_TRUE(run["reason"].get<std::string>().starts_with("does not reproduce: ")) << run["reason"];
-    EXPECT_EQ(Get("/api/ranking")["total"], 0);
+    EXPECT_EQ(this->Get("/api/ranking")["total"], 0);
 }
 
-TEST_F(RankingServerTest, BadRequestsAreRefusedWithTheirStatus) {
-    Start();
+TYPED_TEST(RankingServerTest, BadRequestsAreRefusedWithTheirStatusFirstFaultFirst) {
+    this->Start();
     const std::string replay = CommittedReplay("stage0");
     std::string flipped = replay;
     flipped[flipped.size() / 2] ^= 0x40;
     std::mt19937 random(7);
     std::string noise(4000, '\0');
     for (char& byte : noise) byte = static_cast<char>(random());
+    const std::string keyError = "a player key is 64 hex digits";
+    const std::string nameError = "the name must be three letters A-Z";
     struct Case {
         const char* name;
         std::string body;
         std::string runName;
+        std::string key;
         int status;
+        std::string error;  // "" for any reason
     };
     const Case cases[] = {
-        {"a byte flipped", flipped, "ABC", 400},
-        {"cut short", replay.substr(0, replay.size() - 9), "ABC", 400},
-        {"random bytes", noise, "ABC", 400},
-        {"empty", "", "ABC", 400},
-        {"oversized", std::string(MostRunBytes + 1, 'x'), "ABC", 413},
-        {"no name", replay, "", 400},
-        {"lower case name", replay, "abc", 400},
-        {"long name", replay, "ABCD", 400},
+        {"a byte flipped", flipped, "ABC", AliceKey, 400, ""},
+        {"cut short", replay.substr(0, replay.size() - 9), "ABC", AliceKey, 400, ""},
+        {"random bytes", noise, "ABC", AliceKey, 400, ""},
+        {"empty", "", "ABC", AliceKey, 400, ""},
+        {"oversized, with no name or key", std::string(MostRunBytes + 1, 'x'), "", "", 413, ""},
+        {"no name", replay, "", AliceKey, 400, nameError},
+        {"lower case name", replay, "abc", AliceKey, 400, nameError},
+        {"long name", replay, "ABCD", AliceKey, 400, nameError},
+        {"a bad name before no key", replay, "ab", "", 400, nameError},
+        {"no key", replay, "ABC", "", 400, keyError},
+        {"a key short of a digit", replay, "ABC", AliceKey.substr(1), 400, keyError},
+        {"a key a digit too long", replay, "ABC", AliceKey + "0", 400, keyError},
+        {"a key not in hex", replay, "ABC", std::string(64, 'g'), 400, keyError},
+        {"a key of spaces", replay, "ABC", std::string(64, ' '), 400, keyError},
+        {"a bad key before bad bytes", noise, "ABC", "x", 400, keyError},
     };
     for (const Case& c : cases) {
-        const auto result = Post(c.body, c.runName);
+        const auto result = this->Post(c.body, c.runName, c.key);
         ASSERT_TRUE(result) << c.name;
         EXPECT_EQ(result->status, c.status) << c.name;
         if (c.status == 400) {
-            EXPECT_FALSE(json::parse(result->body).at("error").get<std::string>().empty()) << c.name;
+            const std::string error = ErrorOf(result->body);
+            EXPECT_FALSE(error.empty()) << c.name;
+            if (!c.error.empty()) {
+                EXPECT_EQ(error, c.error) << c.name;
+            }
         }
     }
-    EXPECT_EQ(Get("/api/runs/1", 404)["error"], "no such run");
-    EXPECT_EQ(client_->Get("/runs/1.flr")->status, 404);
-    EXPECT_EQ(client_->Get("/api/runs/99999999999999999999999")->status, 404);
+    // None of them claimed the name: another player still can.
+    EXPECT_GE(this->Send(replay, "ABC", BobKey), 1);
+    EXPECT_EQ(this->Get("/api/runs/999", 404)["error"], "no such run");
+    EXPECT_EQ(this->Client().Get("/runs/999.flr")->status, 404);
+    EXPECT_EQ(this->Client().Get("/api/runs/99999999999999999999999")->status, 404);
     for (const char* query : {"limit=0", "limit=101", "limit=x", "offset=-1"}) {
-        EXPECT_EQ(client_->Get(("/api/ranking?" + std::string(query)).c_str())->status, 400) << query;
+        EXPECT_EQ(this->Client().Get(("/api/ranking?" + std::string(query)).c_str())->status, 400) << query;
     }
-    EXPECT_EQ(Get("/api/ranking?limit=100&offset=5"), (json{{"rows", json::array()}, {"total", 0}}));
-    const auto health = client_->Get("/healthz");
+    EXPECT_EQ(this->Get("/api/ranking?limit=100&offset=5"), (json{{"rows", json::array()}, {"total", 0}}));
+    const auto health = this->Client().Get("/healthz");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->body, "ok");
 }
 
-TEST_F(RankingServerTest, AnAddressPastItsRateIsRefused) {
-    Start(3);
-    const std::string noise = "not a replay";
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Post(noise)->status, 400) << i;
-    const auto refused = Post(CommittedReplay("stage0"));
+TYPED_TEST(RankingServerTest, ANameBelongsToThePlayerWhoFirstSentARunUnderIt) {
+    this->Start();
+    const std::vector<std::string> runs = RunsLike("stage0", 4);
+    const int64_t first = this->Send(runs[0], "ABC", AliceKey);
+    // Alice's game may write its key in capitals: the same key.
+    std::string shouted = AliceKey;
+    for (char& digit : shouted) digit = static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
+    EXPECT_GE(this->Send(runs[1], "ABC", shouted), 1);
+
+    const auto refused = this->Post(runs[2], "ABC", BobKey);
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->status, 429);
-    EXPECT_EQ(client_->Get("/healthz")->status, 200) << "reading is not limited";
+    EXPECT_EQ(refused->status, 409);
+    EXPECT_EQ(json::parse(refused->body), (json{{"error", "the name ABC belongs to another player"}}));
+    EXPECT_GE(this->Send(runs[2], "BOB", BobKey), 1);
+    EXPECT_EQ(this->Post(runs[3], "BOB", AliceKey)->status, 409);
+    // A run already stored answers with its id whoever sends it, if the name is the sender's.
+    const auto resent = this->Post(runs[0], "BOB", BobKey);
+    ASSERT_TRUE(resent);
+    EXPECT_EQ(RunId(resent->body), first);
+
+    // The database holds the key's hash, never the key.
+    const std::string held = this->backend_.QueryText("SELECT key_hash FROM names WHERE name = 'ABC'");
+    EXPECT_EQ(held, *PlayerKeyHash(AliceKey));
+    EXPECT_EQ(held.size(), 64u);
+    EXPECT_EQ(held.find(AliceKey.substr(0, 16)), std::string::npos);
+    EXPECT_EQ(this->backend_.QueryText("SELECT count(*) FROM names"), "2");
 }
 
-TEST_F(RankingServerTest, BehindAProxyEachClientAddressHasItsOwnRate) {
-    Start(2, "X-Real-IP");
+TYPED_TEST(RankingServerTest, AnAddressPastItsRateIsRefused) {
+    this->Start(3);
+    const std::string noise = "not a replay";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(this->Post(noise)->status, 400) << i;
+    const auto refused = this->Post(CommittedReplay("stage0"));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 429);
+    EXPECT_EQ(this->Client().Get("/healthz")->status, 200) << "reading is not limited";
+}
+
+TYPED_TEST(RankingServerTest, BehindAProxyEachClientAddressHasItsOwnRate) {
+    this->Start(2, "X-Real-IP");
     const auto post = [this](const char* address) {
-        const auto result = client_->Post("/api/runs?name=ABC", {{"X-Real-IP", address}}, "not a replay",
-                                          "application/octet-stream");
+        const auto result = this->Client().Post("/api/runs?name=ABC", {{"X-Real-IP", address}, {PlayerKeyHeader, AliceKey}},
+                                                "not a replay", "application/octet-stream");
         return result ? result->status : 0;
     };
     EXPECT_EQ(post("192.0.2.1"), 400);
     EXPECT_EQ(post("192.0.2.1"), 400);
     EXPECT_EQ(post("192.0.2.1"), 429);
     EXPECT_EQ(post("192.0.2.2"), 400);
+}
+
+class PostgresRankingServerTest : public RankingServerTest<PostgresBackend> {};
+
+TEST_F(PostgresRankingServerTest, TwoServersOnOneDatabaseCheckEveryRunOnce) {
+    Start();
+    Start();
+    // Each server is sent half the runs; its own workers are woken, the other's find them when they look.
+    std::set<int64_t> ids;
+    const std::vector<std::string> runs = RunsLike("gameover", 24);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const auto result = servers_[i % 2]->Post(runs[i]);
+        ASSERT_TRUE(result && result->status == 202) << (result ? result->body : "no answer");
+        ids.insert(RunId(result->body));
+    }
+    ASSERT_EQ(ids.size(), runs.size());
+    for (const RunRecord& run : AllChecked(ids)) {
+        EXPECT_EQ(run.status, RunStatus::Verified) << run.id << ": " << run.reason;
+        EXPECT_EQ(run.claims, 1) << "run " << run.id << " was taken more than once";
+    }
+}
+
+TEST_F(PostgresRankingServerTest, TheDatabaseRestartedWhileRunsAreSentLosesNone) {
+    Start();
+    const std::vector<std::string> runs = RunsLike("gameover", 16);
+    std::set<int64_t> ids;
+    int unavailable = 0;
+    std::thread restart;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (i == runs.size() / 2) restart = std::thread([] { EXPECT_TRUE(TestPostgres().Restart()); });
+        // As the game does, a run answered 503 is sent again later.
+        const auto deadline = std::chrono::steady_clock::now() + CheckDeadline;
+        for (;;) {
+            const auto result = Post(runs[i]);
+            ASSERT_TRUE(result) << "no answer";
+            if (result->status == 202) {
+                ids.insert(RunId(result->body));
+                break;
+            }
+            ASSERT_EQ(result->status, 503) << result->body;
+            ++unavailable;
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the server never found the database again";
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    restart.join();
+    EXPECT_EQ(ids.size(), runs.size());
+    for (const RunRecord& run : AllChecked(ids)) EXPECT_EQ(run.status, RunStatus::Verified) << run.id << ": " << run.reason;
+    std::printf("runs answered 503 while the database restarted: %d\n", unavailable);
+}
+
+TEST_F(PostgresRankingServerTest, ADatabaseOutOfReachAnswers503AndTheLogHoldsNoKey) {
+    Start();
+    const std::string database = backend_.QueryText("SELECT current_database()");
+    PostgresConnection admin(TestPostgres().NewDatabase());
+    admin.Execute(("ALTER DATABASE " + database + " ALLOW_CONNECTIONS false").c_str());
+    admin.Query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1",
+                PostgresValues().Add(database));
+    ::testing::internal::CaptureStderr();
+    const auto refused = Post(CommittedReplay("stage0"));
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("cannot connect to the database"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(AliceKey), std::string::npos) << "the player's key was logged";
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503);
+    EXPECT_EQ(ErrorOf(refused->body), "the ranking's database is out of reach; try again later");
+    admin.Execute(("ALTER DATABASE " + database + " ALLOW_CONNECTIONS true").c_str());
+    EXPECT_EQ(Checked(Send(CommittedReplay("stage0")))["status"], "verified");
 }
 
 }  // namespace

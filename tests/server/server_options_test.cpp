@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "server/server_options.h"
+#include "server/store_open.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -22,7 +23,7 @@ TEST(ServerOptions, DefaultsPutTheDatabaseInTheStateFolder) {
     ASSERT_EQ(Parse({}, settings), ServeRuns);
     EXPECT_EQ(settings.host, "127.0.0.1");
     EXPECT_EQ(settings.port, 8470);
-    EXPECT_EQ(settings.database, (temp.Path() / "state/floeward-server/runs.sqlite").string());
+    EXPECT_EQ(settings.database, "sqlite:" + (temp.Path() / "state/floeward-server/runs.sqlite").string());
     EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "state/floeward-server"));
     EXPECT_EQ(settings.verify.workers, 1);
     EXPECT_EQ(settings.postsPerMinute, 30);
@@ -39,7 +40,7 @@ TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
               ServeRuns);
     EXPECT_EQ(settings.host, "0.0.0.0");
     EXPECT_EQ(settings.port, 9000);
-    EXPECT_EQ(settings.database, "/srv/runs.db");
+    EXPECT_EQ(settings.database, "sqlite:/srv/runs.db");
     EXPECT_EQ(settings.verify.workers, 4);
     EXPECT_EQ(settings.verify.check.game, "/g");
     EXPECT_EQ(settings.verify.check.gameData, "/d");
@@ -49,9 +50,16 @@ TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
     EXPECT_EQ(settings.verify.check.wallSeconds, 90);
     EXPECT_EQ(settings.verify.check.addressSpaceMiB, 0);
 
+    for (const char* uri : {"postgresql://ranking@db.example:5432/floeward", "postgres:///floeward"}) {
+        ServerSettings shared;
+        ASSERT_EQ(Parse({"--db", uri}, shared), ServeRuns) << uri;
+        EXPECT_EQ(shared.database, uri);
+    }
+
     const std::vector<std::vector<const char*>> refused = {
         {"--listen", "8470"},       {"--listen", ":8470"},      {"--listen", "host:70000"},
-        {"--db", "postgres:x"},     {"--db", "sqlite:"},        {"--workers", "0"},
+        {"--db", "postgres:x"},     {"--db", "sqlite:"},        {"--db", "/srv/runs.db"},
+        {"--db", "mysql://x"},      {"--workers", "0"},
         {"--workers", "two"},       {"--posts-per-minute", "0"}, {"--check-seconds", "1.5"},
         {"--unknown", "x"},         {"--workers"},
     };
@@ -61,6 +69,13 @@ TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
     }
     ServerSettings unused;
     EXPECT_EQ(Parse({"--help"}, unused), 0);
+}
+
+TEST(ServerOptions, ADatabaseIsLoggedWithoutItsPassword) {
+    const std::string logged = DatabaseForLog("postgresql://ranking:s3cret@db.example:5433/floeward");
+    EXPECT_EQ(logged, "PostgreSQL user=ranking dbname=floeward host=db.example port=5433");
+    EXPECT_EQ(DatabaseForLog("postgresql://db.example/floeward?password=s3cret").find("s3cret"), std::string::npos);
+    EXPECT_EQ(DatabaseForLog("sqlite:/srv/runs.db"), "sqlite:/srv/runs.db");
 }
 
 }  // namespace

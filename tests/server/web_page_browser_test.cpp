@@ -87,7 +87,7 @@ protected:
     void StartServer() {
         ServerSettings settings;
         settings.port = 0;
-        settings.database = Database();
+        settings.database = "sqlite:" + Database();
         settings.verify.workers = 1;
         settings.verify.check.game = FLOEWARD_PROGRAM;
         settings.verify.scratchFolder = temp_.Path().string();

@@ -1,0 +1,15 @@
+#pragma once
+// The player key a game sends with each run (the header X-Floeward-Key: 32 random bytes as 64 hex digits) and
+// the hash the server keeps of it instead: BLAKE2b-256 of the key's bytes, in hex. libsodium must be started.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+constexpr const char* PlayerKeyHeader = "X-Floeward-Key";
+
+// BLAKE2b-256 of `bytes`, 64 lowercase hex digits.
+std::string HexDigest(std::string_view bytes);
+
+// The hash of a well-formed key (upper or lower case digits alike), nothing for any other text.
+std::optional<std::string> PlayerKeyHash(std::string_view key);

@@ -1,0 +1,243 @@
+#include "server/store_postgres.h"
+
+#include "server/postgres_connection.h"
+
+namespace {
+
+// The schema's migrations, oldest first: migration i brings the schema to version i + 1. Append, never edit.
+constexpr const char* Migrations[] = {
+    R"(CREATE TABLE runs (
+         id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+         digest TEXT NOT NULL UNIQUE,
+         bytes BYTEA NOT NULL,
+         status TEXT NOT NULL DEFAULT 'pending' CHECK (status IN ('pending', 'verified', 'rejected')),
+         reason TEXT NOT NULL DEFAULT '',
+         name TEXT NOT NULL,
+         stage1_frames INTEGER,
+         stage2_frames INTEGER,
+         stage3_frames INTEGER,
+         total_frames INTEGER,
+         submitted TEXT NOT NULL,
+         verified TEXT,
+         claimed_by TEXT,
+         claim_expires BIGINT,
+         claims INTEGER NOT NULL DEFAULT 0);
+       CREATE INDEX runs_pending ON runs (id) WHERE status = 'pending';
+       CREATE INDEX runs_ranking ON runs (total_frames, submitted, id)
+         WHERE status = 'verified' AND total_frames IS NOT NULL;
+       CREATE TABLE names (name TEXT PRIMARY KEY, key_hash TEXT NOT NULL, claimed TEXT NOT NULL);)",
+};
+
+// The advisory lock servers take to migrate one at a time: any number, the same for every server.
+constexpr int64_t MigrationLock = 0x466c6f65;
+
+std::unique_ptr<PostgresConnection> Connect(const std::string& uri) {
+    try {
+        return std::make_unique<PostgresConnection>(uri);
+    } catch (const PostgresError& error) {
+        throw StoreUnavailable(error.what());
+    }
+}
+
+}  // namespace
+
+PostgresRunStore::PostgresRunStore(std::string uri) : uri_(std::move(uri)) {
+    std::unique_ptr<PostgresConnection> connection = Connect(uri_);
+    Migrate(*connection);
+    Give(std::move(connection));
+}
+
+PostgresRunStore::~PostgresRunStore() = default;
+
+void PostgresRunStore::Migrate(PostgresConnection& connection) {
+    connection.Execute("BEGIN");
+    try {
+        connection.Query("SELECT pg_advisory_xact_lock($1)", PostgresValues().Add(MigrationLock));
+        connection.Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        const int64_t version =
+            connection.Query("SELECT coalesce(max(version), 0) FROM schema_version").Integer(0, 0);
+        constexpr int64_t latest = sizeof Migrations / sizeof Migrations[0];
+        if (version > latest) throw PostgresError("the database's schema is newer than this server's");
+        for (int64_t next = version; next < latest; ++next) {
+            connection.Execute(Migrations[next]);
+            connection.Query("INSERT INTO schema_version (version) VALUES ($1)", PostgresValues().Add(next + 1));
+        }
+        connection.Execute("COMMIT");
+    } catch (...) {
+        if (!connection.Broken()) connection.Execute("ROLLBACK");
+        throw;
+    }
+}
+
+std::unique_ptr<PostgresConnection> PostgresRunStore::Take() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            std::unique_ptr<PostgresConnection> connection = std::move(idle_.back());
+            idle_.pop_back();
+            return connection;
+        }
+    }
+    return Connect(uri_);
+}
+
+void PostgresRunStore::Give(std::unique_ptr<PostgresConnection> connection) {
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(connection));
+}
+
+void PostgresRunStore::WithConnection(const std::function<void(PostgresConnection&)>& work) {
+    for (int attempt = 0;; ++attempt) {
+        std::unique_ptr<PostgresConnection> connection = attempt == 0 ? Take() : Connect(uri_);
+        try {
+            work(*connection);
+        } catch (const PostgresError& error) {
+            if (!connection->Broken()) {
+                Give(std::move(connection));
+                throw;
+            }
+            // The idle connections were opened before the loss too: none of them is worth a try.
+            {
+                std::lock_guard lock(mutex_);
+                idle_.clear();
+            }
+            if (attempt > 0) throw StoreUnavailable(std::string("the database connection was lost: ") + error.what());
+            continue;
+        }
+        Give(std::move(connection));
+        return;
+    }
+}
+
+int PostgresRunStore::SchemaVersion() {
+    int version = 0;
+    WithConnection([&](PostgresConnection& connection) {
+        version = static_cast<int>(connection.Query("SELECT max(version) FROM schema_version").Integer(0, 0));
+    });
+    return version;
+}
+
+SubmittedRun PostgresRunStore::Submit(const NewRun& run) {
+    SubmittedRun submitted;
+    WithConnection([&](PostgresConnection& connection) {
+        connection.Query("INSERT INTO runs (digest, bytes, name, submitted) VALUES ($1, $2, $3, $4) "
+                         "ON CONFLICT (digest) DO NOTHING",
+                         PostgresValues().Add(run.digest).AddBytes(run.bytes).Add(run.name).Add(run.submitted));
+        const PostgresResult found =
+            connection.Query("SELECT id, status FROM runs WHERE digest = $1", PostgresValues().Add(run.digest));
+        if (found.Rows() == 0) throw PostgresError("a run just stored cannot be found");
+        submitted = {found.Integer(0, 0), RunStatusFromName(found.Text(0, 1))};
+    });
+    return submitted;
+}
+
+std::optional<RunRecord> PostgresRunStore::Find(int64_t id) {
+    std::optional<RunRecord> record;
+    WithConnection([&](PostgresConnection& connection) {
+        const PostgresResult found = connection.Query(
+            "SELECT status, reason, name, stage1_frames, stage2_frames, stage3_frames, total_frames, submitted, "
+            "verified, claims FROM runs WHERE id = $1",
+            PostgresValues().Add(id));
+        if (found.Rows() == 0) return;
+        record.emplace();
+        record->id = id;
+        record->status = RunStatusFromName(found.Text(0, 0));
+        record->reason = found.Text(0, 1);
+        record->name = found.Text(0, 2);
+        for (int stage = 0; stage < RankedStageCount; ++stage) record->stageFrames[stage] = found.OptionalInt(0, 3 + stage);
+        record->totalFrames = found.OptionalInt(0, 6);
+        record->submitted = found.Text(0, 7);
+        if (!found.IsNull(0, 8)) record->verified = found.Text(0, 8);
+        record->claims = static_cast<int>(found.Integer(0, 9));
+    });
+    return record;
+}
+
+std::optional<std::string> PostgresRunStore::Bytes(int64_t id) {
+    std::optional<std::string> bytes;
+    WithConnection([&](PostgresConnection& connection) {
+        const PostgresResult found =
+            connection.Query("SELECT bytes FROM runs WHERE id = $1", PostgresValues().Add(id));
+        if (found.Rows() > 0) bytes = found.Bytes(0, 0);
+    });
+    return bytes;
+}
+
+RankingPage PostgresRunStore::Ranking(int limit, int offset) {
+    RankingPage page;
+    WithConnection([&](PostgresConnection& connection) {
+        page.total = connection.Query("SELECT count(*) FROM runs WHERE status = 'verified' AND total_frames IS NOT NULL")
+                         .Integer(0, 0);
+        const PostgresResult rows = connection.Query(
+            "SELECT id, name, stage1_frames, stage2_frames, stage3_frames, total_frames, submitted FROM runs "
+            "WHERE status = 'verified' AND total_frames IS NOT NULL "
+            "ORDER BY total_frames, submitted, id LIMIT $1 OFFSET $2",
+            PostgresValues().Add(static_cast<int64_t>(limit)).Add(static_cast<int64_t>(offset)));
+        page.rows.clear();
+        for (int i = 0; i < rows.Rows(); ++i) {
+            RankingRow& row = page.rows.emplace_back();
+            row.rank = offset + i + 1;
+            row.id = rows.Integer(i, 0);
+            row.name = rows.Text(i, 1);
+            for (int stage = 0; stage < RankedStageCount; ++stage) {
+                row.stageFrames[stage] = static_cast<int>(rows.Integer(i, 2 + stage));
+            }
+            row.totalFrames = static_cast<int>(rows.Integer(i, 5));
+            row.submitted = rows.Text(i, 6);
+        }
+    });
+    return page;
+}
+
+std::optional<ClaimedRun> PostgresRunStore::Claim(const std::string& worker, int64_t now, int claimSeconds) {
+    std::optional<ClaimedRun> claimed;
+    WithConnection([&](PostgresConnection& connection) {
+        // One statement, so one transaction: the oldest pending run free to take is locked, skipping any another
+        // server's worker is taking at this moment, and taken before the lock is let go.
+        const PostgresResult taken = connection.Query(
+            "WITH next AS (SELECT id FROM runs WHERE status = 'pending' "
+            "              AND (claim_expires IS NULL OR claim_expires <= $2) "
+            "              ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) "
+            "UPDATE runs SET claimed_by = $1, claim_expires = $2 + $3, claims = claims + 1 FROM next "
+            "WHERE runs.id = next.id RETURNING runs.id, runs.bytes",
+            PostgresValues().Add(worker).Add(now).Add(static_cast<int64_t>(claimSeconds)));
+        if (taken.Rows() > 0) claimed = ClaimedRun{taken.Integer(0, 0), taken.Bytes(0, 1)};
+    });
+    return claimed;
+}
+
+bool PostgresRunStore::Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) {
+    bool finished = false;
+    WithConnection([&](PostgresConnection& connection) {
+        PostgresValues values;
+        values.Add(RunStatusName(verdict.status)).Add(verdict.reason);
+        for (int stage = 0; stage < RankedStageCount; ++stage) values.AddNullable(verdict.stageFrames[stage]);
+        values.AddNullable(verdict.totalFrames).Add(verdict.verified).Add(id).Add(worker);
+        finished = connection
+                       .Query("UPDATE runs SET status = $1, reason = $2, stage1_frames = $3, stage2_frames = $4, "
+                              "stage3_frames = $5, total_frames = $6, verified = $7, claimed_by = NULL, "
+                              "claim_expires = NULL WHERE id = $8 AND claimed_by = $9 AND status = 'pending' "
+                              "RETURNING id",
+                              values)
+                       .Rows() > 0;
+    });
+    return finished;
+}
+
+NameClaim PostgresRunStore::ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) {
+    NameClaim claim = NameClaim::AnotherKey;
+    WithConnection([&](PostgresConnection& connection) {
+        const PostgresResult inserted =
+            connection.Query("INSERT INTO names (name, key_hash, claimed) VALUES ($1, $2, $3) "
+                             "ON CONFLICT (name) DO NOTHING RETURNING name",
+                             PostgresValues().Add(name).Add(keyHash).Add(now));
+        if (inserted.Rows() > 0) {
+            claim = NameClaim::Claimed;
+            return;
+        }
+        const PostgresResult holder =
+            connection.Query("SELECT key_hash FROM names WHERE name = $1", PostgresValues().Add(name));
+        claim = holder.Rows() > 0 && holder.Text(0, 0) == keyHash ? NameClaim::AlreadyThisKey : NameClaim::AnotherKey;
+    });
+    return claim;
+}

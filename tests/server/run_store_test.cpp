@@ -1,0 +1,267 @@
+// The runs' store, the same tests on SQLite and on PostgreSQL; the few that concern one of them alone follow.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "tests/server/store_backends.h"
+
+namespace {
+
+NewRun MakeRun(const std::string& digest, const std::string& submitted = "2026-12-17T10:00:00Z") {
+    return {digest, "bytes of " + digest, "ABC", submitted};
+}
+
+RunVerdict WholeGame(int stage1, int stage2, int stage3) {
+    RunVerdict verdict;
+    verdict.status = RunStatus::Verified;
+    verdict.stageFrames = {stage1, stage2, stage3};
+    verdict.totalFrames = stage1 + stage2 + stage3;
+    verdict.verified = "2026-12-17T11:00:00Z";
+    return verdict;
+}
+
+// Sends a run and records `verdict` on it through a worker's claim, as the workers do.
+int64_t SubmitAndFinish(RunStore& store, const NewRun& run, const RunVerdict& verdict) {
+    const int64_t id = store.Submit(run).id;
+    const auto claimed = store.Claim("worker", 1000, 60);
+    EXPECT_TRUE(claimed && claimed->id == id);
+    EXPECT_TRUE(store.Finish(id, "worker", verdict));
+    return id;
+}
+
+template <typename Backend>
+using RunStoreTest = StoreBackendTest<Backend>;
+TYPED_TEST_SUITE(RunStoreTest, StoreBackends, StoreBackendNames);
+
+TYPED_TEST(RunStoreTest, OpensAtTheLatestSchemaAndOpensAgainUnchanged) {
+    int64_t id = 0;
+    {
+        const auto store = this->backend_.Open();
+        EXPECT_EQ(store->SchemaVersion(), TypeParam::LatestSchema);
+        id = store->Submit(MakeRun("d1")).id;
+    }
+    const auto again = this->backend_.Open();
+    EXPECT_EQ(again->SchemaVersion(), TypeParam::LatestSchema);
+    EXPECT_TRUE(again->Find(id).has_value());
+}
+
+TYPED_TEST(RunStoreTest, RefusesADatabaseOfANewerSchema) {
+    this->backend_.Open();
+    this->backend_.Execute("INSERT INTO schema_version VALUES (99)");
+    EXPECT_THROW(this->backend_.Open(), std::runtime_error);
+}
+
+TYPED_TEST(RunStoreTest, TheSameBytesFindTheFirstRunAndTextIsStoredAsGiven) {
+    const auto store = this->backend_.Open();
+    // A value that would end a quoted string in SQL is only ever a bound value; the bytes are every byte there is.
+    std::string everyByte;
+    for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
+    const NewRun hostile{"d'); DROP TABLE runs; --", everyByte, "A'B", "now"};
+    const SubmittedRun first = store->Submit(hostile);
+    const SubmittedRun second = store->Submit(hostile);
+    EXPECT_EQ(first.id, second.id);
+    EXPECT_EQ(second.status, RunStatus::Pending);
+    EXPECT_NE(store->Submit(MakeRun("other")).id, first.id);
+    EXPECT_EQ(store->Bytes(first.id), hostile.bytes);
+    const auto run = store->Find(first.id);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->name, "A'B");
+    EXPECT_EQ(run->status, RunStatus::Pending);
+    EXPECT_EQ(run->claims, 0);
+    EXPECT_FALSE(run->totalFrames || run->verified);
+    EXPECT_FALSE(store->Find(first.id + 100));
+    EXPECT_FALSE(store->Bytes(first.id + 100));
+}
+
+TYPED_TEST(RunStoreTest, AClaimIsExclusiveUntilItExpiresAndALostClaimCannotFinish) {
+    const auto store = this->backend_.Open();
+    // A second store stands for a second server on the same database.
+    const auto otherServer = this->backend_.Open();
+    const int64_t first = store->Submit(MakeRun("d1")).id;
+    const int64_t second = store->Submit(MakeRun("d2")).id;
+
+    const auto a = store->Claim("a", 1000, 60);
+    const auto b = otherServer->Claim("b", 1000, 60);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->id, first);
+    EXPECT_EQ(b->id, second);
+    EXPECT_EQ(a->bytes, "bytes of d1");
+    EXPECT_FALSE(store->Claim("c", 1059, 60)) << "both runs are held";
+
+    // Worker a died: at its claim's expiry c takes the run, and a's late verdict is refused.
+    const auto c = otherServer->Claim("c", 1060, 60);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->id, first);
+    EXPECT_FALSE(store->Finish(first, "a", WholeGame(1, 2, 3)));
+    EXPECT_TRUE(otherServer->Finish(first, "c", WholeGame(1, 2, 3)));
+    EXPECT_FALSE(store->Finish(first, "c", WholeGame(1, 2, 3))) << "a finished run is not finished again";
+
+    const auto run = store->Find(first);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->status, RunStatus::Verified);
+    EXPECT_EQ(run->totalFrames, 6);
+    EXPECT_EQ(run->stageFrames[2], 3);
+    EXPECT_EQ(run->verified, "2026-12-17T11:00:00Z");
+    EXPECT_EQ(run->claims, 2);
+    RunVerdict rejected;
+    rejected.reason = "verification failed";
+    EXPECT_TRUE(otherServer->Finish(second, "b", rejected));
+    EXPECT_EQ(store->Find(second)->status, RunStatus::Rejected);
+    EXPECT_FALSE(store->Claim("d", 5000, 60)) << "a finished run is never taken again";
+}
+
+TYPED_TEST(RunStoreTest, WorkersOfTwoServersClaimingAtOnceTakeEachRunOnce) {
+    const auto store = this->backend_.Open();
+    const auto otherServer = this->backend_.Open();
+    constexpr int runs = 60;
+    for (int i = 0; i < runs; ++i) store->Submit(MakeRun("d" + std::to_string(i)));
+    std::mutex mutex;
+    std::map<int64_t, int> taken;
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < 6; ++worker) {
+        RunStore& server = worker % 2 ? *otherServer : *store;
+        workers.emplace_back([&, worker] {
+            const std::string name = "w" + std::to_string(worker);
+            while (const auto run = server.Claim(name, 1000, 600)) {
+                EXPECT_TRUE(server.Finish(run->id, name, WholeGame(1, 1, 1)));
+                std::lock_guard lock(mutex);
+                ++taken[run->id];
+            }
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(taken.size(), static_cast<size_t>(runs));
+    for (const auto& [id, times] : taken) {
+        EXPECT_EQ(times, 1) << "run " << id;
+        EXPECT_EQ(store->Find(id)->claims, 1) << "run " << id;
+    }
+}
+
+TYPED_TEST(RunStoreTest, TheRankingHoldsVerifiedWholeGamesFastestFirstEarlierFirstOnTies) {
+    const auto owned = this->backend_.Open();
+    RunStore& store = *owned;
+    const int64_t slow = SubmitAndFinish(store, MakeRun("slow", "2026-12-17T10:00:00Z"), WholeGame(300, 300, 300));
+    const int64_t tieLate = SubmitAndFinish(store, MakeRun("late", "2026-12-17T10:00:09Z"), WholeGame(100, 100, 100));
+    const int64_t tieEarly = SubmitAndFinish(store, MakeRun("early", "2026-12-17T10:00:01Z"), WholeGame(50, 100, 150));
+    RunVerdict partial = WholeGame(10, 10, 10);
+    partial.totalFrames.reset();
+    partial.reason = "not a whole game";
+    SubmitAndFinish(store, MakeRun("partial"), partial);
+    RunVerdict rejected;
+    rejected.reason = "does not reproduce";
+    SubmitAndFinish(store, MakeRun("rejected"), rejected);
+    store.Submit(MakeRun("pending"));
+
+    const RankingPage all = store.Ranking(10, 0);
+    EXPECT_EQ(all.total, 3);
+    ASSERT_EQ(all.rows.size(), 3u);
+    EXPECT_EQ(all.rows[0].id, tieEarly);
+    EXPECT_EQ(all.rows[1].id, tieLate);
+    EXPECT_EQ(all.rows[2].id, slow);
+    EXPECT_EQ(all.rows[0].stageFrames, (std::array<int, 3>{50, 100, 150}));
+    EXPECT_EQ(all.rows[2].totalFrames, 900);
+    EXPECT_EQ(all.rows[1].submitted, "2026-12-17T10:00:09Z");
+
+    const RankingPage second = store.Ranking(1, 1);
+    EXPECT_EQ(second.total, 3);
+    ASSERT_EQ(second.rows.size(), 1u);
+    EXPECT_EQ(second.rows[0].id, tieLate);
+    EXPECT_EQ(second.rows[0].rank, 2);
+    EXPECT_TRUE(store.Ranking(10, 3).rows.empty());
+}
+
+TYPED_TEST(RunStoreTest, ANameBelongsToTheFirstKeyThatClaimsIt) {
+    const auto store = this->backend_.Open();
+    const auto otherServer = this->backend_.Open();
+    const std::string alice(64, 'a');
+    const std::string bob(64, 'b');
+    EXPECT_EQ(store->ClaimName("ABC", alice, "2026-12-17T10:00:00Z"), NameClaim::Claimed);
+    EXPECT_EQ(store->ClaimName("ABC", alice, "2026-12-17T10:05:00Z"), NameClaim::AlreadyThisKey);
+    EXPECT_EQ(otherServer->ClaimName("ABC", bob, "2026-12-17T10:06:00Z"), NameClaim::AnotherKey);
+    EXPECT_EQ(otherServer->ClaimName("XYZ", bob, "2026-12-17T10:06:00Z"), NameClaim::Claimed);
+    EXPECT_EQ(store->ClaimName("XYZ", alice, "2026-12-17T10:07:00Z"), NameClaim::AnotherKey);
+    EXPECT_EQ(store->ClaimName("A'B", "x'); DROP TABLE names; --", "now"), NameClaim::Claimed);
+    EXPECT_EQ(this->backend_.QueryText("SELECT claimed FROM names WHERE name = 'ABC'"), "2026-12-17T10:00:00Z")
+        << "a name keeps the time it was first claimed";
+
+    // Many players at once after one free name, through both servers: exactly one gets it.
+    std::atomic<int> claimed = 0;
+    std::atomic<int> refused = 0;
+    std::vector<std::thread> players;
+    for (int player = 0; player < 8; ++player) {
+        players.emplace_back([&, player] {
+            RunStore& server = player % 2 ? *otherServer : *store;
+            const NameClaim claim = server.ClaimName("NEW", std::string(63, 'c') + std::to_string(player), "now");
+            ++(claim == NameClaim::Claimed ? claimed : refused);
+            EXPECT_NE(claim, NameClaim::AlreadyThisKey);
+        });
+    }
+    for (std::thread& player : players) player.join();
+    EXPECT_EQ(claimed, 1);
+    EXPECT_EQ(refused, 7);
+}
+
+TEST(SqliteRunStore, OpensInWalMode) {
+    SqliteBackend backend;
+    backend.Open();
+    EXPECT_EQ(backend.QueryText("PRAGMA journal_mode"), "wal");
+}
+
+TEST(SqliteRunStore, ADatabaseOfTheFirstSchemaGainsTheNamesAndKeepsItsRuns) {
+    SqliteBackend backend;
+    // The schema as the first servers left it, with one run verified.
+    backend.Execute(
+        "CREATE TABLE schema_version (version INTEGER NOT NULL); INSERT INTO schema_version VALUES (1);"
+        "CREATE TABLE runs (id INTEGER PRIMARY KEY, digest TEXT NOT NULL UNIQUE, bytes BLOB NOT NULL,"
+        " status TEXT NOT NULL DEFAULT 'pending', reason TEXT NOT NULL DEFAULT '', name TEXT NOT NULL,"
+        " stage1_frames INTEGER, stage2_frames INTEGER, stage3_frames INTEGER, total_frames INTEGER,"
+        " submitted TEXT NOT NULL, verified TEXT, claimed_by TEXT, claim_expires INTEGER);"
+        "INSERT INTO runs (digest, bytes, status, name, stage1_frames, stage2_frames, stage3_frames, total_frames,"
+        " submitted, verified) VALUES ('d', x'00', 'verified', 'OLD', 1, 2, 3, 6, 'then', 'later');");
+    const auto store = backend.Open();
+    EXPECT_EQ(store->SchemaVersion(), 2);
+    const RankingPage page = store->Ranking(10, 0);
+    ASSERT_EQ(page.rows.size(), 1u);
+    EXPECT_EQ(page.rows[0].name, "OLD");
+    EXPECT_EQ(store->Find(page.rows[0].id)->claims, 0);
+    EXPECT_EQ(store->ClaimName("OLD", std::string(64, 'a'), "now"), NameClaim::Claimed);
+}
+
+class PostgresRunStoreTest : public StoreBackendTest<PostgresBackend> {};
+
+TEST_F(PostgresRunStoreTest, ARestartedServerIsReconnectedToAtTheNextQuery) {
+    const auto store = backend_.Open();
+    const int64_t id = store->Submit(MakeRun("d1")).id;
+    ASSERT_TRUE(TestPostgres().Restart());
+    // Every pooled connection was cut: the first query finds that out and tries again on a new one.
+    EXPECT_EQ(store->Find(id)->name, "ABC");
+    EXPECT_TRUE(store->Claim("a", 1000, 60).has_value());
+}
+
+TEST_F(PostgresRunStoreTest, ADatabaseOutOfReachIsUnavailableUntilItIsBack) {
+    const auto store = backend_.Open();
+    const int64_t id = store->Submit(MakeRun("d1")).id;
+    const std::string database = backend_.QueryText("SELECT current_database()");
+    // From another database: the store's connections are cut and no new one is let in, as while a database
+    // server is down.
+    PostgresConnection admin(TestPostgres().NewDatabase());
+    admin.Execute(("ALTER DATABASE " + database + " ALLOW_CONNECTIONS false").c_str());
+    admin.Query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1",
+                PostgresValues().Add(database));
+    EXPECT_THROW(store->Find(id), StoreUnavailable);
+    EXPECT_THROW(store->Submit(MakeRun("d2")), StoreUnavailable);
+    admin.Execute(("ALTER DATABASE " + database + " ALLOW_CONNECTIONS true").c_str());
+    EXPECT_EQ(store->Find(id)->name, "ABC");
+}
+
+TEST(PostgresRunStore, AServerThatCannotBeReachedIsRefusedAtStart) {
+    // The port of a socket that listens to nothing: no server there.
+    EXPECT_THROW(PostgresRunStore("postgresql://nobody@127.0.0.1:1/none?connect_timeout=5"), StoreUnavailable);
+}
+
+}  // namespace
