@@ -13,6 +13,8 @@ play_packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   # The world ranking server (floeward-server), built by default: HTTP, JSON, its database, digests.
   libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev
+  # The game's side of the world ranking: runs sent and the top ten fetched over HTTP.
+  libcurl4-openssl-dev
 )
 # libvorbis-dev, above, also brings vorbisenc, which the sound tests encode their fixtures with.
 test_packages=(
