@@ -35,6 +35,7 @@
 #include "scene_services/settings_files.h"
 #include "scene_services/world_ranking.h"
 #include "tests/support/input_snapshot.h"
+#include "tests/support/scene_step.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_draws.h"
 
@@ -158,16 +159,6 @@ protected:
     }
     static size_t RunsWaiting() { return RunsInOutbox(UserFilePath(OutboxFolder)).size(); }
 
-    // One frame with `keys` down: gives what `scene` handed over to, null when it stays.
-    static std::unique_ptr<Scenes> Frame(Scenes& scene, std::initializer_list<int> keys = {}) {
-        NextSnapshot(keys);
-        Scenes* next = scene.update(nullptr);
-        scene.draw();
-        GfxDropFrame();
-        NextSnapshot();
-        return std::unique_ptr<Scenes>(next == &scene ? nullptr : next);
-    }
-
     TempFolder folder;
 };
 
@@ -191,10 +182,10 @@ TEST_F(WorldRankingTest, AWholeGameIsSentVerifiedShownOnTheWorldPageAndWatched) 
 
     std::unique_ptr<Scenes> table(MakeRankingScene());
     auto& rank = dynamic_cast<RankScene&>(*table);
-    EXPECT_EQ(Frame(rank, {VK_RIGHT}), nullptr);
+    EXPECT_EQ(StepScene(rank, {VK_RIGHT}), nullptr);
     ASSERT_TRUE(rank.worldShown);
     ASSERT_TRUE(WaitFor([&] {
-        Frame(rank);
+        StepScene(rank);
         return rank.world.state == WorldListState::Shown;
     }));
     ASSERT_EQ(rank.world.rows.size(), 1u);
@@ -211,22 +202,22 @@ TEST_F(WorldRankingTest, AWholeGameIsSentVerifiedShownOnTheWorldPageAndWatched) 
     }
 
     const int64_t id = rank.world.rows[0].id;
-    EXPECT_EQ(Frame(rank, {'Z'}), nullptr);
+    EXPECT_EQ(StepScene(rank, {'Z'}), nullptr);
     EXPECT_TRUE(rank.fetchingRun);
     std::unique_ptr<Scenes> viewer;
-    ASSERT_TRUE(WaitFor([&] { return (viewer = Frame(rank)) != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return (viewer = StepScene(rank)) != nullptr; }));
     ASSERT_NE(dynamic_cast<ReplayViewerScene*>(viewer.get()), nullptr);
     table.reset();
     std::ifstream fetched(UserFilePath("world-runs/" + std::to_string(id) + ".flr"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(fetched), {}), full);
-    for (int shown = 0; shown < 30; ++shown) Frame(*viewer);
-    std::unique_ptr<Scenes> back = Frame(*viewer, {VK_ESCAPE});
+    for (int shown = 0; shown < 30; ++shown) StepScene(*viewer);
+    std::unique_ptr<Scenes> back = StepScene(*viewer, {VK_ESCAPE});
     viewer.reset();
     auto* world = dynamic_cast<RankScene*>(back.get());
     ASSERT_NE(world, nullptr);
     EXPECT_TRUE(world->worldShown);
     EXPECT_EQ(world->worldRow, 0);
-    EXPECT_EQ(Frame(*world, {VK_LEFT}), nullptr);
+    EXPECT_EQ(StepScene(*world, {VK_LEFT}), nullptr);
     EXPECT_FALSE(world->worldShown);
 }
 
