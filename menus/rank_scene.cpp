@@ -162,10 +162,11 @@ Scenes* RankScene::UpdateWorld() {
     }
     const int count = static_cast<int>(world.rows.size());
     if (count == 0) return MenuConfirmPressed() ? MakeTitleScene() : this;
+    // The row come back to may be gone from a top ten fetched anew.
+    worldRow = std::clamp(worldRow, 0, count - 1);
     const int before = worldRow;
     if (ActionPressed(ActionUp)) worldRow = WrapCursor(worldRow - 1, count);
     if (ActionPressed(ActionDown)) worldRow = WrapCursor(worldRow + 1, count);
-    worldRow = std::min(worldRow, count - 1);
     if (worldRow != before) replayRefused = false;
     if (MenuConfirmPressed()) {
         AskForWorldRun(world.rows[static_cast<size_t>(worldRow)].id);

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -25,7 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* WorldRunsFolder = "world-runs";
+// The run last fetched to be watched; one file, so that nothing piles up and a run of another server never
+// stands for one of this server's.
+constexpr const char* WorldRunName = "world-run.flr";
 // The server takes runs up to 256 KiB; a replay it gives back is no larger.
 constexpr size_t MostRunBytes = 256 * 1024;
 constexpr size_t MostReasonLength = 200;
@@ -182,7 +183,10 @@ bool WorkWaits() { return shared.stopping || shared.sendDue || shared.topTenAske
 void Serve() {
     std::unique_lock lock(shared.mutex);
     while (!shared.stopping) {
-        if (!shared.wake.wait_until(lock, shared.nextLook, WorkWaits)) shared.sendDue = shared.settings.on;
+        if (!shared.wake.wait_until(lock, shared.nextLook, WorkWaits)) {
+            shared.sendDue = shared.settings.on;
+            shared.nextLook = Clock::now() + IdleLook;
+        }
         if (shared.stopping) break;
         const RankingSettings settings = shared.settings;
         if (shared.topTenAsked) {
@@ -209,7 +213,6 @@ void Serve() {
             lock.unlock();
             const int left = SendOutbox(settings, outbox, key);
             lock.lock();
-            shared.sending.passes += 1;
             shared.sending.waiting = left;
             if (left == 0) {
                 shared.backoff = std::chrono::minutes(RetryFirstMinutes);
@@ -266,11 +269,6 @@ void StopWorldRanking() {
     shared.runBytes.clear();
 }
 
-bool WorldRankingStarted() {
-    std::lock_guard lock(shared.mutex);
-    return shared.started;
-}
-
 void UseRankingSettings(const RankingSettings& settings) {
     {
         std::lock_guard lock(shared.mutex);
@@ -281,11 +279,6 @@ void UseRankingSettings(const RankingSettings& settings) {
         if (!settings.on) shared.topTen = WorldTopTen{};
     }
     shared.wake.notify_all();
-}
-
-RankingSettings RankingSettingsInForce() {
-    std::lock_guard lock(shared.mutex);
-    return shared.started ? shared.settings : ReadRankingSettings();
 }
 
 void SendRunToWorld(const std::string& replayBytes, const std::string& name) {
@@ -322,18 +315,11 @@ WorldTopTen WorldTopTenNow() {
 }
 
 void AskForWorldRun(int64_t id) {
-    const std::string name = std::string(WorldRunsFolder) + "/" + std::to_string(id) + ".flr";
-    std::error_code error;
-    const bool kept = std::filesystem::is_regular_file(UserFilePath(name), error);
     {
         std::lock_guard lock(shared.mutex);
         shared.runId = id;
         shared.runBytes.clear();
-        shared.runPath = UserFilePath(name);
-        if (kept) {
-            shared.runState = WorldRunState::Ready;
-            return;
-        }
+        shared.runPath = UserFilePath(WorldRunName);
         if (!shared.started || !shared.settings.on) {
             shared.runState = WorldRunState::Failed;
             return;
@@ -356,8 +342,7 @@ WorldRunFetch WorldRunNow() {
         shared.runBytes.clear();
         id = shared.runId;
     }
-    const std::string name = std::string(WorldRunsFolder) + "/" + std::to_string(id) + ".flr";
-    const bool written = WriteUserFile(name, bytes);
+    const bool written = WriteUserFile(WorldRunName, bytes);
     std::lock_guard lock(shared.mutex);
     if (shared.runId != id) return {shared.runState, ""};
     if (!written) shared.runState = WorldRunState::Failed;

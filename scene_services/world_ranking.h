@@ -30,17 +30,14 @@ void StartWorldRanking();
 // Abandons a request in flight (a run being sent stays in the outbox for next time) and ends the thread; returns
 // within a fraction of a second.
 void StopWorldRanking();
-bool WorldRankingStarted();
 // The settings the thread follows from now on (Config's OK); a send of the outbox follows when they are on.
 void UseRankingSettings(const RankingSettings& settings);
-RankingSettings RankingSettingsInForce();
 
 // A whole game's replay, its name entered: kept in the outbox and sent, when the ranking is on and started.
 void SendRunToWorld(const std::string& replayBytes, const std::string& name);
 
 struct WorldSending {
-    int passes = 0;   // passes over the outbox finished since the start
-    int waiting = 0;  // runs left in the outbox after the last pass
+    int waiting = 0;  // runs left in the outbox after the last pass over it
 };
 WorldSending WorldSendingNow();
 
@@ -62,9 +59,9 @@ WorldTopTen WorldTopTenNow();
 enum class WorldRunState { None, Loading, Failed, Ready };
 struct WorldRunFetch {
     WorldRunState state = WorldRunState::None;
-    std::string path;  // Ready: the replay's file, "world-runs/<id>.flr" in the per-user folder
+    std::string path;  // Ready: the replay's file, "world-run.flr" in the per-user folder
 };
-// Fetches the replay of a world row (GET <server>/runs/<id>.flr) unless it was fetched before.
+// Fetches the replay of a world row (GET <server>/runs/<id>.flr); Failed at once when the ranking is off.
 void AskForWorldRun(int64_t id);
 // Where the fetch asked for stands; a replay just arrived is written to its file here, on the game's thread.
 WorldRunFetch WorldRunNow();

@@ -201,14 +201,13 @@ TEST_F(WorldRankingTest, AWholeGameIsSentVerifiedShownOnTheWorldPageAndWatched) 
         EXPECT_TRUE(shown);
     }
 
-    const int64_t id = rank.world.rows[0].id;
     EXPECT_EQ(StepScene(rank, {'Z'}), nullptr);
     EXPECT_TRUE(rank.fetchingRun);
     std::unique_ptr<Scenes> viewer;
     ASSERT_TRUE(WaitFor([&] { return (viewer = StepScene(rank)) != nullptr; }));
     ASSERT_NE(dynamic_cast<ReplayViewerScene*>(viewer.get()), nullptr);
     table.reset();
-    std::ifstream fetched(UserFilePath("world-runs/" + std::to_string(id) + ".flr"), std::ios::binary);
+    std::ifstream fetched(UserFilePath("world-run.flr"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(fetched), {}), full);
     for (int shown = 0; shown < 30; ++shown) StepScene(*viewer);
     std::unique_ptr<Scenes> back = StepScene(*viewer, {VK_ESCAPE});
