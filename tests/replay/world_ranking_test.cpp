@@ -159,6 +159,27 @@ protected:
     }
     static size_t RunsWaiting() { return RunsInOutbox(UserFilePath(OutboxFolder)).size(); }
 
+    // The World page from the title's ranking, once its top ten stands other than "...".
+    static std::unique_ptr<Scenes> WorldPage() {
+        std::unique_ptr<Scenes> table(MakeRankingScene());
+        auto& rank = dynamic_cast<RankScene&>(*table);
+        StepScene(rank, {VK_RIGHT});
+        EXPECT_TRUE(rank.worldShown);
+        EXPECT_TRUE(WaitFor([&] {
+            StepScene(rank);
+            return rank.world.state != WorldListState::Loading;
+        }));
+        return table;
+    }
+    static bool Draws(Scenes& scene, const std::string& text) {
+        TextDrawRecorder recorder;
+        scene.draw();
+        GfxDropFrame();
+        bool shown = false;
+        for (const DrawnText& drawn : TextDrawRecorder::Drawn()) shown = shown || drawn.text == text;
+        return shown;
+    }
+
     TempFolder folder;
 };
 
@@ -180,26 +201,14 @@ TEST_F(WorldRankingTest, AWholeGameIsSentVerifiedShownOnTheWorldPageAndWatched) 
     ASSERT_TRUE(WaitFor([] { return RunsWaiting() == 0; })) << "the run was never answered for";
     ASSERT_TRUE(WaitFor([&] { return server.Get("/api/ranking").value("total", 0) == 1; })) << "never verified";
 
-    std::unique_ptr<Scenes> table(MakeRankingScene());
+    std::unique_ptr<Scenes> table = WorldPage();
     auto& rank = dynamic_cast<RankScene&>(*table);
-    EXPECT_EQ(StepScene(rank, {VK_RIGHT}), nullptr);
-    ASSERT_TRUE(rank.worldShown);
-    ASSERT_TRUE(WaitFor([&] {
-        StepScene(rank);
-        return rank.world.state == WorldListState::Shown;
-    }));
+    ASSERT_EQ(rank.world.state, WorldListState::Shown);
     ASSERT_EQ(rank.world.rows.size(), 1u);
     EXPECT_EQ(rank.world.rows[0].name, "XYZ");
     EXPECT_EQ(rank.world.rows[0].rank, 1);
     EXPECT_EQ(rank.world.rows[0].totalFrames, total);
-    {
-        TextDrawRecorder recorder;
-        rank.draw();
-        GfxDropFrame();
-        bool shown = false;
-        for (const DrawnText& text : TextDrawRecorder::Drawn()) shown = shown || text.text == "XYZ";
-        EXPECT_TRUE(shown);
-    }
+    EXPECT_TRUE(Draws(rank, "XYZ"));
 
     EXPECT_EQ(StepScene(rank, {'Z'}), nullptr);
     EXPECT_TRUE(rank.fetchingRun);
@@ -227,8 +236,10 @@ TEST_F(WorldRankingTest, ARunEndedOfflineIsKeptAndSentAtTheNextStart) {
     // A pass that found the run and could not send it.
     ASSERT_TRUE(WaitFor([] { return WorldSendingNow().waiting == 1; }));
     EXPECT_EQ(RunsWaiting(), 1u);
-    AskForWorldTopTen();
-    ASSERT_TRUE(WaitFor([] { return WorldTopTenNow().state == WorldListState::Offline; }));
+    std::unique_ptr<Scenes> world = WorldPage();
+    EXPECT_TRUE(Draws(*world, "世界ランキングのサーバーにつながりません"));
+    EXPECT_TRUE(Draws(*world, "送信を待つ記録: 1"));
+    world.reset();
     StopWorldRanking();
     EXPECT_EQ(RunsWaiting(), 1u);
 
@@ -247,8 +258,9 @@ TEST_F(WorldRankingTest, NothingIsSentWhileOff) {
     folder.WriteFile(UserFile(kept), Committed("full.flr"));
     Start(false, server.Url());
     SendRunToWorld(Committed("full.flr"), "XYZ");
-    AskForWorldTopTen();
-    EXPECT_EQ(WorldTopTenNow().state, WorldListState::Off);
+    std::unique_ptr<Scenes> world = WorldPage();
+    EXPECT_TRUE(Draws(*world, "世界ランキングはオフです (Config で変えられます)"));
+    world.reset();
     AskForWorldRun(1);
     EXPECT_EQ(WorldRunNow().state, WorldRunState::Failed);
     StopWorldRanking();
