@@ -21,14 +21,21 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "gameplay/game_scene.h"
 #include "kit/kit.h"
+#include "menus/result_scene.h"
 #include "menus/rank_scene.h"
 #include "os/child_process.h"
 #include "os/http_client.h"
+#include "os/keyboard.h"
 #include "os/paths.h"
 #include "replay/replay.h"
+#include "replay/replay_session.h"
 #include "replay/replay_viewer.h"
+#include "scene_services/game_constants.h"
+#include "scene_services/input.h"
 #include "scene_services/player_key.h"
 #include "scene_services/run_outbox.h"
 #include "scene_services/scene_makers.h"
@@ -273,6 +280,53 @@ TEST_F(WorldRankingTest, NothingIsSentWhileOff) {
     Start(true, server.Url());
     ASSERT_TRUE(WaitFor([] { return RunsWaiting() == 0; }));
     EXPECT_EQ(server.Get("/api/runs/1").value("name", ""), "ABC");
+}
+
+// A recorded game that ends through the results and the name entry goes to the outbox under the name typed
+// there; one left with Escape does not. The results stand in the host in place of play (the game's own path to
+// them takes minutes of it); the session only follows the screens.
+TEST_F(WorldRankingTest, AGameEndedThroughItsNameEntryGoesToTheOutboxUnderThatName) {
+    const LoopbackSocket closed(false);
+    Start(true, closed.Url());
+    RecordGames(true);
+    const auto frame = [](Scenes& host, const std::vector<int>& keys) {
+        uint8_t state[KeyboardStateSize] = {};
+        for (int key : keys) state[key] = KeyDownBit;
+        UseScriptedKeyboard(state);
+        EXPECT_TRUE(TakeInputSnapshot());
+        Scenes* next = host.update(nullptr);
+        host.draw();
+        GfxDropFrame();
+        return next;
+    };
+    auto game = std::make_unique<GameScene>(FirstStage);
+    frame(*game, {});
+    delete game->childScene;
+    game->childScene = new ResultScene(1000, 2000, 3000, 0);
+    frame(*game, {VK_RETURN});
+    for (int rolled = 0; rolled < RollFramesBeforeLeaving; ++rolled) frame(*game, {});
+    // To the name entry, Z A A saved, the table left for the title.
+    const std::vector<std::vector<int>> keys = {{VK_RETURN}, {}, {VK_UP}, {}, {'Z'}, {}, {VK_RETURN}};
+    for (const std::vector<int>& down : keys) ASSERT_EQ(frame(*game, down), game.get());
+    ASSERT_TRUE(IsTitleScene(game->childScene));
+    game.reset();
+
+    std::vector<OutboxRun> waiting = RunsInOutbox(UserFilePath(OutboxFolder));
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].name, "ZAA");
+    std::ifstream file(waiting[0].path, std::ios::binary);
+    Replay sent;
+    ASSERT_EQ(DecodeReplay(std::string(std::istreambuf_iterator<char>(file), {}), sent), "");
+    EXPECT_EQ(sent.stage, FirstStage);
+    EXPECT_EQ(sent.outcome.ending, ReplayEnding::AllCleared);
+
+    auto left = std::make_unique<GameScene>(FirstStage);
+    frame(*left, {});
+    frame(*left, {VK_ESCAPE});
+    left.reset();
+    RecordGames(false);
+    UseScriptedKeyboard(nullptr);
+    EXPECT_EQ(RunsInOutbox(UserFilePath(OutboxFolder)).size(), 1u) << "a game left with Escape is not sent";
 }
 
 // A send in flight to a server that never answers is abandoned at the end: the run stays for the next start.
