@@ -7,10 +7,10 @@
 
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
-#include "scene_services/input.h"
-#include "scene_services/scene_makers.h"
 #include "os/keyboard.h"
 #include "os/text_input.h"
+#include "scene_services/input.h"
+#include "scene_services/scene_makers.h"
 #include "scene_services/settings_files.h"
 #include "scene_services/world_ranking.h"
 
@@ -23,8 +23,9 @@ constexpr int KeysLineY = 48;
 constexpr int FirstRowY = 100;
 constexpr int RowSpacing = 50;
 constexpr const char* RowLabels[ConfigRowCount] = {
-    TrLater("B G M"), TrLater("S E"),  TrLater("キーコンフィグ"), TrLater("表示"), TrLater("ウィンドウサイズ"),
-    TrLater("言語"),  TrLater("世界ランキング"), TrLater("サーバー"), TrLater("決定"), TrLater("キャンセル")};
+    TrLater("B G M"),  TrLater("S E"),          TrLater("キーコンフィグ"), TrLater("表示"),
+    TrLater("ウィンドウサイズ"), TrLater("言語"), TrLater("世界ランキング"), TrLater("サーバー"),
+    TrLater("決定"),   TrLater("キャンセル")};
 constexpr const char* KeysLine = TrLater("↑↓:選ぶ ←→:変える RETURN:決定 Esc/Back:キャンセル");
 constexpr const char* EditingKeysLine = TrLater("アドレスを入力 Backspace:消す RETURN:決定 Esc:やめる");
 constexpr const char* OnOffNames[] = {TrLater("オフ"), TrLater("オン")};
@@ -232,12 +233,15 @@ void ConfigScene::draw() {
 void ConfigScene::DrawRankingRows() const {
     const int rankingY = FirstRowY + RowSpacing * ConfigRowWorldRanking;
     const int serverY = FirstRowY + RowSpacing * ConfigRowRankingServer;
-    TxtDraw(ValueX, rankingY, Tr(OnOffNames[ranking.on ? 1 : 0]), MenuRowColour(cursor == ConfigRowWorldRanking), 0);
+    TxtDraw(ValueX, rankingY, Tr(OnOffNames[ranking.on ? 1 : 0]), MenuRowColour(cursor == ConfigRowWorldRanking),
+            0);
     std::string address = editing ? editedAddress + "_" : ranking.server;
     if (address.size() > ShownAddressLength) {
-        address = ShownCut + address.substr(address.size() - (ShownAddressLength - std::string_view(ShownCut).size()));
+        const size_t kept = ShownAddressLength - std::string_view(ShownCut).size();
+        address = ShownCut + address.substr(address.size() - kept);
     }
-    TxtDraw(ValueX, serverY, address.c_str(), editing ? GfxColor(0, 0, 255) : MenuRowColour(cursor == ConfigRowRankingServer), 0);
+    const int addressColour = editing ? GfxColor(0, 0, 255) : MenuRowColour(cursor == ConfigRowRankingServer);
+    TxtDraw(ValueX, serverY, address.c_str(), addressColour, 0);
     if (addressRefused) {
         TxtDraw(LabelX, RefusalY, Tr("アドレスは http:// か https:// で始まります"), GfxColor(255, 0, 0), 0);
     }

@@ -15,13 +15,15 @@ constexpr size_t NameLetters = 3;
 constexpr size_t RunFileNameLength = DigestDigits + 1 + NameLetters + 4;
 
 bool IsHexDigits(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 }  // namespace
 
 bool IsWorldRankingName(const std::string& name) {
-    return name.size() == NameLetters && std::all_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    return name.size() == NameLetters &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 bool PutRunInOutbox(const std::string& replayBytes, const std::string& name) {
