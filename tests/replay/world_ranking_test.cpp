@@ -322,7 +322,9 @@ TEST_F(WorldRankingTest, AGameEndedThroughItsNameEntryGoesToTheOutboxUnderThatNa
 
     auto left = std::make_unique<GameScene>(FirstStage);
     frame(*left, {});
-    frame(*left, {VK_ESCAPE});
+    // Escape leaves the host for the title it made.
+    const std::unique_ptr<Scenes> title(frame(*left, {VK_ESCAPE}));
+    ASSERT_TRUE(IsTitleScene(title.get()));
     left.reset();
     RecordGames(false);
     UseScriptedKeyboard(nullptr);
