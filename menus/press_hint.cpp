@@ -80,7 +80,7 @@ std::string PracticeHint() {
 std::string RankingPageHint(bool worldShown) {
     char text[HintCapacity];
     std::snprintf(text, sizeof text, worldShown ? Tr("%s : このマシン") : Tr("%s : 世界ランキング"),
-                  ActionKeyNames(worldShown ? ActionLeft : ActionRight).c_str());
+                  BoundKeyName(worldShown ? ActionLeft : ActionRight).c_str());
     return text;
 }
 
