@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "os/language.h"
+#include "scene_services/settings_files.h"
 
 #ifndef FLOEWARD_VERSION
 #define FLOEWARD_VERSION "0"
@@ -67,6 +68,12 @@ const OptionRow OptionTable[] = {
          const auto [stop, error] = std::from_chars(value, end, options.scale);
          return error == std::errc{} && stop == end && options.scale >= MinWindowScale &&
                 options.scale <= MaxWindowScale;
+     }},
+    {"--ranking-server", "URL", "an address that begins with http:// or https://",
+     "send to and read the world ranking of the server at URL (kept; Config turns it on)",
+     [](const char* value, Options& options) {
+         options.rankingServer = value;
+         return IsRankingServerAddress(value);
      }},
     {"--fullscreen", nullptr, nullptr, "start fullscreen (F11 or Alt+Enter switches while playing)",
      [](const char*, Options& options) {

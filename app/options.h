@@ -33,6 +33,9 @@ struct Options {
     uint32_t seed = 0;
     // --scale S: the window's client area is S times the game's frame; 0 fits the window to the display.
     double scale = 0.0;
+    // --ranking-server URL: the world ranking's server, for this run and kept in "ranking.txt" for the runs
+    // after it; it does not turn the world ranking on. Empty leaves the file's.
+    std::string rankingServer;
     // --fullscreen, --window.
     StartMode startMode = StartMode::Remembered;
 };

@@ -6,6 +6,8 @@
 #include "os/paths.h"
 #include "replay/replay_playback.h"
 #include "replay/replay_session.h"
+#include "scene_services/settings_files.h"
+#include "scene_services/world_ranking.h"
 
 // Every way out of the game itself, a failed start included, is a normal end of the program; only a bad
 // command line (2) and game files that cannot be found (1) end it otherwise. A replay ends it with its own
@@ -18,7 +20,10 @@ int main(int argc, char** argv) {
     if (!FindGameFiles(options.dataDir)) return options.replayFile.empty() ? 1 : ReplayUnusable;
     if (!options.replayFile.empty()) return PlayReplay(options);
     RecordGames(true);
+    KeepRankingServerOption(options.rankingServer);
+    StartWorldRanking();
     RunApp(options);
+    StopWorldRanking();
     RecordGames(false);
     return 0;
 }

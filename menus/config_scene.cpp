@@ -7,9 +7,12 @@
 
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
+#include "os/keyboard.h"
+#include "os/text_input.h"
 #include "scene_services/input.h"
 #include "scene_services/scene_makers.h"
 #include "scene_services/settings_files.h"
+#include "scene_services/world_ranking.h"
 
 namespace {
 
@@ -20,9 +23,16 @@ constexpr int KeysLineY = 48;
 constexpr int FirstRowY = 100;
 constexpr int RowSpacing = 50;
 constexpr const char* RowLabels[ConfigRowCount] = {
-    TrLater("B G M"), TrLater("S E"),  TrLater("キーコンフィグ"), TrLater("表示"), TrLater("ウィンドウサイズ"),
-    TrLater("言語"),  TrLater("決定"), TrLater("キャンセル")};
+    TrLater("B G M"),  TrLater("S E"),          TrLater("キーコンフィグ"), TrLater("表示"),
+    TrLater("ウィンドウサイズ"), TrLater("言語"), TrLater("世界ランキング"), TrLater("サーバー"),
+    TrLater("決定"),   TrLater("キャンセル")};
 constexpr const char* KeysLine = TrLater("↑↓:選ぶ ←→:変える RETURN:決定 Esc/Back:キャンセル");
+constexpr const char* EditingKeysLine = TrLater("アドレスを入力 Backspace:消す RETURN:決定 Esc:やめる");
+constexpr const char* OnOffNames[] = {TrLater("オフ"), TrLater("オン")};
+// An address longer than fits right of the labels shows its end, where it differs from others.
+constexpr size_t ShownAddressLength = 34;
+constexpr const char* ShownCut = "...";
+constexpr int RefusalY = FirstRowY + RowSpacing * ConfigRowCount;
 constexpr const char* DisplayModeNames[] = {TrLater("ウィンドウ"), TrLater("フルスクリーン")};
 
 // The choice `step` (+1 right, -1 left) away from `current` in a ring of `count`; a current of -1 (none of
@@ -44,6 +54,10 @@ Scenes* MakeConfigScene() { return new ConfigScene(); }
 
 ConfigScene::ConfigScene() { TxtSetSize(MenuFontSize); }
 
+ConfigScene::~ConfigScene() {
+    if (editing) StopTextInput();
+}
+
 Scenes* ConfigScene::update(Scenes*) {
     if (!loaded) {
         loaded = true;
@@ -53,6 +67,12 @@ Scenes* ConfigScene::update(Scenes*) {
         openedDisplay = DisplayInForce();
         openedDisplayFile = ReadDisplaySettings();
         openedLanguage = CurrentLanguage();
+        openedRanking = ReadRankingSettings();
+        ranking = openedRanking;
+    }
+    if (editing) {
+        UpdateEditing();
+        return this;
     }
     if (BackPressed()) {
         PutBack();
@@ -80,6 +100,9 @@ Scenes* ConfigScene::Choose() {
         case ConfigRowCancel:
             PutBack();
             return MakeTitleScene();
+        case ConfigRowRankingServer:
+            StartEditing();
+            return nullptr;
         default:
             return nullptr;
     }
@@ -122,6 +145,9 @@ void ConfigScene::SwitchChoice() {
             UseLanguage(Languages[StepChoice(IndexOfLanguage(CurrentLanguage()), count, step)]);
             break;
         }
+        case ConfigRowWorldRanking:
+            ranking.on = !ranking.on;
+            break;
         default:
             break;
     }
@@ -140,6 +166,39 @@ void ConfigScene::KeepChanges() {
     if (shown.windowScale != openedDisplay.windowScale) kept.windowScale = shown.windowScale;
     if (kept != held) WriteDisplaySettings(kept);
     if (std::string_view(CurrentLanguage()) != openedLanguage) WriteLanguageSetting(CurrentLanguage());
+    if (ranking != openedRanking) {
+        WriteRankingSettings(ranking);
+        UseRankingSettings(ranking);
+    }
+}
+
+void ConfigScene::StartEditing() {
+    editing = true;
+    editedAddress = ranking.server;
+    addressRefused = false;
+    StartTextInput();
+}
+
+// Only printable ASCII goes into an address; a Backspace takes back the last character typed (a character
+// typed outside ASCII never got in, so one byte is one character).
+void ConfigScene::UpdateEditing() {
+    for (const char typed : TakeTypedText()) {
+        if (typed == '\b') {
+            if (!editedAddress.empty()) editedAddress.pop_back();
+        } else if (typed > ' ' && typed < 0x7f && editedAddress.size() < MostRankingServerLength) {
+            editedAddress += typed;
+        }
+    }
+    if (KeyPressed(VK_RETURN)) {
+        addressRefused = !IsRankingServerAddress(editedAddress);
+        if (addressRefused) return;
+        ranking.server = editedAddress;
+    } else if (!BackPressed()) {
+        return;
+    }
+    editing = false;
+    addressRefused = false;
+    StopTextInput();
 }
 
 // F11 on this screen writes "window.txt" at once; that file is put back too.
@@ -151,7 +210,7 @@ void ConfigScene::PutBack() {
 
 void ConfigScene::draw() {
     GfxFillBox(0, 0, width, height, GfxColor(255, 255, 255), 1);
-    TxtDraw(LabelX, KeysLineY, Tr(KeysLine), GfxColor(255, 0, 0), 0);
+    TxtDraw(LabelX, KeysLineY, Tr(editing ? EditingKeysLine : KeysLine), GfxColor(255, 0, 0), 0);
     DrawMenuRows(LabelX, FirstRowY, RowSpacing, RowLabels, ConfigRowCount, cursor);
     if (!loaded) return;
     const auto rowY = [](int row) { return FirstRowY + RowSpacing * row; };
@@ -167,4 +226,23 @@ void ConfigScene::draw() {
         TxtDrawFormat(ValueX, rowY(ConfigRowWindowSize), colour(ConfigRowWindowSize), "%g×", display.windowScale);
     }
     TxtDraw(ValueX, rowY(ConfigRowLanguage), OwnNameOf(CurrentLanguage()), colour(ConfigRowLanguage), 0);
+    DrawRankingRows();
+}
+
+// The address being edited shows with a cursor after it.
+void ConfigScene::DrawRankingRows() const {
+    const int rankingY = FirstRowY + RowSpacing * ConfigRowWorldRanking;
+    const int serverY = FirstRowY + RowSpacing * ConfigRowRankingServer;
+    TxtDraw(ValueX, rankingY, Tr(OnOffNames[ranking.on ? 1 : 0]), MenuRowColour(cursor == ConfigRowWorldRanking),
+            0);
+    std::string address = editing ? editedAddress + "_" : ranking.server;
+    if (address.size() > ShownAddressLength) {
+        const size_t kept = ShownAddressLength - std::string_view(ShownCut).size();
+        address = ShownCut + address.substr(address.size() - kept);
+    }
+    const int addressColour = editing ? GfxColor(0, 0, 255) : MenuRowColour(cursor == ConfigRowRankingServer);
+    TxtDraw(ValueX, serverY, address.c_str(), addressColour, 0);
+    if (addressRefused) {
+        TxtDraw(LabelX, RefusalY, Tr("アドレスは http:// か https:// で始まります"), GfxColor(255, 0, 0), 0);
+    }
 }

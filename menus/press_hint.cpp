@@ -77,6 +77,13 @@ std::string PracticeHint() {
     return text;
 }
 
+std::string RankingPageHint(bool worldShown) {
+    char text[HintCapacity];
+    std::snprintf(text, sizeof text, worldShown ? Tr("%s : このマシン") : Tr("%s : 世界ランキング"),
+                  BoundKeyName(worldShown ? ActionLeft : ActionRight).c_str());
+    return text;
+}
+
 // Return does nothing in the name entry, so it is not named.
 std::string NameEntryHint() {
     const std::string letter = UpDownNames();

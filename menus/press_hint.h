@@ -26,6 +26,10 @@ std::string PracticeHint();
 // The ranking table that offers its rows' replays: up and down choose a row; confirm watches the row's replay
 // when it has one, else leads to the title, as Escape and the pad's Back do.
 std::string RankingRowHint(bool rowHasReplay);
+// The title's ranking has two pages, this machine's and the world's: the key bound to right (on this machine's)
+// or left (on the world's) and the page it leads to; the pad's direction, an arrow too, goes unsaid, as up and
+// down's do.
+std::string RankingPageHint(bool worldShown);
 // The name entry: up and down step the letter, left and right move between the letters, attack saves.
 std::string NameEntryHint();
 

@@ -1,5 +1,6 @@
 #include "menus/rank_scene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -33,6 +34,14 @@ constexpr int CharacterDropY = 20;
 constexpr int ReplayMarkX = 36;
 constexpr int ReplayMarkDropY = 40;
 constexpr int RefusalY = FirstRowY + RowSpacing * RankingRowCount;
+// The World page: ten rows in the default font under the big heading, and the page key's line at the top.
+constexpr int WorldRowSpacing = 45;
+constexpr int WorldRankX = 80;
+constexpr int WorldNameX = 200;
+constexpr int WorldTimeX = 400;
+constexpr int WorldNoticeY = FirstRowY + WorldRowSpacing * WorldTopCount + 10;
+constexpr int PageHintX = 560;
+constexpr int PageHintY = 16;
 
 constexpr int PendingTimeX = 250;
 constexpr int PendingTimeY = 150;
@@ -56,6 +65,15 @@ char StepLetter(char letter, int step) {
 Scenes* MakeRankingScene(int chosenRow) {
     auto* table = new RankScene();
     table->OfferReplays(chosenRow);
+    table->offersWorld = true;
+    return table;
+}
+
+Scenes* MakeWorldRankingScene(int chosenRow) {
+    auto* table = new RankScene();
+    table->OfferReplays(0);
+    table->offersWorld = true;
+    table->ShowWorld(true, chosenRow);
     return table;
 }
 
@@ -92,6 +110,15 @@ void RankScene::OfferReplays(int row) {
     chosenRow = WrapCursor(row, RankingRowCount);
 }
 
+void RankScene::ShowWorld(bool shown, int row) {
+    worldShown = shown;
+    worldRow = row;
+    fetchingRun = false;
+    replayRefused = false;
+    if (shown) AskForWorldTopTen();
+    world = WorldTopTenNow();
+}
+
 void RankScene::InsertRanking() { rows = SaveRankingRow(pendingTime, letters, pendingCharacterValue); }
 
 Scenes* RankScene::update(Scenes*) {
@@ -105,6 +132,11 @@ Scenes* RankScene::update(Scenes*) {
 // The Z that saved the name is still held when the table comes up; only a new press leaves.
 Scenes* RankScene::UpdateTable() {
     if (BackPressed()) return MakeTitleScene();
+    if (worldShown) return UpdateWorld();
+    if (offersWorld && ActionPressed(ActionRight)) {
+        ShowWorld(true);
+        return this;
+    }
     if (offersReplays) {
         const int before = chosenRow;
         if (ActionPressed(ActionUp)) chosenRow = WrapCursor(chosenRow - 1, RankingRowCount);
@@ -118,6 +150,41 @@ Scenes* RankScene::UpdateTable() {
         }
     }
     if (MenuConfirmPressed()) return MakeTitleScene();
+    return this;
+}
+
+Scenes* RankScene::UpdateWorld() {
+    world = WorldTopTenNow();
+    if (fetchingRun) return WatchFetchedRun();
+    if (ActionPressed(ActionLeft)) {
+        ShowWorld(false);
+        return this;
+    }
+    const int count = static_cast<int>(world.rows.size());
+    if (count == 0) return MenuConfirmPressed() ? MakeTitleScene() : this;
+    // The row come back to may be gone from a top ten fetched anew.
+    worldRow = std::clamp(worldRow, 0, count - 1);
+    const int before = worldRow;
+    if (ActionPressed(ActionUp)) worldRow = WrapCursor(worldRow - 1, count);
+    if (ActionPressed(ActionDown)) worldRow = WrapCursor(worldRow + 1, count);
+    if (worldRow != before) replayRefused = false;
+    if (MenuConfirmPressed()) {
+        AskForWorldRun(world.rows[static_cast<size_t>(worldRow)].id);
+        fetchingRun = true;
+        replayRefused = false;
+    }
+    return this;
+}
+
+// The fetch goes on while the page stands; Escape has already been heard (it leads to the title).
+Scenes* RankScene::WatchFetchedRun() {
+    const WorldRunFetch fetch = WorldRunNow();
+    if (fetch.state == WorldRunState::Loading) return this;
+    fetchingRun = false;
+    if (fetch.state == WorldRunState::Ready) {
+        if (Scenes* watching = MakeWatchWorldRunScene(fetch.path, worldRow)) return watching;
+    }
+    replayRefused = true;
     return this;
 }
 
@@ -140,9 +207,45 @@ void RankScene::draw() {
     if (InNameEntry()) {
         DrawNameEntry();
         hint.Draw(NameEntryHint(), White());
+        return;
+    }
+    if (offersWorld) TxtDraw(PageHintX, PageHintY, RankingPageHint(worldShown).c_str(), White(), 0);
+    if (worldShown) {
+        DrawWorld();
+        hint.Draw(world.rows.empty() ? ToTitleHint() : RankingRowHint(true), White());
     } else {
         DrawTable();
         hint.Draw(offersReplays ? RankingRowHint(rowHasReplay[chosenRow]) : ToTitleHint(), White());
+    }
+}
+
+void RankScene::DrawWorld() const {
+    const int white = White();
+    FontDrawFormat(NameHeadingX, HeadingY, white, bigFont, "%s", Tr("世界ランキング"));
+    const char* notice = nullptr;
+    switch (world.state) {
+    case WorldListState::Off: notice = Tr("世界ランキングはオフです (Config で変えられます)"); break;
+    case WorldListState::Loading: notice = "..."; break;
+    case WorldListState::Offline: notice = Tr("世界ランキングのサーバーにつながりません"); break;
+    case WorldListState::Shown:
+        if (world.rows.empty()) notice = Tr("まだ記録がありません");
+        break;
+    }
+    if (notice != nullptr) TxtDraw(WorldRankX, FirstRowY, notice, white, 0);
+    for (size_t at = 0; at < world.rows.size(); ++at) {
+        const WorldRow& row = world.rows[at];
+        const int y = FirstRowY + WorldRowSpacing * static_cast<int>(at);
+        const int colour = static_cast<int>(at) == worldRow ? Yellow() : white;
+        TxtDrawFormat(WorldRankX, y, colour, "%d", row.rank);
+        TxtDraw(WorldNameX, y, row.name.c_str(), colour, 0);
+        TxtDraw(WorldTimeX, y, RankingTimeText(row.totalFrames).c_str(), colour, 0);
+    }
+    if (fetchingRun) {
+        TxtDraw(WorldRankX, WorldNoticeY, Tr("リプレイを取り寄せています..."), white, 0);
+    } else if (replayRefused) {
+        TxtDraw(WorldRankX, WorldNoticeY, Tr("この記録のリプレイは見られません"), GfxColor(255, 96, 96), 0);
+    } else if (const int waiting = WorldSendingNow().waiting; waiting > 0) {
+        TxtDrawFormat(WorldRankX, WorldNoticeY, white, Tr("送信を待つ記録: %d"), waiting);
     }
 }
 

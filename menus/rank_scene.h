@@ -4,12 +4,17 @@
 // three letters with the arrow keys or the pad, and Z or the pad's attack saves them into the ranking and turns
 // the same scene into the table. A confirm, Escape or the pad's Back on the table leads to a new title. The table
 // the title opens also offers the runs of its rows kept in the replays: up and down choose a row, and a confirm on
-// a row marked as kept watches its run (MakeWatchRankingRowScene), which comes back to the table on that row. A
-// line at the foot of each says what to press.
+// a row marked as kept watches its run (MakeWatchRankingRowScene), which comes back to the table on that row.
+// That table has a second page, the world's: right (its key or the pad's) leads there and left back. It shows
+// the world ranking's top ten as the server has it, fetched in the background each time the page is shown
+// ("..." meanwhile), or one line when the world ranking is off or its server cannot be reached; a confirm on a
+// row fetches its run and watches it (MakeWatchWorldRunScene), back to the World page on that row. A line at
+// the foot of each says what to press, and one at the top which page the other key leads to.
 
 #include "menus/press_hint.h"
 #include "menus/ranking_file.h"
 #include "scene_services/scenes.h"
+#include "scene_services/world_ranking.h"
 
 // The pending time of the table mode.
 constexpr int RankTableMode = -1;
@@ -62,10 +67,22 @@ public:
     int chosenRow = 0;
     bool replayRefused = false;  // the chosen row's replay could not be watched
 
+    // The World page, for the table from the title; none of it is play state either.
+    bool offersWorld = false;
+    bool worldShown = false;
+    int worldRow = 0;
+    WorldTopTen world;
+    bool fetchingRun = false;  // the chosen world row's run is being fetched to be watched
+    // Leads to the World page (or back), the top ten asked for anew.
+    void ShowWorld(bool shown, int row = 0);
+
 private:
     PressHint hint;
 
     Scenes* UpdateTable();
+    Scenes* UpdateWorld();
+    Scenes* WatchFetchedRun();
+    void DrawWorld() const;
 
     void UpdateNameEntry();
     void DrawTable() const;

@@ -72,14 +72,16 @@ void QueueWindowEvent(const SDL_WindowEvent& event) {
 }
 
 // Takes the desktop events the game has messages for. Input events nobody reads from the queue are dropped,
-// so that they cannot fill SDL's queue and crowd out a close or a key: mouse, touch, typed text, and the pad's
-// buttons, sticks and sensors, whose state SDL keeps itself for the kit to read. The pad's device events
-// (attached, removed) are few and stay on SDL's queue.
+// so that they cannot fill SDL's queue and crowd out a close or a key: mouse, touch, typed text (unless the
+// text input gathers it), and the pad's buttons, sticks and sensors, whose state SDL keeps itself for the kit to
+// read. The pad's device events (attached, removed) are few and stay on SDL's queue.
 void TurnDesktopEventsIntoMessages() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     SDL_PumpEvents();
     ShowPointerWhileItMoves(SDL_HasEvent(SDL_MOUSEMOTION) == SDL_TRUE);
-    SDL_FlushEvents(SDL_TEXTEDITING, SDL_KEYMAPCHANGED);
+    // Typed text comes in the key events' range below, in order with them, for the text input; the keymap's
+    // news and what follows it up to the mouse are not read.
+    SDL_FlushEvents(SDL_KEYMAPCHANGED, SDL_MOUSEMOTION - 1);
     SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
     SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBUTTONUP);
     SDL_FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
@@ -88,8 +90,10 @@ void TurnDesktopEventsIntoMessages() {
     SDL_FlushEvents(SDL_DROPFILE, SDL_DROPCOMPLETE);
     SDL_FlushEvents(SDL_SENSORUPDATE, SDL_SENSORUPDATE);
     SDL_Event event;
-    // One range from SDL_QUIT to SDL_KEYUP holds the quit, window and key events, so they keep their order.
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_KEYUP) > 0) {
+    // One range from SDL_QUIT to SDL_TEXTINPUT holds the quit, window, key and text events, so they keep their
+    // order.
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_TEXTINPUT) > 0) {
+        NoteTextEvent(event);
         switch (event.type) {
         case SDL_QUIT:
             // SDL's quit request (the last window closed, or an interrupt) is a close of the main window.

@@ -42,3 +42,7 @@ void ShowPointerWhileItMoves(bool moved);
 // its first use, asks for its function that drops every message queued for the window. One listener; null for none.
 using WindowDestroyedListener = void (*)(WindowHandle window);
 void ListenForDestroyedWindows(WindowDestroyedListener listener);
+
+// The text input's part of each desktop event the queue takes (os/text_input.h): typed text, and Backspace.
+union SDL_Event;
+void NoteTextEvent(const SDL_Event& event);

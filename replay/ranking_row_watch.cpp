@@ -1,5 +1,6 @@
 // The ranking table's rows watched again: a row's run is kept in the replays under a name that carries the row's
-// name and total frames (replay_store.h), as long as the row stands.
+// name and total frames (replay_store.h), as long as the row stands. A row of the world ranking's has its run
+// fetched from the server into a file of its own (scene_services/world_ranking.h) before it is watched.
 
 #include <new>
 #include <optional>
@@ -28,14 +29,26 @@ std::optional<ListedReplay> ReplayOfRow(const char* name, int frames) {
 
 bool RankingRowHasReplay(const char* name, int frames) { return ReplayOfRow(name, frames).has_value(); }
 
-Scenes* MakeWatchRankingRowScene(const char* name, int frames, int row) {
-    const std::optional<ListedReplay> listed = ReplayOfRow(name, frames);
-    if (!listed) return nullptr;
+namespace {
+
+Scenes* WatchReplayFile(const std::string& path, WayBack wayBack) {
     Replay replay;
     try {
-        if (!ReadReplay(ListedReplayPath(*listed), replay).empty()) return nullptr;
+        if (!ReadReplay(path, replay).empty()) return nullptr;
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    return new ReplayViewerScene(std::move(replay), [row] { return MakeRankingScene(row); });
+    return new ReplayViewerScene(std::move(replay), std::move(wayBack));
+}
+
+}  // namespace
+
+Scenes* MakeWatchRankingRowScene(const char* name, int frames, int row) {
+    const std::optional<ListedReplay> listed = ReplayOfRow(name, frames);
+    if (!listed) return nullptr;
+    return WatchReplayFile(ListedReplayPath(*listed), [row] { return MakeRankingScene(row); });
+}
+
+Scenes* MakeWatchWorldRunScene(const std::string& path, int row) {
+    return WatchReplayFile(path, [row] { return MakeWorldRankingScene(row); });
 }

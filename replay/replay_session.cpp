@@ -18,6 +18,7 @@
 #include "scene_services/input.h"
 #include "scene_services/scene_makers.h"
 #include "scene_services/scenes.h"
+#include "scene_services/world_ranking.h"
 
 namespace {
 
@@ -252,10 +253,15 @@ void SaveRecording() {
     SavedReplayName name;
     name.startedAt = session.startedAt;
     name.stage = replay.stage;
-    if (replay.outcome.ending == ReplayEnding::AllCleared && session.resultSeen) {
-        name.ranking = RankingRowOf(session.resultTotal, session.resultCharacter, session.rankLetters);
+    const bool named = replay.outcome.ending == ReplayEnding::AllCleared && session.resultSeen;
+    if (named) name.ranking = RankingRowOf(session.resultTotal, session.resultCharacter, session.rankLetters);
+    const std::string bytes = EncodeReplay(replay);
+    SaveReplay(bytes, name);
+    // Every whole game that reached its name entry goes to the world ranking under the name typed there, also
+    // one slower than the five of this machine: the world's rows are runs, not this machine's best.
+    if (named && replay.stage == FirstStage && !replay.practice) {
+        SendRunToWorld(bytes, std::string(session.rankLetters, RankingNameLength));
     }
-    SaveReplay(EncodeReplay(replay), name);
 }
 
 // The ending seen in play (game over, all cleared) stands when the game is left in play; otherwise it was

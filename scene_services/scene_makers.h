@@ -2,6 +2,8 @@
 // The screens a scene hands over to, each made in the folder that owns it, so that a scene never includes the
 // header of the next one: the action scene, the menus and the host that runs a game stay apart.
 
+#include <string>
+
 #include "scene_services/scenes.h"
 
 // menus/title_scene.cpp
@@ -37,6 +39,11 @@ bool RankingRowHasReplay(const char* name, int frames);
 // replay/ranking_row_watch.cpp: watching that run, then back to the ranking table on row `row`; null when the run
 // is not kept or cannot be watched.
 Scenes* MakeWatchRankingRowScene(const char* name, int frames, int row);
+// menus/rank_scene.cpp: the ranking's World page as the title's table shows it, row `chosenRow` chosen.
+Scenes* MakeWorldRankingScene(int chosenRow = 0);
+// replay/ranking_row_watch.cpp: watching the world row's run kept in the replay file at `path`, then back to
+// the World page on row `row`; null when the file cannot be watched.
+Scenes* MakeWatchWorldRunScene(const std::string& path, int row);
 // menus/rank_scene.cpp: the name entry for a game that finished in totalFrames, then the table.
 Scenes* MakeNameEntryScene(int totalFrames, int characterValue);
 // Has the results' picture and drum roll decoded in the background, a few seconds before MakeResultScene, so

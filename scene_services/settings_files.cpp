@@ -127,6 +127,39 @@ bool WriteLanguageSetting(const char* language) {
     return WriteUserFile(LanguageSettingName, std::string(language) + "\n");
 }
 
+bool IsRankingServerAddress(const std::string& address) {
+    const size_t scheme = address.starts_with("https://") ? 8 : address.starts_with("http://") ? 7 : 0;
+    if (scheme == 0 || address.size() <= scheme || address.size() > MostRankingServerLength) return false;
+    return std::all_of(address.begin(), address.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+RankingSettings ReadRankingSettings() {
+    RankingSettings settings;
+    FILE* file = OpenUserFileForReading(RankingSettingsName);
+    if (file == nullptr) return settings;
+    char state[8] = {};
+    // One character more than an address may have, so that a longer one is seen and refused, never cut.
+    char address[MostRankingServerLength + 2] = {};
+    static_assert(MostRankingServerLength + 1 == 201, "the width in the pattern");
+    const int read = std::fscanf(file, "%7s %201s", state, address);
+    std::fclose(file);
+    settings.on = read >= 1 && std::string(state) == "on";
+    if (read == 2 && IsRankingServerAddress(address)) settings.server = address;
+    return settings;
+}
+
+bool WriteRankingSettings(const RankingSettings& settings) {
+    return WriteUserFile(RankingSettingsName, std::string(settings.on ? "on" : "off") + "\n" + settings.server + "\n");
+}
+
+void KeepRankingServerOption(const std::string& address) {
+    if (address.empty()) return;
+    RankingSettings settings = ReadRankingSettings();
+    if (settings.server == address) return;
+    settings.server = address;
+    WriteRankingSettings(settings);
+}
+
 int KitVolume(int percent) {
     // In 64 bits: an edited file may hold any int, and percent * 255 need not fit one.
     const int64_t volume = static_cast<int64_t>(percent) * SndFullVolume / MaxVolumePercent;

@@ -85,5 +85,26 @@ bool WriteLanguageSetting(const char* language);
 // edited file's 150 gives 255, -5 gives 0).
 int KitVolume(int percent);
 
+// The world ranking, in "ranking.txt": "on" or "off" on the first line, the server's address on the second.
+// Off unless the file says on: a missing or damaged file reads as off, and nothing is sent while off. An
+// address that is not http:// or https:// reads as the default one.
+constexpr const char* RankingSettingsName = "ranking.txt";
+constexpr const char* DefaultRankingServer = "http://127.0.0.1:8470";
+// A longer address is not taken.
+constexpr size_t MostRankingServerLength = 200;
+struct RankingSettings {
+    bool on = false;
+    std::string server = DefaultRankingServer;
+    bool operator==(const RankingSettings&) const = default;
+};
+// Whether `address` can be the server's: http:// or https:// and a host after it, printable ASCII, not too long.
+bool IsRankingServerAddress(const std::string& address);
+RankingSettings ReadRankingSettings();
+// true when the new file is in place.
+bool WriteRankingSettings(const RankingSettings& settings);
+// --ranking-server URL: the address for this run and the runs after it, kept in "ranking.txt" at once (the
+// world ranking stays off or on as the file says). An empty `address` changes nothing.
+void KeepRankingServerOption(const std::string& address);
+
 // Every sound a scene loads may sound this many times at once.
 constexpr int SoundPlaysAtOnce = 3;

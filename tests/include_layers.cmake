@@ -27,7 +27,7 @@ set(ALLOWED_entry entry replay app gameplay menus scene_services units kit os)
 set(ALLOWED_server server replay app gameplay menus scene_services units kit os)
 set(PLATFORM_FOLDERS os kit)
 # The libraries only the platform may name.
-set(PLATFORM_LIBRARY_PATTERN "^(SDL|png\\.h|vorbis/|ogg/|mpg123|ft2build|freetype|fontconfig/|pixman|iconv\\.h|libintl\\.h)")
+set(PLATFORM_LIBRARY_PATTERN "^(SDL|png\\.h|vorbis/|ogg/|mpg123|ft2build|freetype|fontconfig/|pixman|iconv\\.h|libintl\\.h|curl/)")
 
 # FFmpeg, which makes a replay's videos: replay/ alone includes it.
 set(VIDEO_LIBRARY_PATTERN "^(libavcodec|libavformat|libavutil|libswscale|libswresample)/")

@@ -30,6 +30,8 @@ set(CASES
   "replay/probe.cpp|#include \"server/store.h\"|fault"
   "server/sub/probe.cpp|#include <SDL.h>|fault"
   "server/probe.cpp|#include \"replay/replay.h\"|ok"
+  "scene_services/probe.cpp|#include <curl/curl.h>|fault"
+  "os/probe.cpp|#include <curl/curl.h>|ok"
 )
 
 set(failures "")

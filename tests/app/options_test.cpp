@@ -98,6 +98,7 @@ TEST(Options, ReplayAndCheckAreTaken) {
     EXPECT_EQ(video.options.videoFile, "game.webm");
     EXPECT_EQ(video.options.scale, 0.5);
     EXPECT_FALSE(video.options.check);
+    EXPECT_EQ(ParseLine({"--ranking-server=https://ranking.example"}).options.rankingServer, "https://ranking.example");
 }
 
 // What is wrong on one line, for a value a second line with what the option takes, then the usage.
@@ -143,6 +144,9 @@ TEST(Options, BadUsageSaysWhatIsWrongAndWhatAValueMayBeThenTheUsageOnStderr) {
         {"progress without a video", {"--replay=a.flr", "--progress"},
          "floeward: option '--progress' needs --video OUT\n", nullptr},
         {"empty video", {"--video="}, "floeward: bad value '' for option '--video'\n", video},
+        {"a ranking server that is not http", {"--ranking-server", "ranking.example"},
+         "floeward: bad value 'ranking.example' for option '--ranking-server'\n",
+         "floeward: '--ranking-server' takes an address that begins with http:// or https://\n"},
     };
     const std::string usage = Usage();
     for (const Case& c : cases) {

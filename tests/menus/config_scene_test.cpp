@@ -75,7 +75,7 @@ TEST_F(ConfigSceneTest, CursorWrapsAndConfirmActsOnTheRow) {
     const Case cases[] = {
         {"up on BGM selects cancel", ConfigRowMusic, {VK_UP}, {}, 0, Leads::Stays, ConfigRowCancel, " 40,90"},
         {"down on cancel selects BGM", ConfigRowCancel, {VK_DOWN}, {}, 0, Leads::Stays, ConfigRowMusic, " 40,90"},
-        {"pad up", ConfigRowOk, {}, {}, 8, Leads::Stays, ConfigRowLanguage, " 40,90"},
+        {"pad up", ConfigRowOk, {}, {}, 8, Leads::Stays, ConfigRowRankingServer, " 40,90"},
         {"confirm on BGM does nothing", ConfigRowMusic, {VK_RETURN}, {}, 0, Leads::Stays, ConfigRowMusic, " 40,90"},
         {"key configuration saves nothing", ConfigRowKeyConfig, {'Z'}, {}, 0, Leads::KeyConfig, -1, " 40,90"},
         {"OK writes the numbers even unchanged", ConfigRowOk, {VK_RETURN}, {}, 0, Leads::Title, -1, "40,90"},

@@ -71,7 +71,7 @@ protected:
 TEST_F(PadWalkTest, FromTheTitleToEachMenuScreenAndBackWithOneDeviceAlone) {
     const std::vector<Step> walk = {
         Down, Down, Down, Confirm,                              // sound settings
-        Down, Down, Down, Down, Down, Down, Down, Confirm,      // its cancel row
+        Down, Down, Down, Down, Down, Down, Down, Down, Down, Confirm,  // its cancel row
         Down, Down, Down, Confirm,                              // sound settings again
         Back,                                                   //
         Down, Down, Down, Confirm, Down, Down, Confirm,         // through the sound settings to the pad page

@@ -10,6 +10,7 @@
 #include "menus/game_over_scene.h"
 #include "menus/press_hint.h"
 #include "menus/rank_scene.h"
+#include "scene_services/scene_makers.h"
 #include "menus/result_scene.h"
 #include "os/language.h"
 #include "tests/menus/menu_fixture.h"
@@ -49,6 +50,10 @@ TEST_F(PressHintTest, EachScreenNamesItsBoundKeysAndThePadsAttack) {
              return result;
          },
          "Space / Return / ボタン7 : 次へ", "Space / Return / Button 7 : next"},
+        {"the title's ranking, its other page", [] { return std::unique_ptr<Scenes>(MakeRankingScene()); },
+         "L : 世界ランキング", "L : world ranking"},
+        {"the World page, its other page", [] { return std::unique_ptr<Scenes>(MakeWorldRankingScene()); },
+         "J : このマシン", "J : local"},
         {"name entry", [] { return std::make_unique<RankScene>(1000, 3); },
          "I/K : 文字を選ぶ　J/L : 桁を移る　Space / ボタン7 : 決定", "I/K : letter   J/L : place   Space / Button 7 : save"},
     };

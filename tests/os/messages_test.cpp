@@ -6,6 +6,7 @@
 
 #include "os/keyboard.h"
 #include "os/sdl_window.h"
+#include "os/text_input.h"
 #include "tests/os/window_probe.h"
 
 namespace {
@@ -171,6 +172,40 @@ TEST_F(WindowTest, PadInputIsDroppedFromSdlsQueueAndPadDeviceEventsStay) {
     EXPECT_TRUE(DrainQueue().empty()) << "the pad makes no messages";
     EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_JOYAXISMOTION, SDL_CONTROLLERBUTTONUP), 0);
     EXPECT_EQ(SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_CONTROLLERDEVICEADDED, SDL_CONTROLLERDEVICEADDED), 1);
+}
+
+// While the text input is on, typed text and Backspace (its repeats too) are gathered in their order with the
+// keys; off, typed text is dropped from SDL's queue and nothing is gathered.
+TEST_F(WindowTest, TheTextInputGathersTypedTextAndBackspacesInOrder) {
+    const auto pushText = [](const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    const auto pushBackspace = [](Uint8 repeat) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+        event.key.keysym.sym = SDLK_BACKSPACE;
+        event.key.repeat = repeat;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    pushText("x");
+    DrainQueue();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT), 0);
+    StartTextInput();
+    pushText("ab");
+    pushBackspace(0);
+    pushBackspace(1);
+    pushText("\xe3\x81\x82:");
+    DrainQueue();
+    EXPECT_EQ(TakeTypedText(), "ab\b\b\xe3\x81\x82:");
+    EXPECT_EQ(TakeTypedText(), "");
+    StopTextInput();
+    pushText("c");
+    DrainQueue();
+    EXPECT_EQ(TakeTypedText(), "");
 }
 
 struct CharacterCase {

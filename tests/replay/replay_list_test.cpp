@@ -32,6 +32,7 @@
 #include "scene_services/input.h"
 #include "scene_services/scene_makers.h"
 #include "tests/support/input_snapshot.h"
+#include "tests/support/scene_step.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_draws.h"
 
@@ -87,14 +88,8 @@ protected:
         return bytes;
     }
 
-    // One frame with `keys` down and the pad's `pad` bits: gives what `scene` handed over to, null when it stays.
-    std::unique_ptr<Scenes> Frame(Scenes& scene, std::initializer_list<int> keys = {}, int pad = 0) {
-        NextSnapshot(keys, pad);
-        Scenes* next = scene.update(nullptr);
-        scene.draw();
-        GfxDropFrame();
-        NextSnapshot();
-        return std::unique_ptr<Scenes>(next == &scene ? nullptr : next);
+    static std::unique_ptr<Scenes> Frame(Scenes& scene, std::initializer_list<int> keys = {}, int pad = 0) {
+        return StepScene(scene, keys, pad);
     }
 
     TempFolder folder;

@@ -229,4 +229,49 @@ TEST(KeyboardConfigTest, AFileThatWouldLeaveAnActionWithoutAKeyIsPassedOverWhole
     KeyBindings = DefaultKeyBindings;
 }
 
+// Off unless the file says on in its first word; an address that cannot be a server's reads as the default.
+TEST(RankingSettingsFile, AMissingOrDamagedFileReadsAsOff) {
+    struct Case {
+        const char* name;
+        const char* text;  // null: no file
+        bool on;
+        const char* server;
+    };
+    const std::string tooLong = "on\nhttp://" + std::string(MostRankingServerLength, 'a');
+    const Case cases[] = {
+        {"no file", nullptr, false, DefaultRankingServer},
+        {"on with an address", "on\nhttps://ranking.example:8470/\n", true, "https://ranking.example:8470/"},
+        {"off keeps its address", "off\nhttp://10.0.0.2:9000\n", false, "http://10.0.0.2:9000"},
+        {"on without an address", "on\n", true, DefaultRankingServer},
+        {"empty", "", false, DefaultRankingServer},
+        {"another word", "yes\nhttp://10.0.0.2\n", false, "http://10.0.0.2"},
+        {"binary", "\x01\xff\xfe", false, DefaultRankingServer},
+        {"not http", "on\nftp://10.0.0.2\n", true, DefaultRankingServer},
+        {"a scheme alone", "on\nhttp://\n", true, DefaultRankingServer},
+        {"too long", tooLong.c_str(), true, DefaultRankingServer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        if (c.text != nullptr) folder.WriteFile(UserFile(RankingSettingsName), c.text);
+        const RankingSettings read = ReadRankingSettings();
+        EXPECT_EQ(read.on, c.on);
+        EXPECT_EQ(read.server, c.server);
+    }
+}
+
+// --ranking-server keeps its address for the runs after and leaves the world ranking as it was.
+TEST(RankingSettingsFile, WrittenAndTheCommandLinesAddressKept) {
+    TempFolder folder;
+    ASSERT_TRUE(WriteRankingSettings({true, "http://10.0.0.2:9000"}));
+    EXPECT_EQ(folder.ReadFile(UserFile(RankingSettingsName)), "on\nhttp://10.0.0.2:9000\n");
+    KeepRankingServerOption("https://ranking.example");
+    EXPECT_EQ(ReadRankingSettings(), (RankingSettings{true, "https://ranking.example"}));
+    KeepRankingServerOption("");
+    EXPECT_EQ(ReadRankingSettings().server, "https://ranking.example");
+    TempFolder fresh;
+    KeepRankingServerOption("http://10.0.0.3");
+    EXPECT_EQ(ReadRankingSettings(), (RankingSettings{false, "http://10.0.0.3"}));
+}
+
 }  // namespace

@@ -1,0 +1,55 @@
+#include "scene_services/player_key.h"
+
+#include <sys/random.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <fstream>
+
+#include "os/paths.h"
+
+namespace {
+
+constexpr size_t KeyBytes = PlayerKeyDigits / 2;
+
+// The kernel's random source (as /dev/urandom gives it), all of it or nothing.
+bool RandomBytes(uint8_t* bytes, size_t count) {
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t read = ::getrandom(bytes + got, count - got, 0);
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) return false;
+        got += static_cast<size_t>(read);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsPlayerKey(const std::string& text) {
+    return text.size() == PlayerKeyDigits && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::string ReadPlayerKeyAt(const std::string& path) {
+    std::ifstream file(path);
+    std::string key;
+    file >> key;
+    return IsPlayerKey(key) ? key : "";
+}
+
+bool MakePlayerKeyIfNone() {
+    if (!ReadPlayerKeyAt(UserFilePath(PlayerKeyName)).empty()) return true;
+    uint8_t bytes[KeyBytes];
+    if (!RandomBytes(bytes, sizeof bytes)) return false;
+    static const char Digits[] = "0123456789abcdef";
+    std::string key;
+    for (const uint8_t byte : bytes) {
+        key += Digits[byte >> 4];
+        key += Digits[byte & 0x0f];
+    }
+    // A new per-user file is private to the player (ReplaceFile).
+    return WriteUserFile(PlayerKeyName, key + "\n");
+}
