@@ -34,11 +34,11 @@ TEST(SqliteRunStore, OpensInWalModeAtTheLatestSchemaAndOpensAgainUnchanged) {
     int64_t id = 0;
     {
         SqliteRunStore store(path);
-        EXPECT_EQ(store.SchemaVersion(), 1);
+        EXPECT_EQ(store.SchemaVersion(), 2);
         id = store.Submit(MakeRun("d1")).id;
     }
     SqliteRunStore again(path);
-    EXPECT_EQ(again.SchemaVersion(), 1);
+    EXPECT_EQ(again.SchemaVersion(), 2);
     EXPECT_TRUE(again.Find(id).has_value());
 
     sqlite3* db = nullptr;
