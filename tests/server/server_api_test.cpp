@@ -5,8 +5,6 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
@@ -14,16 +12,12 @@
 #include "replay/replay.h"
 #include "server/http_routes.h"
 #include "server/ranking_server.h"
+#include "tests/server/forged_runs.h"
 #include "tests/support/temp_folder.h"
 
 using nlohmann::json;
 
 namespace {
-
-std::string CommittedReplay(const std::string& name) {
-    std::ifstream file(std::string(FLOEWARD_SOURCE_DIR) + "/tests/replays/" + name + ".flr", std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 class RankingServerTest : public ::testing::Test {
 protected:
