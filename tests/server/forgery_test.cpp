@@ -2,6 +2,7 @@
 // at the door (400, 413) or rejected by its re-play with a reason, while the real whole game sent beside them is
 // ranked with the times the game's own check prints.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
