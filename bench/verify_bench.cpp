@@ -5,10 +5,8 @@
 // machine when the benchmark runs under `taskset -c 0,1`.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -19,8 +17,7 @@
 #include "replay/replay.h"
 #include "server/store_sqlite.h"
 #include "server/verify_workers.h"
-
-extern char** environ;
+#include "tests/support/game_check_process.h"
 
 namespace {
 
@@ -32,35 +29,17 @@ std::string WholeGame() {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// `floeward --replay FILE --check`, true when it reproduces.
-bool GameChecks(const std::string& replayPath) {
-    std::vector<std::string> arguments = {FLOEWARD_PROGRAM, "--replay", replayPath, "--check", "--data-dir",
-                                          FLOEWARD_SOURCE_DIR};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = -1;
-    int status = 0;
-    const bool reproduced = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ) == 0 &&
-                            waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    posix_spawn_file_actions_destroy(&files);
-    return reproduced;
-}
-
 void BM_GameCheckAlone(benchmark::State& state) {
     GameFiles folder;
     const std::string replayPath = (folder.Folder() / "full.flr").string();
     std::ofstream(replayPath, std::ios::binary) << WholeGame();
-    bool reproduced = true;
+    std::atomic<bool> reproduced = true;
     for (auto _ : state) {
         std::vector<std::thread> checkers;
         for (int checker = 0; checker < Workers; ++checker) {
             checkers.emplace_back([&] {
                 for (int run = 0; run < RunsPerIteration / Workers; ++run) {
-                    if (!GameChecks(replayPath)) reproduced = false;
+                    if (!GameCheckReproduces(replayPath, "/dev/null")) reproduced = false;
                 }
             });
         }

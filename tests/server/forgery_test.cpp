@@ -2,10 +2,7 @@
 // at the door (400, 413) or rejected by its re-play with a reason, while the real whole game sent beside them is
 // ranked with the times the game's own check prints.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <regex>
 #include <set>
@@ -13,9 +10,8 @@
 #include "scene_services/game_constants.h"
 #include "tests/server/forged_runs.h"
 #include "tests/server/server_process.h"
+#include "tests/support/game_check_process.h"
 #include "tests/support/temp_folder.h"
-
-extern char** environ;
 
 using nlohmann::json;
 
@@ -24,22 +20,8 @@ namespace {
 // The times `floeward --replay FILE --check` prints for the stages cleared ("7.46 s" of "stage 2: 7.46 s").
 std::vector<std::string> CheckedStageTimes(const TempFolder& temp, const std::string& bytes) {
     temp.WriteFile("genuine.flr", bytes);
-    const std::string output = (temp.Path() / "check.txt").string();
-    const std::string replay = (temp.Path() / "genuine.flr").string();
-    std::vector<std::string> arguments = {FLOEWARD_PROGRAM, "--replay", replay, "--check", "--data-dir",
-                                          FLOEWARD_SOURCE_DIR};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = -1;
-    int status = 0;
-    const bool ran = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ) == 0 &&
-                     waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    posix_spawn_file_actions_destroy(&files);
-    EXPECT_TRUE(ran) << "the game's check of the real game";
+    EXPECT_TRUE(GameCheckReproduces((temp.Path() / "genuine.flr").string(), (temp.Path() / "check.txt").string()))
+        << "the game's check of the real game";
     const std::string lines = temp.ReadFile("check.txt");
     const std::regex stageLine(R"(stage \d: (\d+\.\d\d s))");
     std::vector<std::string> times;
