@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
+#include <sstream>
 
 #include "scene_services/game_constants.h"
 #include "tests/server/forged_runs.h"
@@ -22,12 +22,11 @@ std::vector<std::string> CheckedStageTimes(const TempFolder& temp, const std::st
     temp.WriteFile("genuine.flr", bytes);
     EXPECT_TRUE(GameCheckReproduces((temp.Path() / "genuine.flr").string(), (temp.Path() / "check.txt").string()))
         << "the game's check of the real game";
-    const std::string lines = temp.ReadFile("check.txt");
-    const std::regex stageLine(R"(stage \d: (\d+\.\d\d s))");
+    std::istringstream lines(temp.ReadFile("check.txt"));
     std::vector<std::string> times;
-    for (auto line = std::sregex_iterator(lines.begin(), lines.end(), stageLine); line != std::sregex_iterator();
-         ++line) {
-        times.push_back((*line)[1]);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.find(": ");
+        if (line.starts_with("stage ") && colon != std::string::npos) times.push_back(line.substr(colon + 2));
     }
     return times;
 }

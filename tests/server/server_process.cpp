@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -74,14 +75,14 @@ ServerProcess::ServerProcess(const fs::path& folder, const ServerProcessSettings
     if (failed != 0) throw std::runtime_error("cannot start " + arguments[0]);
 
     // Opening the database and binding the socket take a moment; a busy machine is given far longer.
-    const std::regex listening(R"(listening on 127\.0\.0\.1:(\d+))");
+    constexpr std::string_view Listening = "listening on 127.0.0.1:";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         const std::string lines = ReadFrom(log, logStart);
-        std::smatch port;
-        if (std::regex_search(lines, port, listening)) {
-            port_ = std::stoi(port[1]);
-            return;
+        if (const size_t at = lines.find(Listening); at != std::string::npos) {
+            const char* digits = lines.data() + at + Listening.size();
+            std::from_chars(digits, lines.data() + lines.size(), port_);
+            if (port_ > 0) return;
         }
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
