@@ -94,6 +94,7 @@ TEST_P(ForgedRunsTest, NoneIsRankedAndTheRealGameIsRankedWithItsReplayedTimes) {
     EXPECT_EQ(ranking["rows"][0]["total_frames"], total);
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, ForgedRunsTest, ::testing::Values(TestDatabase::Sqlite));
+INSTANTIATE_TEST_SUITE_P(Databases, ForgedRunsTest, ::testing::Values(TestDatabase::Sqlite),
+                         [](const auto& database) { return DatabaseName(database.param); });
 
 }  // namespace

@@ -177,6 +177,7 @@ TEST_P(ServerKilledTest, EveryRunAnsweredIsKeptWholeAndJudgedAfterARestart) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, ServerKilledTest, ::testing::Values(TestDatabase::Sqlite));
+INSTANTIATE_TEST_SUITE_P(Databases, ServerKilledTest, ::testing::Values(TestDatabase::Sqlite),
+                         [](const auto& database) { return DatabaseName(database.param); });
 
 }  // namespace

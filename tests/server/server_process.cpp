@@ -41,6 +41,15 @@ std::string DatabaseUrl(TestDatabase database, const fs::path& folder) {
     return "";
 }
 
+std::string DatabaseName(TestDatabase database) {
+    switch (database) {
+    case TestDatabase::Sqlite: return "Sqlite";
+    }
+    return "";
+}
+
+void PrintTo(TestDatabase database, std::ostream* out) { *out << DatabaseName(database); }
+
 std::string SqlitePath(const std::string& databaseUrl) {
     return databaseUrl.starts_with("sqlite:") ? databaseUrl.substr(7) : "";
 }

@@ -10,11 +10,15 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 
 // The databases these tests run against: each gives a --db value for a database in a test's folder.
 enum class TestDatabase { Sqlite };
 std::string DatabaseUrl(TestDatabase database, const std::filesystem::path& folder);
+// "Sqlite": a parameterised test's name for it (and what gtest prints for it).
+std::string DatabaseName(TestDatabase database);
+void PrintTo(TestDatabase database, std::ostream* out);
 // The SQLite file of a --db value, or "" for another database.
 std::string SqlitePath(const std::string& databaseUrl);
 
