@@ -27,6 +27,28 @@ constexpr const char* Migrations[] = {
        CREATE INDEX runs_ranking ON runs (total_frames, submitted) WHERE status = 'verified';)",
     R"(CREATE TABLE names (name TEXT PRIMARY KEY, key_hash TEXT NOT NULL, claimed TEXT NOT NULL);
        ALTER TABLE runs ADD COLUMN claims INTEGER NOT NULL DEFAULT 0;)",
+    // The ranking's reads: with an index that begins with the status, SQLite sorted every verified run to give
+    // ten of them, and counting them all for each page took as long again. The pending runs' index now holds only
+    // them, the ranking's holds its whole order, and the ranked runs' count is kept as they change.
+    R"(DROP INDEX runs_pending;
+       CREATE INDEX runs_pending ON runs (id) WHERE status = 'pending';
+       DROP INDEX runs_ranking;
+       CREATE INDEX runs_ranking ON runs (total_frames, submitted, id)
+         WHERE status = 'verified' AND total_frames IS NOT NULL;
+       CREATE TABLE ranked_runs (total INTEGER NOT NULL);
+       INSERT INTO ranked_runs SELECT count(*) FROM runs WHERE status = 'verified' AND total_frames IS NOT NULL;
+       CREATE TRIGGER runs_ranked_added AFTER INSERT ON runs
+         WHEN NEW.status = 'verified' AND NEW.total_frames IS NOT NULL
+         BEGIN UPDATE ranked_runs SET total = total + 1; END;
+       CREATE TRIGGER runs_ranked_changed AFTER UPDATE OF status, total_frames ON runs
+         WHEN (OLD.status = 'verified' AND OLD.total_frames IS NOT NULL) IS NOT
+              (NEW.status = 'verified' AND NEW.total_frames IS NOT NULL)
+         BEGIN
+           UPDATE ranked_runs SET total = total + iif(NEW.status = 'verified' AND NEW.total_frames IS NOT NULL, 1, -1);
+         END;
+       CREATE TRIGGER runs_ranked_removed AFTER DELETE ON runs
+         WHEN OLD.status = 'verified' AND OLD.total_frames IS NOT NULL
+         BEGIN UPDATE ranked_runs SET total = total - 1; END;)",
 };
 
 // Several servers may share the file: a writer waits this long for another's write.
@@ -57,9 +79,13 @@ void SqliteRunStore::Migrate() {
     SqliteExecute(db_, "BEGIN IMMEDIATE");
     try {
         SqliteExecute(db_, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-        SqliteStatement current(db_, "SELECT coalesce(max(version), 0) FROM schema_version");
-        current.Step();
-        const int64_t version = current.Integer(0);
+        // The version's query is done with before any migration runs: an open statement keeps a table from
+        // being dropped.
+        const int64_t version = [this] {
+            SqliteStatement current(db_, "SELECT coalesce(max(version), 0) FROM schema_version");
+            current.Step();
+            return current.Integer(0);
+        }();
         constexpr int64_t latest = sizeof Migrations / sizeof Migrations[0];
         if (version > latest) throw SqliteError("the database's schema is newer than this server's");
         for (int64_t next = version; next < latest; ++next) {
@@ -127,7 +153,7 @@ std::optional<std::string> SqliteRunStore::Bytes(int64_t id) {
 RankingPage SqliteRunStore::Ranking(int limit, int offset) {
     std::lock_guard lock(mutex_);
     RankingPage page;
-    SqliteStatement count(db_, "SELECT count(*) FROM runs WHERE status = 'verified' AND total_frames IS NOT NULL");
+    SqliteStatement count(db_, "SELECT total FROM ranked_runs");
     count.Step();
     page.total = count.Integer(0);
     SqliteStatement query(db_,

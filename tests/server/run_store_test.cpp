@@ -212,7 +212,7 @@ TEST(SqliteRunStore, OpensInWalMode) {
     EXPECT_EQ(backend.QueryText("PRAGMA journal_mode"), "wal");
 }
 
-TEST(SqliteRunStore, ADatabaseOfTheFirstSchemaGainsTheNamesAndKeepsItsRuns) {
+TEST(SqliteRunStore, ADatabaseOfTheFirstSchemaIsBroughtUpToDateAndKeepsItsRuns) {
     SqliteBackend backend;
     // The schema as the first servers left it, with one run verified.
     backend.Execute(
@@ -221,11 +221,14 @@ TEST(SqliteRunStore, ADatabaseOfTheFirstSchemaGainsTheNamesAndKeepsItsRuns) {
         " status TEXT NOT NULL DEFAULT 'pending', reason TEXT NOT NULL DEFAULT '', name TEXT NOT NULL,"
         " stage1_frames INTEGER, stage2_frames INTEGER, stage3_frames INTEGER, total_frames INTEGER,"
         " submitted TEXT NOT NULL, verified TEXT, claimed_by TEXT, claim_expires INTEGER);"
+        "CREATE INDEX runs_pending ON runs (status, claim_expires);"
+        "CREATE INDEX runs_ranking ON runs (total_frames, submitted) WHERE status = 'verified';"
         "INSERT INTO runs (digest, bytes, status, name, stage1_frames, stage2_frames, stage3_frames, total_frames,"
         " submitted, verified) VALUES ('d', x'00', 'verified', 'OLD', 1, 2, 3, 6, 'then', 'later');");
     const auto store = backend.Open();
-    EXPECT_EQ(store->SchemaVersion(), 2);
+    EXPECT_EQ(store->SchemaVersion(), SqliteBackend::LatestSchema);
     const RankingPage page = store->Ranking(10, 0);
+    EXPECT_EQ(page.total, 1);
     ASSERT_EQ(page.rows.size(), 1u);
     EXPECT_EQ(page.rows[0].name, "OLD");
     EXPECT_EQ(store->Find(page.rows[0].id)->claims, 0);

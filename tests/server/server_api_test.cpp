@@ -6,8 +6,6 @@
 #include <sodium.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
@@ -17,6 +15,7 @@
 #include "server/http_routes.h"
 #include "server/player_key.h"
 #include "server/ranking_server.h"
+#include "tests/server/forged_runs.h"
 #include "tests/server/store_backends.h"
 
 using nlohmann::json;
@@ -29,11 +28,6 @@ const std::string BobKey = "fedcba9876543210fedcba9876543210fedcba9876543210fedc
 
 // A check takes a fraction of a second; a busy machine is given far longer.
 constexpr auto CheckDeadline = std::chrono::seconds(60);
-
-std::string CommittedReplay(const std::string& name) {
-    std::ifstream file(std::string(FLOEWARD_SOURCE_DIR) + "/tests/replays/" + name + ".flr", std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 // `count` runs that play as the committed `name` does, each its own bytes: the game's version they name (which
 // only a diverging check reports) differs.

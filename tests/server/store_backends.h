@@ -20,7 +20,7 @@
 class SqliteBackend {
 public:
     using Store = SqliteRunStore;
-    static constexpr int LatestSchema = 2;
+    static constexpr int LatestSchema = 3;
 
     std::string Unavailable() const { return ""; }
     const std::filesystem::path& Folder() const { return temp_.Path(); }

@@ -1,0 +1,222 @@
+#include "tests/server/forged_runs.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <utility>
+
+#include "replay/replay.h"
+#include "server/http_routes.h"
+#include "units/state_digest.h"
+
+namespace {
+
+// The file's last 16 bytes are the end tag, its length and the digest of every byte before the tag.
+constexpr size_t EndBytes = 16;
+
+Replay Decoded(const std::string& bytes) {
+    Replay replay;
+    if (const std::string why = DecodeReplay(bytes, replay); !why.empty()) {
+        throw std::runtime_error("a committed replay cannot be read: " + why);
+    }
+    return replay;
+}
+
+// The bytes with their checksum made again after a change the encoder cannot write (another format version).
+std::string WithChecksum(std::string bytes) {
+    const size_t tag = bytes.size() - EndBytes;
+    const uint64_t digest = Fnv1a64(bytes.data(), tag);
+    for (int at = 0; at < 8; ++at) bytes[tag + 8 + at] = static_cast<char>(digest >> (8 * at));
+    return bytes;
+}
+
+std::string RandomBytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
+}
+
+// An input event put after its frame's own events.
+void Insert(Replay& replay, const ReplayInputEvent& event) {
+    const auto place = std::upper_bound(replay.input.begin(), replay.input.end(), event.frame,
+                                        [](uint32_t frame, const ReplayInputEvent& other) {
+                                            return frame < other.frame;
+                                        });
+    replay.input.insert(place, event);
+}
+
+// A key of the player's own flipped at `frame` and back `frames` later: the key held longer or pressed early.
+void FlipKeyFor(Replay& replay, int key, uint32_t frame, uint32_t frames) {
+    for (const uint32_t at : {frame, frame + frames}) {
+        ReplayInputEvent flip;
+        flip.frame = at;
+        flip.key = key;
+        Insert(replay, flip);
+    }
+}
+
+class Corpus {
+public:
+    template <typename Change>
+    void Changed(const std::string& what, const std::string& from, Change change) {
+        Replay replay = Decoded(from);
+        change(replay);
+        Add(what, EncodeReplay(replay));
+    }
+    void Add(const std::string& what, std::string bytes) { runs.push_back({what, std::move(bytes)}); }
+
+    std::vector<ForgedRun> runs;
+};
+
+void ClaimedTimes(Corpus& corpus, const std::string& full) {
+    for (int stage = 0; stage < RankedStageCount; ++stage) {
+        for (const int frames : {-1, -60, 1}) {
+            corpus.Changed("stage " + std::to_string(stage + 1) + " claimed " + std::to_string(frames) + " frames",
+                           full, [=](Replay& replay) { replay.outcome.cleared.at(stage).frames += frames; });
+        }
+    }
+    corpus.Changed("every stage claimed half a second faster", full, [](Replay& replay) {
+        for (ReplayClearedStage& cleared : replay.outcome.cleared) cleared.frames -= 30;
+    });
+    corpus.Changed("the game claimed a frame shorter", full, [](Replay& replay) { --replay.outcome.frameCount; });
+}
+
+void ChangedInput(Corpus& corpus, const std::string& full) {
+    const size_t events = Decoded(full).input.size();
+    for (const size_t at : {size_t{3}, size_t{20}, events / 2, events - 100, events - 40}) {
+        const std::string where = "input event " + std::to_string(at) + " of " + std::to_string(events);
+        corpus.Changed(where + " left out", full,
+                       [at](Replay& replay) { replay.input.erase(replay.input.begin() + static_cast<long>(at)); });
+        corpus.Changed(where + " six frames later", full, [at](Replay& replay) {
+            const ReplayInputEvent event = replay.input.at(at);
+            FlipKeyFor(replay, event.key, event.frame, 6);
+        });
+    }
+    corpus.Changed("the pad pressed at frame 100", full, [](Replay& replay) {
+        ReplayInputEvent pad;
+        pad.frame = 100;
+        pad.key = ReplayPadEvent;
+        pad.pad = 0xF;
+        Insert(replay, pad);
+    });
+    corpus.Changed("two actions' keys swapped", full,
+                   [](Replay& replay) { std::swap(replay.keyBindings[0], replay.keyBindings[1]); });
+}
+
+void OtherDataAndVersions(Corpus& corpus, const std::string& full) {
+    const size_t files = Decoded(full).dataFiles.size();
+    for (size_t file = 0; file < files; ++file) {
+        corpus.Changed("recorded with another " + Decoded(full).dataFiles[file].name, full,
+                       [file](Replay& replay) { replay.dataFiles[file].digest ^= 1; });
+    }
+    corpus.Changed("recorded with a data file of another name", full,
+                   [](Replay& replay) { replay.dataFiles.front().name += "x"; });
+    for (const uint16_t version : {uint16_t{0}, uint16_t{ReplayFormatVersion + 1}, uint16_t{0xFFFF}}) {
+        std::string bytes = full;
+        bytes[8] = static_cast<char>(version & 0xFF);
+        bytes[9] = static_cast<char>(version >> 8);
+        corpus.Add("format version " + std::to_string(version), WithChecksum(bytes));
+    }
+}
+
+void BrokenFiles(Corpus& corpus, const std::string& full) {
+    constexpr size_t Cuts = 24;
+    for (size_t cut = 1; cut <= Cuts; ++cut) {
+        const size_t size = full.size() * cut / (Cuts + 1);
+        corpus.Add("cut to " + std::to_string(size) + " bytes", full.substr(0, size));
+    }
+    for (const size_t size : {size_t{1}, size_t{9}, full.size() - 8, full.size() - 1}) {
+        corpus.Add("cut to " + std::to_string(size) + " bytes", full.substr(0, size));
+    }
+    corpus.Add("a byte changed without its checksum", [&] {
+        std::string bytes = full;
+        bytes[bytes.size() / 2] ^= 0x10;
+        return bytes;
+    }());
+    corpus.Add("zeros past the size", std::string(MostRunBytes + 1, '\0'));
+    corpus.Add("a game with 256 KiB after its end", full + std::string(MostRunBytes, '\0'));
+    corpus.Changed("a game with twenty pad changes a frame, past the size", full, [](Replay& replay) {
+        std::vector<ReplayInputEvent> input;
+        for (uint32_t frame = 1; frame <= replay.outcome.frameCount; ++frame) {
+            for (uint32_t pad = 0; pad < 20; ++pad) {
+                ReplayInputEvent event;
+                event.frame = frame;
+                event.key = ReplayPadEvent;
+                event.pad = pad;
+                input.push_back(event);
+            }
+        }
+        replay.input = std::move(input);
+    });
+    unsigned seed = 1;
+    for (const size_t size : {size_t{16}, size_t{1000}, full.size(), size_t{200000}}) {
+        corpus.Add("random bytes, " + std::to_string(size), RandomBytes(size, seed++));
+    }
+    corpus.Add("random bytes after a replay's first ten", full.substr(0, 10) + RandomBytes(1000, seed++));
+}
+
+void ClaimedWhole(Corpus& corpus, const std::string& full) {
+    const std::string practice = CommittedReplay("practice");
+    const std::string stage0 = CommittedReplay("stage0");
+    const std::string gameOver = CommittedReplay("gameover");
+    const std::vector<ReplayClearedStage> wholeGame = Decoded(full).outcome.cleared;
+    const auto clearedAll = [&wholeGame](Replay& replay) {
+        replay.outcome.ending = ReplayEnding::AllCleared;
+        replay.outcome.cleared = wholeGame;
+    };
+    corpus.Changed("a practice claimed a game", practice, [](Replay& replay) { replay.practice = false; });
+    corpus.Changed("a practice claimed a game from stage 1", practice, [](Replay& replay) {
+        replay.practice = false;
+        replay.stage = 1;
+    });
+    corpus.Changed("a practice claimed every stage cleared", practice, clearedAll);
+    corpus.Changed("a game from stage 0 claimed from stage 1", stage0, [](Replay& replay) { replay.stage = 1; });
+    corpus.Changed("a game left with Escape claimed whole", stage0, clearedAll);
+    corpus.Changed("a lost game claimed whole", gameOver, clearedAll);
+    corpus.Changed("a game started at stage 2 claimed whole", full, [](Replay& replay) { replay.stage = 2; });
+    corpus.Changed("the first third of a game claimed whole", full, [](Replay& replay) {
+        replay.input.resize(replay.input.size() / 3);
+    });
+}
+
+void OtherOutcomes(Corpus& corpus, const std::string& full) {
+    for (const ReplayEnding ending : {ReplayEnding::Closed, ReplayEnding::Escape, ReplayEnding::GameOver}) {
+        corpus.Changed("ending " + std::to_string(static_cast<int>(ending)) + " claimed", full,
+                       [ending](Replay& replay) { replay.outcome.ending = ending; });
+    }
+    corpus.Changed("a life more claimed", full, [](Replay& replay) { ++replay.outcome.lives; });
+    corpus.Changed("another form claimed", full, [](Replay& replay) { ++replay.outcome.form; });
+    corpus.Changed("another end state claimed", full, [](Replay& replay) { replay.outcome.endDigest ^= 1; });
+    corpus.Changed("the first checkpoint changed", full, [](Replay& replay) { replay.checkpoints.front() ^= 1; });
+    corpus.Changed("the last checkpoint changed", full, [](Replay& replay) { replay.checkpoints.back() ^= 1; });
+    for (const int word : {1, 311, RndStateWordCount - 2}) {
+        corpus.Changed("random word " + std::to_string(word) + " changed", full,
+                       [word](Replay& replay) { replay.random.words[word] += 1; });
+    }
+    corpus.Changed("the random generator's place changed", full, [](Replay& replay) {
+        uint32_t& place = replay.random.words[RndStateWordCount - 1];
+        place = (place + 1) % (RndStateWordCount - 1);
+    });
+}
+
+}  // namespace
+
+std::string CommittedReplay(const std::string& name) {
+    std::ifstream file(std::string(FLOEWARD_SOURCE_DIR) + "/tests/replays/" + name + ".flr", std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::vector<ForgedRun> ForgedRuns() {
+    const std::string full = CommittedReplay("full");
+    Corpus corpus;
+    ClaimedTimes(corpus, full);
+    ChangedInput(corpus, full);
+    OtherDataAndVersions(corpus, full);
+    BrokenFiles(corpus, full);
+    ClaimedWhole(corpus, full);
+    OtherOutcomes(corpus, full);
+    return std::move(corpus.runs);
+}

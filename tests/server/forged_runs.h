@@ -1,0 +1,20 @@
+#pragma once
+// The committed replays (tests/replays/), and runs forged or broken from them: what a cheat, or a damaged upload,
+// sends the world ranking. Every forged run that is still a sound file has its checksum made again, so that only
+// the re-play can tell it from a real game.
+
+#include <string>
+#include <vector>
+
+struct ForgedRun {
+    std::string what;  // what was done to it, for a failure's message
+    std::string bytes;
+};
+
+// The bytes of tests/replays/NAME.flr.
+std::string CommittedReplay(const std::string& name);
+
+// Made afresh on each call, the same each time: times claimed shorter, inputs changed, other data files, other
+// format versions, files cut and oversized, random bytes, practices and lost games claimed whole, other endings,
+// other random states. None of them equals another or a committed replay.
+std::vector<ForgedRun> ForgedRuns();

@@ -1,0 +1,65 @@
+#pragma once
+// floeward-server as a process of its own, as it runs in production: on the loopback address and a free port (the
+// one its first line names), its runs checked by the built game, its log kept in a file, its scratch folders in
+// the test's folder. And what a test asks of it through the API.
+
+#include <httplib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+
+// The databases these tests run against: each gives a --db value for a database in a test's folder.
+enum class TestDatabase { Sqlite };
+std::string DatabaseUrl(TestDatabase database, const std::filesystem::path& folder);
+// "Sqlite": a parameterised test's name for it (and what gtest prints for it).
+std::string DatabaseName(TestDatabase database);
+void PrintTo(TestDatabase database, std::ostream* out);
+// The SQLite file of a --db value, or "" for another database.
+std::string SqlitePath(const std::string& databaseUrl);
+
+struct ServerProcessSettings {
+    std::string database;  // --db
+    int workers = 2;
+    int checkSeconds = 120;
+};
+
+class ServerProcess {
+public:
+    // Starts the server in `folder` and waits until it listens; throws std::runtime_error (with its log) if it
+    // does not.
+    ServerProcess(const std::filesystem::path& folder, const ServerProcessSettings& settings);
+    ~ServerProcess();  // SIGTERM, and waits for it
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int Port() const { return port_; }
+    // A client of this server, patient enough for a busy machine.
+    httplib::Client Client() const;
+    // kill -9, and waits for it.
+    void Kill();
+
+private:
+    void Wait();
+
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// A run as a player's game sends it: its answer's status (0 for none: the server is gone) and, for 202, its id.
+struct SentRun {
+    int status = 0;
+    int64_t id = -1;
+    std::string body;
+};
+SentRun SendRun(httplib::Client& client, const std::string& bytes, const std::string& name = "ABC");
+
+// GET `path` as JSON; null when there is no answer or not JSON.
+nlohmann::json GetJson(httplib::Client& client, const std::string& path);
+
+// The run once it is no longer pending, or what it still is at `deadline`.
+nlohmann::json WaitForVerdict(httplib::Client& client, int64_t id, std::chrono::steady_clock::time_point deadline);
