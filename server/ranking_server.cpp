@@ -7,6 +7,7 @@
 
 #include "server/http_routes.h"
 #include "server/store_open.h"
+#include "server/store_ranking_cache.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr size_t KeptAliveRequests = 1000;
 
 RankingServer::RankingServer(const ServerSettings& settings) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
-    store_ = OpenRunStore(settings.database);
+    store_ = std::make_unique<RankingCacheStore>(OpenRunStore(settings.database));
     postLimit_ = std::make_unique<RateLimit>(settings.postsPerMinute);
     http_ = std::make_unique<httplib::Server>();
     // Answers are small and a kept-alive client sends its next request at once: without TCP_NODELAY each answer

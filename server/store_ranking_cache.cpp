@@ -1,0 +1,49 @@
+#include "server/store_ranking_cache.h"
+
+#include <mutex>
+
+RankingCacheStore::RankingCacheStore(std::unique_ptr<RunStore> store, Clock now)
+    : store_(std::move(store)), now_(std::move(now)) {}
+
+RankingPage RankingCacheStore::Ranking(int limit, int offset) {
+    const auto key = std::make_pair(limit, offset);
+    const auto asked = now_();
+    {
+        std::shared_lock lock(mutex_);
+        const auto kept = pages_.find(key);
+        if (kept != pages_.end() && asked - kept->second.read < RankingCacheLife) return kept->second.page;
+    }
+    uint64_t verdictsBefore = 0;
+    {
+        std::unique_lock lock(mutex_);
+        const auto kept = pages_.find(key);
+        if (kept != pages_.end()) {
+            if (asked - kept->second.read < RankingCacheLife || kept->second.beingRead) return kept->second.page;
+            kept->second.beingRead = true;
+        }
+        verdictsBefore = verdicts_;
+    }
+    // Read outside the lock: other pages go on being answered meanwhile.
+    RankingPage page;
+    try {
+        page = store_->Ranking(limit, offset);
+    } catch (...) {
+        std::unique_lock lock(mutex_);
+        if (const auto kept = pages_.find(key); kept != pages_.end()) kept->second.beingRead = false;
+        throw;
+    }
+    std::unique_lock lock(mutex_);
+    // A verdict recorded meanwhile may be missing from what was read: it is not kept.
+    if (verdicts_ != verdictsBefore) return page;
+    if (pages_.size() >= MostCachedRankingPages && pages_.find(key) == pages_.end()) pages_.clear();
+    pages_.insert_or_assign(key, KeptPage{page, asked});
+    return page;
+}
+
+bool RankingCacheStore::Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) {
+    const bool recorded = store_->Finish(id, worker, verdict);
+    std::unique_lock lock(mutex_);
+    ++verdicts_;
+    pages_.clear();
+    return recorded;
+}

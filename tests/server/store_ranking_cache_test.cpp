@@ -1,0 +1,103 @@
+#include "server/store_ranking_cache.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A store whose ranking is one row naming how many times it has been read, so a kept page shows as an old count.
+class CountingStore : public RunStore {
+public:
+    explicit CountingStore(int& reads) : reads_(reads) {}
+    SubmittedRun Submit(const NewRun&) override { return {}; }
+    std::optional<RunRecord> Find(int64_t) override { return std::nullopt; }
+    std::optional<std::string> Bytes(int64_t) override { return std::nullopt; }
+    RankingPage Ranking(int limit, int offset) override {
+        RankingPage page;
+        page.total = ++reads_;
+        page.rows.push_back({offset + 1, limit, "ABC", {1, 2, 3}, 6, "2026-12-18T00:00:00Z"});
+        return page;
+    }
+    std::optional<ClaimedRun> Claim(const std::string&, int64_t, int) override { return std::nullopt; }
+    bool Finish(int64_t, const std::string&, const RunVerdict&) override { return true; }
+    NameClaim ClaimName(const std::string&, const std::string&, const std::string&) override {
+        return NameClaim::Claimed;
+    }
+
+private:
+    int& reads_;
+};
+
+struct CachedStore {
+    int reads = 0;
+    std::chrono::steady_clock::time_point now{};
+    RankingCacheStore store{std::make_unique<CountingStore>(reads), [this] { return now; }};
+};
+
+TEST(RankingCacheStore, APageIsKeptForItsLifeAndReadAgainAfter) {
+    CachedStore cached;
+    EXPECT_EQ(cached.store.Ranking(10, 0).total, 1);
+    cached.now += RankingCacheLife - 1ms;
+    EXPECT_EQ(cached.store.Ranking(10, 0).total, 1) << "kept";
+    EXPECT_EQ(cached.store.Ranking(10, 10).total, 2) << "another page is read";
+    EXPECT_EQ(cached.store.Ranking(5, 0).total, 3) << "so is another limit";
+    EXPECT_EQ(cached.store.Ranking(10, 10).rows.at(0).rank, 11);
+    cached.now += 1ms;
+    EXPECT_EQ(cached.store.Ranking(10, 0).total, 4) << "its life is over";
+    EXPECT_EQ(cached.reads, 4);
+}
+
+// While one request reads an old page again, the others are answered with it as it was, not sent to the store.
+TEST(RankingCacheStore, AnOldPageIsReadAgainByOneRequestWhileTheOthersGetItAsItWas) {
+    int reads = 0;
+    std::chrono::steady_clock::time_point now{};
+    RankingCacheStore* cache = nullptr;
+    int answeredMeanwhile = -1;
+    // The store's read, when it runs the second time, has another request come in.
+    class ReentrantStore : public CountingStore {
+    public:
+        ReentrantStore(int& reads, std::function<void()> during) : CountingStore(reads), during_(std::move(during)) {}
+        RankingPage Ranking(int limit, int offset) override {
+            RankingPage page = CountingStore::Ranking(limit, offset);
+            if (page.total == 2) during_();
+            return page;
+        }
+
+    private:
+        std::function<void()> during_;
+    };
+    RankingCacheStore store(std::make_unique<ReentrantStore>(reads, [&] {
+                                answeredMeanwhile = static_cast<int>(cache->Ranking(10, 0).total);
+                            }),
+                            [&] { return now; });
+    cache = &store;
+    store.Ranking(10, 0);
+    now += RankingCacheLife;
+    EXPECT_EQ(store.Ranking(10, 0).total, 2);
+    EXPECT_EQ(answeredMeanwhile, 1) << "the page as it was";
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(store.Ranking(10, 0).total, 2) << "the page read again is kept";
+}
+
+TEST(RankingCacheStore, AVerdictRecordedHereForgetsEveryKeptPage) {
+    CachedStore cached;
+    cached.store.Ranking(10, 0);
+    cached.store.Ranking(10, 10);
+    EXPECT_TRUE(cached.store.Finish(1, "worker", RunVerdict{}));
+    EXPECT_EQ(cached.store.Ranking(10, 0).total, 3);
+    EXPECT_EQ(cached.store.Ranking(10, 10).total, 4);
+}
+
+TEST(RankingCacheStore, AskingForManyPagesKeepsABoundedNumber) {
+    CachedStore cached;
+    for (int offset = 0; offset <= static_cast<int>(MostCachedRankingPages); ++offset) cached.store.Ranking(1, offset);
+    const int reads = cached.reads;
+    // The first page was forgotten when the pages kept reached the bound; the last one asked for is kept.
+    cached.store.Ranking(1, static_cast<int>(MostCachedRankingPages));
+    EXPECT_EQ(cached.reads, reads);
+    cached.store.Ranking(1, 0);
+    EXPECT_EQ(cached.reads, reads + 1);
+}
+
+}  // namespace
