@@ -37,7 +37,7 @@ std::vector<std::string> CheckedStageTimes(const TempFolder& temp, const std::st
     return times;
 }
 
-class ForgedRunsTest : public ::testing::TestWithParam<TestDatabase> {};
+using ForgedRunsTest = ServerDatabaseTest;
 
 TEST_P(ForgedRunsTest, NoneIsRankedAndTheRealGameIsRankedWithItsReplayedTimes) {
     const std::vector<ForgedRun> forged = ForgedRuns();
@@ -111,7 +111,6 @@ TEST_P(ForgedRunsTest, NoneIsRankedAndTheRealGameIsRankedWithItsReplayedTimes) {
     EXPECT_EQ(ranking["rows"][0]["total_frames"], total);
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, ForgedRunsTest, ::testing::Values(TestDatabase::Sqlite),
-                         [](const auto& database) { return DatabaseName(database.param); });
+INSTANTIATE_FOR_EACH_DATABASE(ForgedRunsTest);
 
 }  // namespace
