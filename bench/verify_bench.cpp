@@ -1,21 +1,24 @@
 // Verification throughput: the committed whole game (tests/replays/full.flr) verified by floeward-server's two
-// workers (each run taken from its SQLite store, checked by the game in a limited child process with a scratch
-// folder, its verdict written back), in runs a second, beside the game's own `--check` of the same replay run
-// two at a time. The goal: the workers at most 20 % below the bare checks. The figures stand for a two-core
-// machine when the benchmark runs under `taskset -c 0,1`.
+// workers (each run taken from its store, checked by the game in a limited child process with a scratch folder,
+// its verdict written back), in runs a second, beside the game's own `--check` of the same replay run two at a
+// time. The goal: the workers at most 20 % below the bare checks. The figures stand for a two-core machine when
+// the benchmark runs under `taskset -c 0,1`. The store is a fresh SQLite file, or the database that
+// FLOEWARD_BENCH_DB names as --db does (an empty PostgreSQL database: postgresql://...).
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "bench/game_files.h"
 #include "replay/replay.h"
-#include "server/store_sqlite.h"
+#include "server/store_open.h"
 #include "server/verify_workers.h"
 #include "tests/support/game_check_process.h"
 
@@ -51,7 +54,10 @@ void BM_GameCheckAlone(benchmark::State& state) {
 
 void BM_ServerVerification(benchmark::State& state) {
     GameFiles folder;
-    SqliteRunStore store((folder.Folder() / "runs.sqlite").string());
+    const char* named = std::getenv("FLOEWARD_BENCH_DB");
+    const std::unique_ptr<RunStore> owned =
+        OpenRunStore(named ? named : "sqlite:" + (folder.Folder() / "runs.sqlite").string());
+    RunStore& store = *owned;
     VerifySettings settings;
     settings.check.game = FLOEWARD_PROGRAM;
     settings.check.gameData = FLOEWARD_SOURCE_DIR;
@@ -67,7 +73,8 @@ void BM_ServerVerification(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<int64_t> ids;
         for (int run = 0; run < RunsPerIteration; ++run) {
-            // Each run its own: the version of the game it names, which the re-play does not read.
+            // Each run its own file: the version of the game it names, which the re-play does not read. All but the
+            // first are verified as the same game as the first, as a copy sent again is.
             replay.gameVersion = "bench " + std::to_string(++sent);
             const std::string bytes = EncodeReplay(replay);
             ids.push_back(store.Submit({replay.gameVersion, bytes, "ABC", IsoTime(UnixNow())}).id);
@@ -78,8 +85,8 @@ void BM_ServerVerification(benchmark::State& state) {
             while ((run = store.Find(id)) && run->status == RunStatus::Pending) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
-            if (!run || !run->totalFrames) {
-                state.SkipWithError("the whole game was not ranked");
+            if (!run || run->status != RunStatus::Verified || !run->stageFrames[2]) {
+                state.SkipWithError("the whole game was not verified");
                 return;
             }
         }

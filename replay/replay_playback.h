@@ -1,7 +1,7 @@
 #pragma once
 // floeward --replay FILE [--check]: a recorded game played again, in the window with sound at the normal pace
-// (Escape stops it), or with --check headless and silent as fast as it goes. Prints "stage N: T s" for each
-// stage cleared and a last line with the outcome or the first frame that differs.
+// (Escape stops it), or with --check headless and silent as fast as it goes. Prints "stage N: T s, cleared at
+// frame F" for each stage cleared and a last line with the outcome or the first frame that differs.
 
 #include <string>
 

@@ -88,7 +88,8 @@ void StageCleared(const ReplayClearedStage& cleared) {
     if (!Playing()) return;
     // A watched game shows its stages on the screen.
     if (session.mode == SessionMode::Playing) {
-        std::printf("stage %d: %s\n", cleared.stage, StageTimeText(cleared.frames).c_str());
+        std::printf("stage %d: %s, cleared at frame %u\n", cleared.stage, StageTimeText(cleared.frames).c_str(),
+                    session.frame);
         std::fflush(stdout);
     }
     const size_t index = session.seen.cleared.size() - 1;

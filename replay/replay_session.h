@@ -37,7 +37,7 @@ struct PlaybackReport {
 
 // The next game that begins plays `replay` instead of reading input. With `stopAtDivergence` it stops at the
 // first frame that differs (a check); otherwise it plays on to its end and reports the first divergence then.
-// Each stage it clears is printed to stdout as "stage N: T s".
+// Each stage it clears is printed to stdout as "stage N: T s, cleared at frame F".
 void StartPlayback(Replay&& replay, bool stopAtDivergence);
 // The game a replay plays in: a game or a practice at its first stage, made as the title or the practice menu
 // makes it, so that it ends where the recorded one ended.

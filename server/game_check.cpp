@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,23 @@ std::string LastLine(std::string_view output) {
     return PrintableText(output.substr(start, end + 1 - start));
 }
 
+std::vector<uint32_t> ClearFrames(std::string_view output) {
+    constexpr std::string_view Marker = ", cleared at frame ";
+    std::vector<uint32_t> frames;
+    for (size_t start = 0; start < output.size();) {
+        const size_t newline = output.find('\n', start);
+        const std::string_view line = output.substr(start, newline == std::string_view::npos ? newline : newline - start);
+        start = newline == std::string_view::npos ? output.size() : newline + 1;
+        const size_t marker = line.find(Marker);
+        if (!line.starts_with("stage ") || marker == std::string_view::npos) continue;
+        const std::string_view digits = line.substr(marker + Marker.size());
+        uint32_t frame = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), frame);
+        if (error == std::errc() && end == digits.data() + digits.size()) frames.push_back(frame);
+    }
+    return frames;
+}
+
 // Only async-signal-safe calls between fork and exec: the server has other threads.
 [[noreturn]] void RunChild(const GameCheckSettings& settings, int output, const char* folder, char* const argv[],
                            char* const envp[]) {
@@ -66,13 +84,13 @@ GameCheckOutcome CheckReplayInGame(const GameCheckSettings& settings, const std:
                                    const std::string& scratchParent) {
     Scratch scratch;
     std::string pattern = (fs::path(scratchParent) / "check-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {GameCheckResult::Failed, "no scratch folder"};
+    if (!mkdtemp(pattern.data())) return {GameCheckResult::Failed, "no scratch folder", {}};
     scratch.folder = pattern;
     const fs::path replayPath = scratch.folder / "run.flr";
     {
         std::ofstream file(replayPath, std::ios::binary);
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!file) return {GameCheckResult::Failed, "cannot write the replay"};
+        if (!file) return {GameCheckResult::Failed, "cannot write the replay", {}};
     }
 
     std::vector<std::string> arguments = {settings.game, "--replay", replayPath.string(), "--check"};
@@ -92,12 +110,12 @@ GameCheckOutcome CheckReplayInGame(const GameCheckSettings& settings, const std:
     envp.push_back(nullptr);
 
     int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {GameCheckResult::Failed, "no pipe"};
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {GameCheckResult::Failed, "no pipe", {}};
     const pid_t child = fork();
     if (child < 0) {
         close(pipeEnds[0]);
         close(pipeEnds[1]);
-        return {GameCheckResult::Failed, "cannot start the game"};
+        return {GameCheckResult::Failed, "cannot start the game", {}};
     }
     if (child == 0) RunChild(settings, pipeEnds[1], home.c_str(), argv.data(), envp.data());
     close(pipeEnds[1]);
@@ -130,7 +148,8 @@ GameCheckOutcome CheckReplayInGame(const GameCheckSettings& settings, const std:
 
     GameCheckOutcome outcome;
     outcome.lastLine = LastLine(output);
-    if (timedOut || !WIFEXITED(status)) return {GameCheckResult::Failed, outcome.lastLine};
+    outcome.clearFrames = ClearFrames(output);
+    if (timedOut || !WIFEXITED(status)) return {GameCheckResult::Failed, outcome.lastLine, {}};
     switch (WEXITSTATUS(status)) {
     case 0: outcome.result = GameCheckResult::Reproduces; break;
     case 1: outcome.result = GameCheckResult::Diverges; break;

@@ -4,7 +4,9 @@
 // a scratch folder for HOME and the XDG folders, the dummy video and audio drivers and nothing else of the
 // server's environment; past the wall-clock timeout it is killed.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct GameCheckSettings {
     std::string game;      // the floeward executable
@@ -25,6 +27,9 @@ enum class GameCheckResult {
 struct GameCheckOutcome {
     GameCheckResult result = GameCheckResult::Failed;
     std::string lastLine;  // the last line the game printed (stdout and stderr together), printable ASCII
+    // The frame each stage was cleared at, in the order cleared, from the game's "stage N: T s, cleared at
+    // frame F" lines.
+    std::vector<uint32_t> clearFrames;
 };
 
 // Writes `bytes` to a private file in a fresh scratch folder below `scratchParent`, checks it and removes the

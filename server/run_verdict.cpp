@@ -1,6 +1,42 @@
 #include "server/run_verdict.h"
 
+#include <algorithm>
+
 #include "replay/replay.h"
+#include "server/player_key.h"
+
+namespace {
+
+void AppendLittleEndian(std::string& bytes, uint64_t value, int size) {
+    for (int at = 0; at < size; ++at) bytes.push_back(static_cast<char>(value >> (8 * at)));
+}
+
+// What the re-play proved of the game itself: the data it was played on, each stage's time, and the play state
+// every ReplayCheckpointFrames frames until the last ranked stage was cleared. The game version, the raw input and
+// the random state are left out: a copy can change them where play never reads them. So are the checkpoints after
+// that clear: the results and the name entry are not the game.
+std::string PlayDigest(const Replay& replay, const std::vector<uint32_t>& clearFrames) {
+    std::string proven;
+    for (const ReplayDataFile& file : replay.dataFiles) {
+        AppendLittleEndian(proven, file.name.size(), 4);
+        proven += file.name;
+        AppendLittleEndian(proven, file.digest, 8);
+    }
+    uint32_t lastRankedClear = 0;
+    for (size_t at = 0; at < replay.outcome.cleared.size(); ++at) {
+        const ReplayClearedStage& cleared = replay.outcome.cleared[at];
+        AppendLittleEndian(proven, static_cast<uint32_t>(cleared.stage), 4);
+        AppendLittleEndian(proven, static_cast<uint32_t>(cleared.frames), 4);
+        if (cleared.stage >= 1 && cleared.stage <= RankedStageCount && at < clearFrames.size()) {
+            lastRankedClear = clearFrames[at];
+        }
+    }
+    const size_t checkpoints = std::min<size_t>(replay.checkpoints.size(), lastRankedClear / ReplayCheckpointFrames);
+    for (size_t at = 0; at < checkpoints; ++at) AppendLittleEndian(proven, replay.checkpoints[at], 4);
+    return HexDigest(proven);
+}
+
+}  // namespace
 
 RunVerdict VerdictOnCheck(const GameCheckOutcome& check, const std::string& bytes, const std::string& now) {
     RunVerdict verdict;
@@ -16,7 +52,14 @@ RunVerdict VerdictOnCheck(const GameCheckOutcome& check, const std::string& byte
         verdict.reason = why;
         return verdict;
     }
+    // The check prints a line for each stage it clears, as the replay recorded them; a check that printed other
+    // clears has not proven this replay's.
+    if (check.clearFrames.size() != replay.outcome.cleared.size()) {
+        verdict.reason = "verification failed";
+        return verdict;
+    }
     verdict.status = RunStatus::Verified;
+    verdict.playDigest = PlayDigest(replay, check.clearFrames);
     int total = 0;
     for (const ReplayClearedStage& cleared : replay.outcome.cleared) {
         if (cleared.stage < 1 || cleared.stage > RankedStageCount) continue;

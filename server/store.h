@@ -57,6 +57,9 @@ struct RunVerdict {
     std::array<std::optional<int>, RankedStageCount> stageFrames;
     std::optional<int> totalFrames;
     std::string verified;  // UTC ISO 8601
+    // A verified run's game itself, hex: two runs with one play digest are one game, whatever else their files
+    // hold. "" for a rejected run.
+    std::string playDigest;
 };
 
 struct RankingRow {
@@ -95,10 +98,16 @@ public:
     // now + claimSeconds. Two workers, even of two servers on one database, never hold the same run.
     virtual std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) = 0;
     // Records the verdict on a run `worker` holds; false when the claim was lost to another worker meanwhile.
+    // A ranked verdict whose play digest an earlier-sent ranked run has is kept unranked (SameGameReason); one that
+    // is earlier-sent than such a ranked run takes its place, in the same transaction, so that of copies of one
+    // game the first sent is ranked whichever is checked first.
     virtual bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) = 0;
     // Gives `name` to the key whose hash is `keyHash` unless another key holds it; `now` is when (ISO 8601).
     virtual NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) = 0;
 };
+
+// Why a verified whole game is not ranked: run `earlier`, sent before it, is the same game.
+std::string SameGameReason(int64_t earlier);
 
 // The wall clock in Unix seconds, as the store's times are given.
 int64_t UnixNow();

@@ -26,10 +26,36 @@ constexpr const char* Migrations[] = {
        CREATE INDEX runs_ranking ON runs (total_frames, submitted, id)
          WHERE status = 'verified' AND total_frames IS NOT NULL;
        CREATE TABLE names (name TEXT PRIMARY KEY, key_hash TEXT NOT NULL, claimed TEXT NOT NULL);)",
+    // What the re-play proved of a verified run's game, so that a copy sent again with its unread bytes changed
+    // is known as the same game. And the ranked runs' count kept as they change, not counted for every page.
+    R"(ALTER TABLE runs ADD COLUMN play_digest TEXT;
+       CREATE INDEX runs_play_digest ON runs (play_digest, id) WHERE play_digest IS NOT NULL;
+       CREATE TABLE ranked_runs (total BIGINT NOT NULL);
+       INSERT INTO ranked_runs SELECT count(*) FROM runs WHERE status = 'verified' AND total_frames IS NOT NULL;
+       CREATE FUNCTION count_ranked_runs() RETURNS trigger LANGUAGE plpgsql AS $$
+         DECLARE
+           change INTEGER := 0;
+         BEGIN
+           IF TG_OP <> 'DELETE' AND NEW.status = 'verified' AND NEW.total_frames IS NOT NULL THEN
+             change := change + 1;
+           END IF;
+           IF TG_OP <> 'INSERT' AND OLD.status = 'verified' AND OLD.total_frames IS NOT NULL THEN
+             change := change - 1;
+           END IF;
+           -- Most changes (a run sent, a run rejected) leave the count: they do not wait on its row.
+           IF change <> 0 THEN
+             UPDATE ranked_runs SET total = total + change;
+           END IF;
+           RETURN NULL;
+         END $$;
+       CREATE TRIGGER runs_ranked_count AFTER INSERT OR DELETE OR UPDATE OF status, total_frames ON runs
+         FOR EACH ROW EXECUTE FUNCTION count_ranked_runs();)",
 };
 
 // The advisory lock servers take to migrate one at a time: any number, the same for every server.
 constexpr int64_t MigrationLock = 0x466c6f65;
+// The advisory locks' class (their first key) under which a verdict takes its play digest's lock (the second).
+constexpr int64_t PlayDigestLocks = 0x466c6f66;
 
 std::unique_ptr<PostgresConnection> Connect(const std::string& uri) {
     try {
@@ -37,6 +63,22 @@ std::unique_ptr<PostgresConnection> Connect(const std::string& uri) {
     } catch (const PostgresError& error) {
         throw StoreUnavailable(error.what());
     }
+}
+
+// Within a verdict's transaction: of the ranked runs with `playDigest`, only the earliest sent stays ranked.
+void KeepFirstOfGame(PostgresConnection& connection, int64_t id, const std::string& playDigest) {
+    const PostgresResult earlier =
+        connection.Query("SELECT min(id) FROM runs WHERE play_digest = $1 AND id < $2 AND status = 'verified' "
+                         "AND total_frames IS NOT NULL",
+                         PostgresValues().Add(playDigest).Add(id));
+    if (!earlier.IsNull(0, 0)) {
+        connection.Query("UPDATE runs SET total_frames = NULL, reason = $1 WHERE id = $2",
+                         PostgresValues().Add(SameGameReason(earlier.Integer(0, 0))).Add(id));
+        return;
+    }
+    connection.Query("UPDATE runs SET total_frames = NULL, reason = $1 WHERE play_digest = $2 AND id > $3 "
+                     "AND status = 'verified' AND total_frames IS NOT NULL",
+                     PostgresValues().Add(SameGameReason(id)).Add(playDigest).Add(id));
 }
 
 }  // namespace
@@ -166,8 +208,7 @@ std::optional<std::string> PostgresRunStore::Bytes(int64_t id) {
 RankingPage PostgresRunStore::Ranking(int limit, int offset) {
     RankingPage page;
     WithConnection([&](PostgresConnection& connection) {
-        page.total = connection.Query("SELECT count(*) FROM runs WHERE status = 'verified' AND total_frames IS NOT NULL")
-                         .Integer(0, 0);
+        page.total = connection.Query("SELECT total FROM ranked_runs").Integer(0, 0);
         const PostgresResult rows = connection.Query(
             "SELECT id, name, stage1_frames, stage2_frames, stage3_frames, total_frames, submitted FROM runs "
             "WHERE status = 'verified' AND total_frames IS NOT NULL "
@@ -209,17 +250,33 @@ std::optional<ClaimedRun> PostgresRunStore::Claim(const std::string& worker, int
 bool PostgresRunStore::Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) {
     bool finished = false;
     WithConnection([&](PostgresConnection& connection) {
-        PostgresValues values;
-        values.Add(RunStatusName(verdict.status)).Add(verdict.reason);
-        for (int stage = 0; stage < RankedStageCount; ++stage) values.AddNullable(verdict.stageFrames[stage]);
-        values.AddNullable(verdict.totalFrames).Add(verdict.verified).Add(id).Add(worker);
-        finished = connection
-                       .Query("UPDATE runs SET status = $1, reason = $2, stage1_frames = $3, stage2_frames = $4, "
-                              "stage3_frames = $5, total_frames = $6, verified = $7, claimed_by = NULL, "
-                              "claim_expires = NULL WHERE id = $8 AND claimed_by = $9 AND status = 'pending' "
-                              "RETURNING id",
-                              values)
-                       .Rows() > 0;
+        connection.Execute("BEGIN");
+        try {
+            // Copies of one game finished at once by two servers' workers take turns here, so that each sees the
+            // other's verdict.
+            if (verdict.totalFrames && !verdict.playDigest.empty()) {
+                connection.Query("SELECT pg_advisory_xact_lock($1::integer, hashtext($2))",
+                                 PostgresValues().Add(PlayDigestLocks).Add(verdict.playDigest));
+            }
+            PostgresValues values;
+            values.Add(RunStatusName(verdict.status)).Add(verdict.reason);
+            for (int stage = 0; stage < RankedStageCount; ++stage) values.AddNullable(verdict.stageFrames[stage]);
+            values.AddNullable(verdict.totalFrames).Add(verdict.verified).Add(verdict.playDigest).Add(id).Add(worker);
+            finished = connection
+                           .Query("UPDATE runs SET status = $1, reason = $2, stage1_frames = $3, stage2_frames = $4, "
+                                  "stage3_frames = $5, total_frames = $6, verified = $7, play_digest = nullif($8, ''), "
+                                  "claimed_by = NULL, claim_expires = NULL "
+                                  "WHERE id = $9 AND claimed_by = $10 AND status = 'pending' RETURNING id",
+                                  values)
+                           .Rows() > 0;
+            if (finished && verdict.totalFrames && !verdict.playDigest.empty()) {
+                KeepFirstOfGame(connection, id, verdict.playDigest);
+            }
+            connection.Execute("COMMIT");
+        } catch (...) {
+            if (!connection.Broken()) connection.Execute("ROLLBACK");
+            throw;
+        }
     });
     return finished;
 }

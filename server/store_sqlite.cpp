@@ -49,6 +49,10 @@ constexpr const char* Migrations[] = {
        CREATE TRIGGER runs_ranked_removed AFTER DELETE ON runs
          WHEN OLD.status = 'verified' AND OLD.total_frames IS NOT NULL
          BEGIN UPDATE ranked_runs SET total = total - 1; END;)",
+    // What the re-play proved of a verified run's game, so that a copy sent again with its unread bytes changed
+    // is known as the same game.
+    R"(ALTER TABLE runs ADD COLUMN play_digest TEXT;
+       CREATE INDEX runs_play_digest ON runs (play_digest, id) WHERE play_digest IS NOT NULL;)",
 };
 
 // Several servers may share the file: a writer waits this long for another's write.
@@ -195,18 +199,52 @@ std::optional<ClaimedRun> SqliteRunStore::Claim(const std::string& worker, int64
 
 bool SqliteRunStore::Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) {
     std::lock_guard lock(mutex_);
-    SqliteStatement update(db_,
-                           "UPDATE runs SET status = ?, reason = ?, stage1_frames = ?, stage2_frames = ?, "
-                           "stage3_frames = ?, total_frames = ?, verified = ?, claimed_by = NULL, "
-                           "claim_expires = NULL WHERE id = ? AND claimed_by = ? AND status = 'pending' "
-                           "RETURNING id");
-    update.Bind(1, std::string_view(RunStatusName(verdict.status))).Bind(2, verdict.reason);
-    for (int stage = 0; stage < RankedStageCount; ++stage) update.BindNullable(3 + stage, verdict.stageFrames[stage]);
-    update.BindNullable(6, verdict.totalFrames);
-    update.Bind(7, verdict.verified).Bind(8, id).Bind(9, worker);
-    const bool finished = update.Step();
-    update.Run();
-    return finished;
+    // Under the write lock from the start: another server's worker finishing a copy of the same game waits.
+    SqliteExecute(db_, "BEGIN IMMEDIATE");
+    try {
+        SqliteStatement update(db_,
+                               "UPDATE runs SET status = ?, reason = ?, stage1_frames = ?, stage2_frames = ?, "
+                               "stage3_frames = ?, total_frames = ?, verified = ?, play_digest = nullif(?, ''), "
+                               "claimed_by = NULL, claim_expires = NULL "
+                               "WHERE id = ? AND claimed_by = ? AND status = 'pending' RETURNING id");
+        update.Bind(1, std::string_view(RunStatusName(verdict.status))).Bind(2, verdict.reason);
+        for (int stage = 0; stage < RankedStageCount; ++stage) {
+            update.BindNullable(3 + stage, verdict.stageFrames[stage]);
+        }
+        update.BindNullable(6, verdict.totalFrames).Bind(7, verdict.verified).Bind(8, verdict.playDigest);
+        update.Bind(9, id).Bind(10, worker);
+        const bool finished = update.Step();
+        update.Run();
+        if (finished && verdict.totalFrames && !verdict.playDigest.empty()) KeepFirstOfGame(id, verdict.playDigest);
+        SqliteExecute(db_, "COMMIT");
+        return finished;
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteRunStore::KeepFirstOfGame(int64_t id, const std::string& playDigest) {
+    SqliteStatement earlier(db_,
+                            "SELECT min(id) FROM runs WHERE play_digest = ? AND id < ? AND status = 'verified' "
+                            "AND total_frames IS NOT NULL");
+    earlier.Bind(1, playDigest).Bind(2, id);
+    earlier.Step();
+    if (!earlier.IsNull(0)) {
+        const int64_t first = earlier.Integer(0);
+        SqliteStatement(db_, "UPDATE runs SET total_frames = NULL, reason = ? WHERE id = ?")
+            .Bind(1, SameGameReason(first))
+            .Bind(2, id)
+            .Run();
+        return;
+    }
+    SqliteStatement(db_,
+                    "UPDATE runs SET total_frames = NULL, reason = ? WHERE play_digest = ? AND id > ? "
+                    "AND status = 'verified' AND total_frames IS NOT NULL")
+        .Bind(1, SameGameReason(id))
+        .Bind(2, playDigest)
+        .Bind(3, id)
+        .Run();
 }
 
 NameClaim SqliteRunStore::ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) {

@@ -37,6 +37,8 @@ public:
 
 private:
     void Migrate();
+    // Within Finish's transaction: of the ranked runs with `playDigest`, only the earliest sent stays ranked.
+    void KeepFirstOfGame(int64_t id, const std::string& playDigest);
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;

@@ -298,7 +298,7 @@ TEST(PracticeReplay, TheCommittedPracticeClearsItsStage) {
     const Played played = Check(path);
     EXPECT_EQ(played.code, ReplayReproduces) << played.out;
     EXPECT_THAT(played.out,
-                MatchesRegex("stage 0: [0-9]+\\.[0-9][0-9] s\npractice: stage cleared after .*: reproduced\n"));
+                MatchesRegex("stage 0: [0-9]+\\.[0-9][0-9] s, cleared at frame [0-9]+\npractice: stage cleared after .*: reproduced\n"));
     EXPECT_FALSE(fs::exists(folder.Path() / UserFile(PracticeTimesName))) << "a replay keeps the player's bests";
 }
 

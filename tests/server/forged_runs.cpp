@@ -66,7 +66,12 @@ public:
         change(replay);
         Add(what, EncodeReplay(replay));
     }
-    void Add(const std::string& what, std::string bytes) { runs.push_back({what, std::move(bytes)}); }
+    template <typename Change>
+    void Copied(const std::string& what, const std::string& full, Change change) {
+        Changed(what, full, change);
+        runs.back().copiesTheGame = true;
+    }
+    void Add(const std::string& what, std::string bytes) { runs.push_back({what, std::move(bytes), false}); }
 
     std::vector<ForgedRun> runs;
 };
@@ -202,6 +207,21 @@ void OtherOutcomes(Corpus& corpus, const std::string& full) {
     });
 }
 
+// A key no screen of the game reads.
+constexpr int UnreadKey = VK_F12;
+
+void CopiesOfTheGame(Corpus& corpus, const std::string& full) {
+    corpus.Copied("the game version changed", full, [](Replay& replay) { replay.gameVersion = "99.0 (mine)"; });
+    corpus.Copied("a key pressed after the last stage", full, [](Replay& replay) {
+        FlipKeyFor(replay, UnreadKey, replay.outcome.frameCount - 3, 2);
+    });
+    corpus.Copied("a key down before the start", full,
+                  [](Replay& replay) { replay.keysDownAtStart.push_back(UnreadKey); });
+    // The random generator reads only the first word's top bit.
+    corpus.Copied("the random state's first word's low bits changed", full,
+                  [](Replay& replay) { replay.random.words[0] ^= 0x7FFFFFFF; });
+}
+
 }  // namespace
 
 std::string CommittedReplay(const std::string& name) {
@@ -218,5 +238,6 @@ std::vector<ForgedRun> ForgedRuns() {
     BrokenFiles(corpus, full);
     ClaimedWhole(corpus, full);
     OtherOutcomes(corpus, full);
+    CopiesOfTheGame(corpus, full);
     return std::move(corpus.runs);
 }

@@ -9,6 +9,9 @@
 struct ForgedRun {
     std::string what;  // what was done to it, for a failure's message
     std::string bytes;
+    // The real whole game ("full") copied with a change where play never reads: it re-plays as the real game
+    // does, so it is verified, but as the same game as the real one it is never ranked beside it.
+    bool copiesTheGame = false;
 };
 
 // The bytes of tests/replays/NAME.flr.
@@ -16,5 +19,6 @@ std::string CommittedReplay(const std::string& name);
 
 // Made afresh on each call, the same each time: times claimed shorter, inputs changed, other data files, other
 // format versions, files cut and oversized, random bytes, practices and lost games claimed whole, other endings,
-// other random states. None of them equals another or a committed replay.
+// other random states, copies of the real game changed where play never reads. None of them equals another or a
+// committed replay.
 std::vector<ForgedRun> ForgedRuns();

@@ -1,6 +1,7 @@
 // Forged and broken runs sent to a running floeward-server: not one of them reaches the ranking. Each is refused
-// at the door (400, 413) or rejected by its re-play with a reason, while the real whole game sent beside them is
-// ranked with the times the game's own check prints.
+// at the door (400, 413), rejected by its re-play with a reason, or, a copy of the real game changed where play
+// never reads, verified as the same game as the real one, while the real whole game sent before them is ranked
+// with the times the game's own check prints.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "scene_services/game_constants.h"
+#include "server/store.h"
 #include "tests/server/forged_runs.h"
 #include "tests/server/server_process.h"
 #include "tests/support/game_check_process.h"
@@ -17,7 +19,8 @@ using nlohmann::json;
 
 namespace {
 
-// The times `floeward --replay FILE --check` prints for the stages cleared ("7.46 s" of "stage 2: 7.46 s").
+// The times `floeward --replay FILE --check` prints for the stages cleared ("7.46 s" of
+// "stage 2: 7.46 s, cleared at frame 1234").
 std::vector<std::string> CheckedStageTimes(const TempFolder& temp, const std::string& bytes) {
     temp.WriteFile("genuine.flr", bytes);
     EXPECT_TRUE(GameCheckReproduces((temp.Path() / "genuine.flr").string(), (temp.Path() / "check.txt").string()))
@@ -26,12 +29,15 @@ std::vector<std::string> CheckedStageTimes(const TempFolder& temp, const std::st
     std::vector<std::string> times;
     for (std::string line; std::getline(lines, line);) {
         const size_t colon = line.find(": ");
-        if (line.starts_with("stage ") && colon != std::string::npos) times.push_back(line.substr(colon + 2));
+        const size_t comma = line.find(", ");
+        if (line.starts_with("stage ") && colon < comma && comma != std::string::npos) {
+            times.push_back(line.substr(colon + 2, comma - colon - 2));
+        }
     }
     return times;
 }
 
-class ForgedRunsTest : public ::testing::TestWithParam<TestDatabase> {};
+using ForgedRunsTest = ServerDatabaseTest;
 
 TEST_P(ForgedRunsTest, NoneIsRankedAndTheRealGameIsRankedWithItsReplayedTimes) {
     const std::vector<ForgedRun> forged = ForgedRuns();
@@ -49,6 +55,9 @@ TEST_P(ForgedRunsTest, NoneIsRankedAndTheRealGameIsRankedWithItsReplayedTimes) {
 
     std::vector<std::pair<const ForgedRun*, int64_t>> checked;
     int refused = 0;
+    // The copies are sent after the real game, as a thief downloads and sends it again.
+    const json realRun = WaitForVerdict(client, real.id, std::chrono::steady_clock::now() + std::chrono::minutes(2));
+    ASSERT_EQ(realRun["status"], "verified") << realRun.dump();
     for (const ForgedRun& run : forged) {
         const SentRun sent = SendRun(client, run.bytes);
         if (sent.status == 202) {
@@ -65,17 +74,25 @@ TEST_P(ForgedRunsTest, NoneIsRankedAndTheRealGameIsRankedWithItsReplayedTimes) {
     }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    size_t copies = 0;
     for (const auto& [run, id] : checked) {
         const json verdict = WaitForVerdict(client, id, deadline);
         ASSERT_TRUE(verdict.is_object()) << run->what;
+        EXPECT_EQ(verdict["total_frames"], nullptr) << run->what;
+        if (run->copiesTheGame) {
+            ++copies;
+            EXPECT_EQ(verdict["status"], "verified") << run->what << ": " << verdict.dump();
+            EXPECT_EQ(verdict["reason"], SameGameReason(real.id)) << run->what;
+            EXPECT_EQ(verdict["stage_frames"], realRun["stage_frames"]) << run->what;
+            continue;
+        }
         EXPECT_EQ(verdict["status"], "rejected") << run->what << ": " << verdict.dump();
         EXPECT_TRUE(verdict["reason"].is_string() && !verdict["reason"].empty()) << run->what;
-        EXPECT_EQ(verdict["total_frames"], nullptr) << run->what;
     }
-    std::printf("%zu forged runs: %d refused at the door, %zu rejected by their re-play\n", forged.size(), refused,
-                checked.size());
+    std::printf("%zu forged runs: %d refused at the door, %zu rejected by their re-play, %zu copies of the game\n",
+                forged.size(), refused, checked.size() - copies, copies);
 
-    const json run = WaitForVerdict(client, real.id, deadline);
+    const json run = GetJson(client, "/api/runs/" + std::to_string(real.id));
     ASSERT_EQ(run["status"], "verified") << run.dump();
     const std::vector<std::string> times = CheckedStageTimes(temp, genuine);
     ASSERT_EQ(times.size(), 3u);
@@ -94,7 +111,6 @@ TEST_P(ForgedRunsTest, NoneIsRankedAndTheRealGameIsRankedWithItsReplayedTimes) {
     EXPECT_EQ(ranking["rows"][0]["total_frames"], total);
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, ForgedRunsTest, ::testing::Values(TestDatabase::Sqlite),
-                         [](const auto& database) { return DatabaseName(database.param); });
+INSTANTIATE_FOR_EACH_DATABASE(ForgedRunsTest);
 
 }  // namespace

@@ -34,17 +34,24 @@ TEST(GameCheck, EachExitOfTheGameIsReadWithItsLastLine) {
         const char* body;
         GameCheckResult result;
         const char* lastLine;
+        std::vector<uint32_t> clearFrames;
     };
     const Case cases[] = {
-        {"reproduces", "echo 'stage 1: 3.00 s'; echo reproduced", GameCheckResult::Reproduces, "reproduced"},
-        {"diverges", "echo 'stage 1: 3.00 s'; echo 'differs at frame 7'; echo; exit 1", GameCheckResult::Diverges,
-         "differs at frame 7"},
+        {"reproduces",
+         "echo 'stage 1: 3.00 s, cleared at frame 400'; echo 'stage 2: 4.10 s, cleared at frame 9001'; "
+         "echo reproduced",
+         GameCheckResult::Reproduces, "reproduced", {400, 9001}},
+        {"diverges", "echo 'stage 1: 3.00 s, cleared at frame 50'; echo 'differs at frame 7'; echo; exit 1",
+         GameCheckResult::Diverges, "differs at frame 7", {50}},
+        // Only the game's own stage lines name a clear's frame.
+        {"stage lines of another form", "echo 'stage 1: 3.00 s'; echo 'stage 2: cleared at frame 12x'; echo ok",
+         GameCheckResult::Reproduces, "ok", {}},
         // The scratch file's path in the game's message says nothing to the player.
         {"unusable", "echo \"floeward: cannot play $2: made with other game data\" >&2; exit 2",
-         GameCheckResult::Unusable, "made with other game data"},
-        {"other exit", "echo odd; exit 3", GameCheckResult::Failed, "odd"},
-        {"signal", "echo crashing; kill -SEGV $$", GameCheckResult::Failed, "crashing"},
-        {"escape sequences", "printf 'bad \\033[2J\\n'; exit 1", GameCheckResult::Diverges, "bad ?[2J"},
+         GameCheckResult::Unusable, "made with other game data", {}},
+        {"other exit", "echo odd; exit 3", GameCheckResult::Failed, "odd", {}},
+        {"signal", "echo crashing; kill -SEGV $$", GameCheckResult::Failed, "crashing", {}},
+        {"escape sequences", "printf 'bad \\033[2J\\n'; exit 1", GameCheckResult::Diverges, "bad ?[2J", {}},
     };
     for (const Case& c : cases) {
         TempFolder temp;
@@ -52,6 +59,7 @@ TEST(GameCheck, EachExitOfTheGameIsReadWithItsLastLine) {
             CheckReplayInGame(FakeGame(temp, c.body), "replay bytes", (temp.Path() / "scratch").string());
         EXPECT_EQ(outcome.result, c.result) << c.name;
         EXPECT_EQ(outcome.lastLine, c.lastLine) << c.name;
+        EXPECT_EQ(outcome.clearFrames, c.clearFrames) << c.name;
         EXPECT_TRUE(ScratchIsEmpty(temp)) << c.name;
     }
 }

@@ -175,6 +175,50 @@ TYPED_TEST(RunStoreTest, TheRankingHoldsVerifiedWholeGamesFastestFirstEarlierFir
     EXPECT_TRUE(store.Ranking(10, 3).rows.empty());
 }
 
+TYPED_TEST(RunStoreTest, OfCopiesOfOneGameTheFirstSentIsRankedWhicheverIsCheckedFirst) {
+    const auto store = this->backend_.Open();
+    const auto otherServer = this->backend_.Open();
+    RunVerdict game = WholeGame(100, 200, 300);
+    game.playDigest = "one game";
+    RunVerdict other = WholeGame(100, 200, 300);
+    other.playDigest = "another game";
+    RunVerdict partOfTheGame = WholeGame(100, 200, 300);
+    partOfTheGame.totalFrames.reset();
+    partOfTheGame.reason = "not a whole game";
+    partOfTheGame.playDigest = game.playDigest;
+
+    std::vector<int64_t> ids;
+    for (const char* digest : {"first", "copy", "another", "late copy", "part"}) {
+        ids.push_back(store->Submit(MakeRun(digest)).id);
+        ASSERT_TRUE(store->Claim(digest, 1000, 60));
+    }
+    const int64_t first = ids[0], copy = ids[1], another = ids[2], lateCopy = ids[3], part = ids[4];
+    // Two workers race: the copy sent second is checked first and ranked for now.
+    EXPECT_TRUE(otherServer->Finish(copy, "copy", game));
+    EXPECT_TRUE(store->Finish(another, "another", other));
+    EXPECT_TRUE(store->Finish(part, "part", partOfTheGame));
+    EXPECT_EQ(store->Ranking(10, 0).total, 2);
+    EXPECT_TRUE(store->Finish(first, "first", game));
+    EXPECT_TRUE(otherServer->Finish(lateCopy, "late copy", game));
+
+    const RankingPage page = store->Ranking(10, 0);
+    EXPECT_EQ(page.total, 2);
+    ASSERT_EQ(page.rows.size(), 2u);
+    EXPECT_EQ(page.rows[0].id, first);
+    EXPECT_EQ(page.rows[1].id, another);
+    for (const int64_t id : {copy, lateCopy}) {
+        const auto run = store->Find(id);
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->status, RunStatus::Verified) << id;
+        EXPECT_EQ(run->reason, SameGameReason(first)) << id;
+        EXPECT_FALSE(run->totalFrames) << id;
+        EXPECT_EQ(run->stageFrames[2], 300) << "the times the re-play proved stay";
+    }
+    EXPECT_EQ(store->Find(part)->reason, "not a whole game");
+    EXPECT_EQ(store->Find(first)->reason, "");
+    EXPECT_EQ(this->backend_.QueryText("SELECT count(*) FROM runs WHERE play_digest = 'one game'"), "4");
+}
+
 TYPED_TEST(RunStoreTest, ANameBelongsToTheFirstKeyThatClaimsIt) {
     const auto store = this->backend_.Open();
     const auto otherServer = this->backend_.Open();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "replay/replay.h"
+#include "server/postgres_connection.h"
 #include "tests/server/forged_runs.h"
 #include "tests/server/server_process.h"
 #include "tests/support/temp_folder.h"
@@ -122,7 +123,7 @@ std::pair<std::string, int64_t> InspectSqlite(const std::string& path) {
     return found;
 }
 
-class ServerKilledTest : public ::testing::TestWithParam<TestDatabase> {};
+using ServerKilledTest = ServerDatabaseTest;
 
 TEST_P(ServerKilledTest, EveryRunAnsweredIsKeptWholeAndJudgedAfterARestart) {
     const std::vector<std::string> runs = DistinctRuns();
@@ -174,10 +175,11 @@ TEST_P(ServerKilledTest, EveryRunAnsweredIsKeptWholeAndJudgedAfterARestart) {
         const auto [integrity, stored] = InspectSqlite(path);
         EXPECT_EQ(integrity, "ok");
         EXPECT_EQ(stored, RunCount);
+    } else {
+        EXPECT_EQ(PostgresConnection(settings.database).Query("SELECT count(*) FROM runs").Integer(0, 0), RunCount);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, ServerKilledTest, ::testing::Values(TestDatabase::Sqlite),
-                         [](const auto& database) { return DatabaseName(database.param); });
+INSTANTIATE_FOR_EACH_DATABASE(ServerKilledTest);
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/postgres_cluster.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -37,6 +39,7 @@ std::string ReadFrom(const fs::path& path, size_t offset) {
 std::string DatabaseUrl(TestDatabase database, const fs::path& folder) {
     switch (database) {
     case TestDatabase::Sqlite: return "sqlite:" + (folder / "runs.sqlite").string();
+    case TestDatabase::Postgres: return TestPostgres().NewDatabase();
     }
     return "";
 }
@@ -44,11 +47,18 @@ std::string DatabaseUrl(TestDatabase database, const fs::path& folder) {
 std::string DatabaseName(TestDatabase database) {
     switch (database) {
     case TestDatabase::Sqlite: return "Sqlite";
+    case TestDatabase::Postgres: return "Postgres";
     }
     return "";
 }
 
 void PrintTo(TestDatabase database, std::ostream* out) { *out << DatabaseName(database); }
+
+void ServerDatabaseTest::SetUp() {
+    if (GetParam() == TestDatabase::Postgres && !TestPostgres().Running()) {
+        GTEST_SKIP() << "PostgreSQL tests skipped: " << TestPostgres().Error();
+    }
+}
 
 std::string SqlitePath(const std::string& databaseUrl) {
     return databaseUrl.starts_with("sqlite:") ? databaseUrl.substr(7) : "";

@@ -3,6 +3,7 @@
 // one its first line names), its runs checked by the built game, its log kept in a file, its scratch folders in
 // the test's folder. And what a test asks of it through the API.
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/types.h>
 
@@ -13,12 +14,22 @@
 #include <ostream>
 #include <string>
 
-// The databases these tests run against: each gives a --db value for a database in a test's folder.
-enum class TestDatabase { Sqlite };
+// The databases these tests run against: each gives a --db value for a fresh database of its own, an SQLite file
+// in a test's folder or a database in the test program's PostgreSQL cluster (tests/support/postgres_cluster.h).
+enum class TestDatabase { Sqlite, Postgres };
 std::string DatabaseUrl(TestDatabase database, const std::filesystem::path& folder);
-// "Sqlite": a parameterised test's name for it (and what gtest prints for it).
+// "Sqlite", "Postgres": a parameterised test's name for it (and what gtest prints for it).
 std::string DatabaseName(TestDatabase database);
 void PrintTo(TestDatabase database, std::ostream* out);
+
+// A test run against each database; SetUp skips it, with one line, where its database cannot run.
+class ServerDatabaseTest : public ::testing::TestWithParam<TestDatabase> {
+protected:
+    void SetUp() override;
+};
+#define INSTANTIATE_FOR_EACH_DATABASE(suite)                                                                \
+    INSTANTIATE_TEST_SUITE_P(Databases, suite, ::testing::Values(TestDatabase::Sqlite, TestDatabase::Postgres), \
+                             [](const auto& database) { return DatabaseName(database.param); })
 // The SQLite file of a --db value, or "" for another database.
 std::string SqlitePath(const std::string& databaseUrl);
 
