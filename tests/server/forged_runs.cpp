@@ -229,6 +229,18 @@ std::string CommittedReplay(const std::string& name) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+std::vector<std::string> RunsLike(const std::string& name, int count) {
+    Replay replay;
+    if (!DecodeReplay(CommittedReplay(name), replay).empty()) throw std::runtime_error(name + ".flr cannot be read");
+    const std::string version = replay.gameVersion;
+    std::vector<std::string> runs;
+    for (int i = 0; i < count; ++i) {
+        replay.gameVersion = version + "+" + std::to_string(i);
+        runs.push_back(EncodeReplay(replay));
+    }
+    return runs;
+}
+
 std::vector<ForgedRun> ForgedRuns() {
     const std::string full = CommittedReplay("full");
     Corpus corpus;

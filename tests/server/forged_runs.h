@@ -17,6 +17,10 @@ struct ForgedRun {
 // The bytes of tests/replays/NAME.flr.
 std::string CommittedReplay(const std::string& name);
 
+// `count` runs that play as the committed `name` does, each its own bytes: the game's version they name (which
+// only a diverging check reports) differs.
+std::vector<std::string> RunsLike(const std::string& name, int count);
+
 // Made afresh on each call, the same each time: times claimed shorter, inputs changed, other data files, other
 // format versions, files cut and oversized, random bytes, practices and lost games claimed whole, other endings,
 // other random states, copies of the real game changed where play never reads. None of them equals another or a

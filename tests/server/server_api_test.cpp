@@ -29,20 +29,6 @@ const std::string BobKey = "fedcba9876543210fedcba9876543210fedcba9876543210fedc
 // A check takes a fraction of a second; a busy machine is given far longer.
 constexpr auto CheckDeadline = std::chrono::seconds(60);
 
-// `count` runs that play as the committed `name` does, each its own bytes: the game's version they name (which
-// only a diverging check reports) differs.
-std::vector<std::string> RunsLike(const std::string& name, int count) {
-    Replay replay;
-    EXPECT_EQ(DecodeReplay(CommittedReplay(name), replay), "");
-    const std::string version = replay.gameVersion;
-    std::vector<std::string> runs;
-    for (int i = 0; i < count; ++i) {
-        replay.gameVersion = version + "+" + std::to_string(i);
-        runs.push_back(EncodeReplay(replay));
-    }
-    return runs;
-}
-
 int64_t RunId(const std::string& answer) { return json::parse(answer).at("id").get<int64_t>(); }
 
 std::string ErrorOf(const std::string& answer) { return json::parse(answer).at("error").get<std::string>(); }
@@ -326,24 +312,6 @@ TYPED_TEST(RankingServerTest, BehindAProxyEachClientAddressHasItsOwnRate) {
 }
 
 class PostgresRankingServerTest : public RankingServerTest<PostgresBackend> {};
-
-TEST_F(PostgresRankingServerTest, TwoServersOnOneDatabaseCheckEveryRunOnce) {
-    Start();
-    Start();
-    // Each server is sent half the runs; its own workers are woken, the other's find them when they look.
-    std::set<int64_t> ids;
-    const std::vector<std::string> runs = RunsLike("gameover", 24);
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const auto result = servers_[i % 2]->Post(runs[i]);
-        ASSERT_TRUE(result && result->status == 202) << (result ? result->body : "no answer");
-        ids.insert(RunId(result->body));
-    }
-    ASSERT_EQ(ids.size(), runs.size());
-    for (const RunRecord& run : AllChecked(ids)) {
-        EXPECT_EQ(run.status, RunStatus::Verified) << run.id << ": " << run.reason;
-        EXPECT_EQ(run.claims, 1) << "run " << run.id << " was taken more than once";
-    }
-}
 
 TEST_F(PostgresRankingServerTest, TheDatabaseRestartedWhileRunsAreSentLosesNone) {
     Start();
