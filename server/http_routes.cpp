@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "replay/replay.h"
+#include "server/hex_digest.h"
 #include "server/player_key.h"
 #include "server/web_files.h"
 #include "server/web_language.h"

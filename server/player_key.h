@@ -8,8 +8,5 @@
 
 constexpr const char* PlayerKeyHeader = "X-Floeward-Key";
 
-// BLAKE2b-256 of `bytes`, 64 lowercase hex digits.
-std::string HexDigest(std::string_view bytes);
-
 // The hash of a well-formed key (upper or lower case digits alike), nothing for any other text.
 std::optional<std::string> PlayerKeyHash(std::string_view key);

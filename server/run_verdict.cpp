@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "replay/replay.h"
-#include "server/player_key.h"
+#include "server/hex_digest.h"
 
 namespace {
 
