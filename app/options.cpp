@@ -5,11 +5,8 @@
 #include <string_view>
 
 #include "os/language.h"
+#include "scene_services/game_constants.h"
 #include "scene_services/settings_files.h"
-
-#ifndef FLOEWARD_VERSION
-#define FLOEWARD_VERSION "0"
-#endif
 
 namespace {
 
@@ -124,8 +121,6 @@ int BadUsage(FILE* err, const std::string& line, const OptionRow* valueOf = null
 }
 
 }  // namespace
-
-const char* GameVersion() { return FLOEWARD_VERSION; }
 
 int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out, FILE* err) {
     for (int at = 1; at < argc; ++at) {

@@ -52,6 +52,3 @@ constexpr int ExitBadUsage = 2;
 // Otherwise RunTheGame.
 // "--name=value" and "--name value" are both accepted.
 int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out, FILE* err);
-
-// The game's version, as the build gives it.
-const char* GameVersion();

@@ -11,7 +11,7 @@
 
 #include "bench/game_files.h"
 #include "kit/kit.h"
-#include "replay/replay_playback.h"
+#include "replay/replay_file.h"
 #include "replay/replay_viewer.h"
 #include "scene_services/input.h"
 

@@ -6,6 +6,7 @@
 #include "os/paths.h"
 #include "replay/replay_playback.h"
 #include "replay/replay_session.h"
+#include "replay/video_export.h"
 #include "scene_services/settings_files.h"
 #include "scene_services/world_ranking.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     const int early = ParseOptions(argc, argv, options, stdout, stderr);
     if (early != RunTheGame) return early;
     if (!FindGameFiles(options.dataDir)) return options.replayFile.empty() ? 1 : ReplayUnusable;
+    if (!options.videoFile.empty()) return WriteReplayVideo(options);
     if (!options.replayFile.empty()) return PlayReplay(options);
     RecordGames(true);
     KeepRankingServerOption(options.rankingServer);

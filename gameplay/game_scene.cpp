@@ -67,6 +67,12 @@ Scenes* MakeGameScene(int stage) { return new GameScene(stage); }
 
 Scenes* MakePracticeGameScene(int stage) { return new GameScene(stage, true); }
 
+// The title leaves the default font at the menus' size and the action scene's texts rely on it.
+Scenes* MakeGameOfReplay(int stage, bool practice) {
+    TxtSetSize(MenuFontSize);
+    return practice ? MakePracticeGameScene(stage) : MakeGameScene(stage);
+}
+
 GameScene::GameScene(int stage, bool practice) : GameScene(NewActScene(stage, practice)) {
     practice_ = practice;
     stage_ = stage;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "scene_services/game_constants.h"
 
@@ -52,16 +51,6 @@ constexpr int NoPicture = -1;
 // zero: "img/" + base + "_1.png" leaves room for a base name of at most PictureBaseNameLimit characters.
 constexpr int PicturePathSize = 512;
 constexpr int PictureBaseNameLimit = PicturePathSize - 1 - static_cast<int>(sizeof("img/_1.png") - 1);
-
-constexpr const char* EnemyTypesPath = "data/enemy.txt";
-constexpr const char* PicturesPath = "data/pictures.txt";
-// The stage file of stage n, n = 0..3. A game starts at FirstStage; the practice stage (PracticeStage)
-// repeats without end and costs no game over. RecordedStageCount stages are timed.
-constexpr const char* StageScriptPaths[StageCount] = {
-    "data/stage0.txt", "data/stage1.txt", "data/stage2.txt", "data/stage3.txt"};
-// Every data file that shapes play, in the order a replay digests them: the stage scripts, the enemy types,
-// their pictures and the evolution table. The per-user files (bindings, volumes, ranking) are not among them.
-std::vector<std::string> PlayDataFiles();
 
 // The readers (stage_files.cpp) take an open file and leave it open. Each reads until the first line that
 // does not fit its pattern.

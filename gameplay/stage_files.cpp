@@ -2,10 +2,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "gameplay/stage_data.h"
-#include "units/player.h"
 
 // The readers of the stage data files. Each takes an open file from its caller, so the same code reads the
 // game's files and, in the fuzz harnesses, bytes from memory.
@@ -65,10 +63,4 @@ void ReadStageScript(FILE* file, ScriptRow (&script)[ScriptCapacity]) {
         ++rows;
     }
     script[rows].time = ScriptEndTime;
-}
-
-std::vector<std::string> PlayDataFiles() {
-    std::vector<std::string> names(StageScriptPaths, StageScriptPaths + StageCount);
-    for (const char* name : {EnemyTypesPath, PicturesPath, EvolutionTablePath}) names.push_back(name);
-    return names;
 }

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "replay/replay_listing.h"
-#include "replay/replay_playback.h"
+#include "replay/replay_file.h"
 #include "replay/replay_viewer.h"
 #include "scene_services/scene_makers.h"
 

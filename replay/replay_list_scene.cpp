@@ -10,7 +10,7 @@
 #include "menus/menu_rows.h"
 #include "os/keyboard.h"
 #include "os/language.h"
-#include "replay/replay_playback.h"
+#include "replay/replay_file.h"
 #include "replay/replay_viewer.h"
 #include "scene_services/input.h"
 #include "scene_services/scene_makers.h"

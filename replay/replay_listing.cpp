@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "os/paths.h"
-#include "replay/replay_playback.h"
+#include "replay/replay_file.h"
 
 namespace {
 

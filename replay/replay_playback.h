@@ -7,18 +7,12 @@
 
 #include "app/options.h"
 #include "replay/replay.h"
+#include "replay/replay_command.h"
 #include "replay/replay_session.h"
 
-// Exit codes: the replay reproduces its game (or was stopped with Escape while watched), it diverges, or it
-// cannot be played at all (one line on stderr says why).
-constexpr int ReplayReproduces = 0;
-constexpr int ReplayDiverges = 1;
-constexpr int ReplayUnusable = 2;
-
+// Its exit code is one of replay_command.h's.
 int PlayReplay(const Options& options);
 
-// The replay read from `path`, or "" with why it cannot be played (as a clause for one line).
-std::string ReadReplay(const std::string& path, Replay& replay);
 // Plays `replay` through the program as --replay does, the player's files left as they are: in the window with
 // sound, or headless and silent with options.check. Each frame is shown through `present`, which is put back
 // afterwards. With `stopAtDivergence` it stops at the first frame that differs.

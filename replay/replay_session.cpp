@@ -7,8 +7,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/options.h"
-#include "gameplay/stage_data.h"
 #include "kit/kit.h"
 #include "menus/ranking_file.h"
 #include "os/paths.h"
@@ -16,7 +14,6 @@
 #include "scene_services/game_constants.h"
 #include "scene_services/game_watchers.h"
 #include "scene_services/input.h"
-#include "scene_services/scene_makers.h"
 #include "scene_services/scenes.h"
 #include "scene_services/world_ranking.h"
 
@@ -372,12 +369,6 @@ std::string ReplayOutcomeText(const ReplayOutcome& outcome, bool practice) {
                   (practice ? PracticeEndingTexts : EndingTexts)[static_cast<int>(outcome.ending)], outcome.frameCount,
                   StageTimeText(static_cast<int>(outcome.frameCount)).c_str(), outcome.lives, outcome.form);
     return text;
-}
-
-// The title leaves the default font at the menus' size and the action scene's texts rely on it.
-Scenes* MakeGameOfReplay(int stage, bool practice) {
-    TxtSetSize(MenuFontSize);
-    return practice ? MakePracticeGameScene(stage) : MakeGameScene(stage);
 }
 
 void RecordGames(bool on) {

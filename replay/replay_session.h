@@ -12,8 +12,6 @@
 
 #include "replay/replay.h"
 
-class Scenes;
-
 // While on, every game that begins is recorded and saved into the per-user "replays" folder when it ends. The
 // program turns it on for the game itself; tests and tools that host games without it record nothing.
 void RecordGames(bool on);
@@ -39,9 +37,6 @@ struct PlaybackReport {
 // first frame that differs (a check); otherwise it plays on to its end and reports the first divergence then.
 // Each stage it clears is printed to stdout as "stage N: T s, cleared at frame F".
 void StartPlayback(Replay&& replay, bool stopAtDivergence);
-// The game a replay plays in: a game or a practice at its first stage, made as the title or the practice menu
-// makes it, so that it ends where the recorded one ended.
-Scenes* MakeGameOfReplay(int stage, bool practice);
 // Watching a replay inside the running game (replay_viewer.h): the next game that begins plays `replay`, but
 // only when the viewer has it take a frame; the real input is never the game's. Ended by FinishPlayback.
 void StartWatching(Replay&& replay);

@@ -12,6 +12,7 @@
 #include "os/paths.h"
 #include "replay/replay_listing.h"
 #include "scene_services/input.h"
+#include "scene_services/scene_makers.h"
 #include "units/unit.h"
 
 namespace {

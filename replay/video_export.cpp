@@ -2,10 +2,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "kit/kit.h"
+#include "replay/replay_file.h"
 #include "replay/replay_playback.h"
 
 namespace {
@@ -52,6 +54,11 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 
 void NoteInterrupt(int) { Interrupted = true; }
 
+int CannotPlay(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "floeward: cannot play %s: %s\n", path.c_str(), why.c_str());
+    return ReplayUnusable;
+}
+
 }  // namespace
 
 VideoReport ExportVideo(const Options& options, Replay&& replay, const VideoJob& job) {
@@ -80,7 +87,14 @@ VideoReport ExportVideo(const Options& options, Replay&& replay, const VideoJob&
     return report;
 }
 
-int WriteReplayVideo(const Options& options, Replay&& replay) {
+int WriteReplayVideo(const Options& options) {
+    Replay replay;
+    try {
+        const std::string why = ReadReplay(options.replayFile, replay);
+        if (!why.empty()) return CannotPlay(options.replayFile, why);
+    } catch (const std::bad_alloc&) {
+        return CannotPlay(options.replayFile, "out of memory");
+    }
     VideoJob job;
     job.path = options.videoFile;
     job.size = VideoSizeFor(options.scale);
@@ -98,10 +112,7 @@ int WriteReplayVideo(const Options& options, Replay&& replay) {
     const VideoReport report = ExportVideo(options, std::move(replay), job);
     std::signal(SIGINT, previousInterrupt);
     std::signal(SIGTERM, previousTerminate);
-    if (report.problem == GameDidNotStart) {
-        std::fprintf(stderr, "floeward: cannot play %s: %s\n", options.replayFile.c_str(), GameDidNotStart);
-        return ReplayUnusable;
-    }
+    if (report.problem == GameDidNotStart) return CannotPlay(options.replayFile, GameDidNotStart);
     if (report.outcome != VideoOutcome::Written) {
         std::fprintf(stderr, "floeward: cannot write %s: %s\n", job.path.c_str(), report.problem.c_str());
         return ReplayUnusable;

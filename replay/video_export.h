@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "replay/replay.h"
+#include "replay/replay_command.h"
 #include "replay/replay_session.h"
 #include "replay/video_encoder.h"
 
@@ -37,10 +38,7 @@ struct VideoReport {
 // written completely leaves no file. `options` gives the language and the seed, as for a check.
 VideoReport ExportVideo(const Options& options, Replay&& replay, const VideoJob& job);
 
-// The first word of the lines --progress prints: "progress DONE TOTAL".
-constexpr const char* VideoProgressWord = "progress";
-
-// --video: the replay's video written to options.videoFile. Exit code: 0 written and the replay reproduces its
-// game, 1 written but the replay parted from its game (the video shows the game as it plays now), 2 not written
-// (one line on stderr says why).
-int WriteReplayVideo(const Options& options, Replay&& replay);
+// --replay FILE --video OUT: the replay at options.replayFile read and its video written to options.videoFile.
+// Exit code (replay_command.h): written and the replay reproduces its game, written but the replay parted from
+// its game (the video shows the game as it plays now), or not written (one line on stderr says why).
+int WriteReplayVideo(const Options& options);

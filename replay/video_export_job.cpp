@@ -9,8 +9,7 @@
 #include "os/language.h"
 #include "os/paths.h"
 #include "os/user_folders.h"
-#include "replay/replay_playback.h"
-#include "replay/video_export.h"
+#include "replay/replay_command.h"
 
 namespace fs = std::filesystem;
 

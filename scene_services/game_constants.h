@@ -3,6 +3,7 @@
 // so that the scenes can use them without seeing how the program runs.
 
 #include <string>
+#include <vector>
 
 #include "kit/kit.h"
 #include "os/language.h"
@@ -27,6 +28,19 @@ constexpr int PracticeStage = 0;
 constexpr int FirstStage = 1;
 // Stages 1 to 3 are timed; their times make the results and the ranking.
 constexpr int RecordedStageCount = 3;
+
+// The data files' paths in the game files. The stage file of stage n, n = 0..3: a game starts at FirstStage;
+// the practice stage (PracticeStage) repeats without end and costs no game over.
+constexpr const char* EnemyTypesPath = "data/enemy.txt";
+constexpr const char* PicturesPath = "data/pictures.txt";
+constexpr const char* StageScriptPaths[StageCount] = {
+    "data/stage0.txt", "data/stage1.txt", "data/stage2.txt", "data/stage3.txt"};
+// Every data file that shapes play, in the order a replay digests them: the stage scripts, the enemy types,
+// their pictures and the evolution table. The per-user files (bindings, volumes, ranking) are not among them.
+std::vector<std::string> PlayDataFiles();
+
+// The game's version, as the build gives it ("floeward --version", and every replay it records).
+const char* GameVersion();
 // A recorded time as the clear screen and the results show it: frames / 60 * 100 in floating point,
 // truncated, so a time that is an exact number of hundredths may show one less.
 int StageTimeHundredths(int frames);

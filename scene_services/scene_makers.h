@@ -15,6 +15,9 @@ Scenes* MakeGameScene(int stage);
 // gameplay/game_scene.cpp: a practice of one stage (0 to 3), hosted: started as a new game starts, it ends
 // when the stage is cleared or lost, handing over to the practice menu, and never reaches the ranking.
 Scenes* MakePracticeGameScene(int stage);
+// gameplay/game_scene.cpp: the game a replay plays in, a game or a practice at its first stage, made as the
+// title or the practice menu makes it, so that it ends where the recorded one ended.
+Scenes* MakeGameOfReplay(int stage, bool practice);
 // menus/practice_scene.cpp: the practice menu as the title opens it.
 Scenes* MakePracticeScene();
 // menus/practice_scene.cpp: the practice menu a practice of `stage` comes back to, showing how it ended; a

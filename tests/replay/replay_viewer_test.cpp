@@ -10,7 +10,7 @@
 #include "kit/kit.h"
 #include "os/keyboard.h"
 #include "replay/replay.h"
-#include "replay/replay_playback.h"
+#include "replay/replay_file.h"
 #include "replay/replay_session.h"
 #include "replay/replay_viewer.h"
 #include "scene_services/input.h"

@@ -22,6 +22,8 @@ extern "C" {
 #include "kit/kit.h"
 #include "os/paths.h"
 #include "replay/replay.h"
+#include "replay/replay_file.h"
+#include "replay/replay_command.h"
 #include "replay/replay_playback.h"
 #include "replay/video_encoder.h"
 #include "replay/video_export.h"
@@ -364,7 +366,7 @@ TEST_F(VideoExport, TheCommandLineRefusesWhatItCannotWriteInOneLine) {
         options.replayFile = c.replay;
         options.videoFile = c.video;
         int code = -1;
-        EXPECT_TRUE(PrintsOneLineWith([&] { code = PlayReplay(options); }, {c.said}));
+        EXPECT_TRUE(PrintsOneLineWith([&] { code = WriteReplayVideo(options); }, {c.said}));
         EXPECT_EQ(code, ReplayUnusable);
         EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{(folder.Path() / "broken.flr").string()});
     }
