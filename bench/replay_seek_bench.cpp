@@ -12,7 +12,7 @@
 #include "bench/game_files.h"
 #include "kit/kit.h"
 #include "replay/replay_file.h"
-#include "replay/replay_viewer.h"
+#include "replay_screens/replay_viewer.h"
 #include "scene_services/input.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/options.h"
 #include "bench/game_files.h"
 #include "replay/replay_file.h"
-#include "replay/video_export.h"
+#include "video/video_export.h"
 #include "scene_services/game_constants.h"
 
 namespace {

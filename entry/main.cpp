@@ -4,9 +4,9 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "os/paths.h"
-#include "replay/replay_playback.h"
+#include "replay_run/replay_playback.h"
 #include "replay/replay_session.h"
-#include "replay/video_export.h"
+#include "video/video_export.h"
 #include "scene_services/settings_files.h"
 #include "scene_services/world_ranking.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz/memory_file.h"
-#include "menus/ranking_file.h"
+#include "scene_services/ranking_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenFile file = OpenBytes(data, size);

@@ -12,7 +12,7 @@
 // the foot of each says what to press, and one at the top which page the other key leads to.
 
 #include "menus/press_hint.h"
-#include "menus/ranking_file.h"
+#include "scene_services/ranking_file.h"
 #include "scene_services/scenes.h"
 #include "scene_services/world_ranking.h"
 

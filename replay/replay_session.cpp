@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "kit/kit.h"
-#include "menus/ranking_file.h"
+#include "scene_services/ranking_file.h"
 #include "os/paths.h"
 #include "replay/replay_store.h"
 #include "scene_services/game_constants.h"

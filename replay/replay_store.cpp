@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "menus/ranking_file.h"
+#include "scene_services/ranking_file.h"
 #include "os/paths.h"
 
 namespace {

@@ -25,7 +25,7 @@ Scenes* MakePracticeScene();
 Scenes* MakePracticeSceneAfterRun(int stage, PracticeEnd end, int stageFrames);
 // Whether `scene` is a practice menu: a practice is over once its host hands over to one.
 bool IsPracticeScene(const Scenes* scene);
-// replay/replay_list_scene.cpp: the recorded games, to choose one to watch.
+// replay_screens/replay_list_scene.cpp: the recorded games, to choose one to watch.
 Scenes* MakeReplayListScene();
 // menus/config_scene.cpp: the sound settings.
 Scenes* MakeConfigScene();
@@ -37,15 +37,16 @@ Scenes* MakeGameOverScene();
 Scenes* MakeResultScene(int stage1Frames, int stage2Frames, int stage3Frames, int characterValue);
 // menus/rank_scene.cpp: the ranking table as the title shows it, row `chosenRow` chosen for watching its run.
 Scenes* MakeRankingScene(int chosenRow = 0);
-// replay/ranking_row_watch.cpp: whether the run of the ranking row `name` in `frames` is kept in the replays.
+// replay_screens/ranking_row_watch.cpp: whether the run of the ranking row `name` in `frames` is kept in the
+// replays.
 bool RankingRowHasReplay(const char* name, int frames);
-// replay/ranking_row_watch.cpp: watching that run, then back to the ranking table on row `row`; null when the run
-// is not kept or cannot be watched.
+// replay_screens/ranking_row_watch.cpp: watching that run, then back to the ranking table on row `row`; null
+// when the run is not kept or cannot be watched.
 Scenes* MakeWatchRankingRowScene(const char* name, int frames, int row);
 // menus/rank_scene.cpp: the ranking's World page as the title's table shows it, row `chosenRow` chosen.
 Scenes* MakeWorldRankingScene(int chosenRow = 0);
-// replay/ranking_row_watch.cpp: watching the world row's run kept in the replay file at `path`, then back to
-// the World page on row `row`; null when the file cannot be watched.
+// replay_screens/ranking_row_watch.cpp: watching the world row's run kept in the replay file at `path`, then
+// back to the World page on row `row`; null when the file cannot be watched.
 Scenes* MakeWatchWorldRunScene(const std::string& path, int row);
 // menus/rank_scene.cpp: the name entry for a game that finished in totalFrames, then the table.
 Scenes* MakeNameEntryScene(int totalFrames, int characterValue);

@@ -5,7 +5,7 @@
 #include <kainjow/mustache.hpp>
 #include <stdexcept>
 
-#include "menus/ranking_file.h"
+#include "scene_services/ranking_file.h"
 #include "server/web_files.h"
 #include "server/web_texts.h"
 

@@ -2,9 +2,12 @@
 #   os/, kit/              the platform; the only code that includes SDL and the media libraries
 #   units/
 #   scene_services/
-#   gameplay/, menus/      side by side, never including each other
+#   replay/                the replay format, its files, recording and playback
+#   gameplay/, menus/,     side by side, never including each other; replay_screens/ draws its rows and hints
+#   replay_screens/        with the menus' helpers, and nothing includes it
 #   app/
-#   replay/                the only code that includes FFmpeg (a replay's video)
+#   replay_run/
+#   video/                 the only code that includes FFmpeg (a replay's video)
 #   entry/
 #   server/                floeward-server, beside entry/: it may use replay/ and below, and nothing includes it
 # A floor includes its own folder and the floors below it. Of the platform, the floors above see only kit/kit.h
@@ -14,24 +17,27 @@
 
 cmake_minimum_required(VERSION 3.20)
 
-set(FLOORS os kit units scene_services gameplay menus app replay entry server)
+set(FLOORS os kit units scene_services replay gameplay menus replay_screens app replay_run video entry server)
 set(ALLOWED_os os)
 set(ALLOWED_kit kit os)
 set(ALLOWED_units units kit os)
 set(ALLOWED_scene_services scene_services units kit os)
-set(ALLOWED_gameplay gameplay scene_services units kit os)
-set(ALLOWED_menus menus scene_services units kit os)
-set(ALLOWED_app app gameplay menus scene_services units kit os)
-set(ALLOWED_replay replay app gameplay menus scene_services units kit os)
-set(ALLOWED_entry entry replay app gameplay menus scene_services units kit os)
-set(ALLOWED_server server replay app gameplay menus scene_services units kit os)
+set(ALLOWED_replay replay scene_services units kit os)
+set(ALLOWED_gameplay gameplay replay scene_services units kit os)
+set(ALLOWED_menus menus replay scene_services units kit os)
+set(ALLOWED_replay_screens replay_screens menus replay scene_services units kit os)
+set(ALLOWED_app app gameplay menus replay_screens replay scene_services units kit os)
+set(ALLOWED_replay_run replay_run ${ALLOWED_app})
+set(ALLOWED_video video ${ALLOWED_replay_run})
+set(ALLOWED_entry entry ${ALLOWED_video})
+set(ALLOWED_server server replay scene_services units kit os)
 set(PLATFORM_FOLDERS os kit)
 # The libraries only the platform may name.
 set(PLATFORM_LIBRARY_PATTERN "^(SDL|png\\.h|vorbis/|ogg/|mpg123|ft2build|freetype|fontconfig/|pixman|iconv\\.h|libintl\\.h|curl/)")
 
-# FFmpeg, which makes a replay's videos: replay/ alone includes it.
+# FFmpeg, which makes a replay's videos: video/ alone includes it.
 set(VIDEO_LIBRARY_PATTERN "^(libavcodec|libavformat|libavutil|libswscale|libswresample)/")
-set(VIDEO_FOLDERS replay)
+set(VIDEO_FOLDERS video)
 
 # Why `folder` may not include the platform's `header`, or "" when it may.
 function(platform_header_fault folder header result)
@@ -77,7 +83,7 @@ foreach(folder ${FLOORS})
         if(header MATCHES "${PLATFORM_LIBRARY_PATTERN}" AND NOT folder IN_LIST PLATFORM_FOLDERS)
           list(APPEND faults "${shown}: only os/ and kit/ may include <${header}>")
         elseif(header MATCHES "${VIDEO_LIBRARY_PATTERN}" AND NOT folder IN_LIST VIDEO_FOLDERS)
-          list(APPEND faults "${shown}: only replay/ may include <${header}>")
+          list(APPEND faults "${shown}: only video/ may include <${header}>")
         endif()
       endif()
     endforeach()

@@ -17,7 +17,7 @@
 #include <random>
 #include <string>
 
-#include "menus/ranking_file.h"
+#include "scene_services/ranking_file.h"
 #include "scene_services/input.h"
 #include "scene_services/settings_files.h"
 #include "tests/support/file_size_limit.h"

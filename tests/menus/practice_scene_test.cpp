@@ -10,7 +10,7 @@
 
 #include "gameplay/game_act_scene.h"
 #include "gameplay/game_scene.h"
-#include "menus/ranking_file.h"
+#include "scene_services/ranking_file.h"
 #include "menus/title_scene.h"
 #include "os/language.h"
 #include "scene_services/scene_makers.h"

@@ -33,7 +33,7 @@
 #include "os/paths.h"
 #include "replay/replay.h"
 #include "replay/replay_session.h"
-#include "replay/replay_viewer.h"
+#include "replay_screens/replay_viewer.h"
 #include "scene_services/game_constants.h"
 #include "scene_services/input.h"
 #include "scene_services/player_key.h"

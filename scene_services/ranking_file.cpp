@@ -1,4 +1,4 @@
-#include "menus/ranking_file.h"
+#include "scene_services/ranking_file.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "replay/video_export_panel.h"
+#include "replay_screens/video_export_panel.h"
 
 #include <cstdio>
 #include <filesystem>

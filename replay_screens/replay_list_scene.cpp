@@ -1,4 +1,4 @@
-#include "replay/replay_list_scene.h"
+#include "replay_screens/replay_list_scene.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include "os/keyboard.h"
 #include "os/language.h"
 #include "replay/replay_file.h"
-#include "replay/replay_viewer.h"
+#include "replay_screens/replay_viewer.h"
 #include "scene_services/input.h"
 #include "scene_services/scene_makers.h"
 

@@ -1,4 +1,4 @@
-#include "replay/replay_playback.h"
+#include "replay_run/replay_playback.h"
 
 #include <cstdio>
 #include <new>

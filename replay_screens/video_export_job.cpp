@@ -1,4 +1,4 @@
-#include "replay/video_export_job.h"
+#include "replay_screens/video_export_job.h"
 
 #include <unistd.h>
 

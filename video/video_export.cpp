@@ -1,4 +1,4 @@
-#include "replay/video_export.h"
+#include "video/video_export.h"
 
 #include <csignal>
 #include <cstdio>
@@ -8,7 +8,7 @@
 
 #include "kit/kit.h"
 #include "replay/replay_file.h"
-#include "replay/replay_playback.h"
+#include "replay_run/replay_playback.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "replay/video_encoder.h"
+#include "video/video_encoder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "replay/replay_viewer.h"
+#include "replay_screens/replay_viewer.h"
 
 #include <algorithm>
 #include <string>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/ranking_file.h"
+#include "scene_services/ranking_file.h"
 #include "os/paths.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"

@@ -9,7 +9,7 @@
 
 #include "replay/replay_listing.h"
 #include "replay/replay_file.h"
-#include "replay/replay_viewer.h"
+#include "replay_screens/replay_viewer.h"
 #include "scene_services/scene_makers.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "replay/replay.h"
 #include "replay/replay_command.h"
 #include "replay/replay_session.h"
-#include "replay/video_encoder.h"
+#include "video/video_encoder.h"
 
 // Told after each frame is in the video: frames done, frames the replay holds.
 using VideoProgress = std::function<void(uint32_t framesDone, uint32_t framesTotal)>;

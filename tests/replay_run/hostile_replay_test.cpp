@@ -11,7 +11,7 @@
 
 #include "app/options.h"
 #include "replay/replay.h"
-#include "replay/replay_playback.h"
+#include "replay_run/replay_playback.h"
 #include "tests/support/stderr_line.h"
 #include "tests/support/temp_folder.h"
 #include "units/state_digest.h"

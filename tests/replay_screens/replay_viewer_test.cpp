@@ -12,7 +12,7 @@
 #include "replay/replay.h"
 #include "replay/replay_file.h"
 #include "replay/replay_session.h"
-#include "replay/replay_viewer.h"
+#include "replay_screens/replay_viewer.h"
 #include "scene_services/input.h"
 #include "tests/support/input_snapshot.h"
 #include "tests/support/scene_doubles.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "replay/video_export_job.h"
+#include "replay_screens/video_export_job.h"
 
 class VideoExportPanel {
 public:

@@ -14,7 +14,7 @@
 
 #include "menus/press_hint.h"
 #include "replay/replay_listing.h"
-#include "replay/video_export_panel.h"
+#include "replay_screens/video_export_panel.h"
 #include "scene_services/scenes.h"
 
 constexpr int ReplayRowsPerPage = 13;
