@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 extern char** environ;
@@ -14,6 +15,14 @@ extern char** environ;
 namespace {
 
 constexpr useconds_t WaitStepMicros = 5000;
+
+// The arguments as exec takes them; they point into `arguments`, which must outlive them.
+std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
 
 }  // namespace
 
@@ -31,9 +40,7 @@ std::string ChildProcess::Start(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(arguments);
     const int failure = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
@@ -109,4 +116,14 @@ int ChildProcess::Wait() {
         output_ = -1;
     }
     return exitCode_;
+}
+
+std::string RunInstead(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return "nothing to run";
+    std::vector<char*> argv = ArgumentVector(arguments);
+    // What this process has written but not yet flushed would be lost with it.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    execve(argv[0], argv.data(), environ);
+    return std::strerror(errno);
 }

@@ -39,3 +39,7 @@ private:
     bool ended_ = false;
     int exitCode_ = -1;
 };
+
+// Runs arguments[0] (a path) with the arguments in this process's place: the same process, with its input,
+// output, working folder and environment. Returns only when it could not, with why as a clause for one line.
+std::string RunInstead(const std::vector<std::string>& arguments);

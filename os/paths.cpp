@@ -137,6 +137,11 @@ std::string ExecutableFolder() {
     return error ? std::string() : executable.parent_path().string();
 }
 
+std::string GameProgramPath(const std::string& name) {
+    const std::string executableFolder = ExecutableFolder();
+    return executableFolder.empty() ? std::string() : (fs::path(executableFolder) / name).string();
+}
+
 const char* NonEmptyVariable(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && value[0] != '\0' ? value : nullptr;

@@ -20,6 +20,10 @@
 bool FindGameFiles(const std::string& namedFolder);
 // The folder of the running program; "" when it cannot be found.
 std::string ExecutableFolder();
+// A program of the game's own that the game runs (the video writer): beside the running program, in a build
+// folder and an install alike, so that it finds the game files and catalogues from its place as the game does.
+// "" when the running program cannot be found; otherwise the path, whether the program is there or not.
+std::string GameProgramPath(const std::string& name);
 // An environment variable's value; null when it is unset or empty.
 const char* NonEmptyVariable(const char* name);
 

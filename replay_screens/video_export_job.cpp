@@ -1,7 +1,5 @@
 #include "replay_screens/video_export_job.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -73,10 +71,7 @@ void VideoExportJob::Cancel() {
 }
 
 std::string VideoProgram() {
-    if (!GivenVideoProgram.empty()) return GivenVideoProgram;
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : self.string();
+    return GivenVideoProgram.empty() ? GameProgramPath(VideoProgramName) : GivenVideoProgram;
 }
 
 void UseVideoProgram(const std::string& program) { GivenVideoProgram = program; }

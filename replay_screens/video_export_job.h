@@ -1,9 +1,9 @@
 #pragma once
-// A replay made into a video from the game's own menus. The program runs itself again as
-// `floeward --replay FILE --video OUT --progress`: the export needs a kit of its own (headless, its own mixer), and
-// in a process of its own the menus go on drawing while it works and a cancel stops it at once. That export
-// writes beside OUT and renames at the end, and takes a stop (SIGTERM) as a cancel, so a cancelled or failed
-// export leaves no file.
+// A replay made into a video from the game's own menus. The game runs its video writer as
+// `floeward-video --replay FILE --video OUT --progress` (replay_command.h): the export needs a kit of its own
+// (headless, its own mixer) and the encoders, which the game never maps; in a process of its own the menus go on
+// drawing while it works and a cancel stops it at once. That export writes beside OUT and renames at the end, and
+// takes a stop (SIGTERM) as a cancel, so a cancelled or failed export leaves no file.
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ enum class VideoExportState { Running, Written, Cancelled, Failed };
 
 class VideoExportJob {
 public:
-    // Starts making `replayPath` into `videoPath` with this program (`program`, a path), the game files and the
+    // Starts making `replayPath` into `videoPath` with the video writer at `program`, the game files and the
     // language in use. A program that cannot start fails the job at once.
     void Start(const std::string& program, const std::string& replayPath, const std::string& videoPath);
     // Takes what the export has said and whether it has ended. Call once a frame; it never waits.
@@ -41,7 +41,8 @@ private:
     bool cancelling_ = false;
 };
 
-// The program the menus run to make a video: this one, unless another is given (a test names the game's).
+// The program the menus run to make a video: the game's video writer (GameProgramPath), unless another is given
+// (a test names the built one).
 std::string VideoProgram();
 void UseVideoProgram(const std::string& program);
 // Where the menus put a replay's video: Floeward/ in the player's videos folder, named as the replay with the

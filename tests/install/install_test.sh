@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, moves the prefix, and runs the installed game from an unrelated
-# folder with a temporary HOME: it must find its files from its own place, and a volume changed on the Config
-# screen (played for real under Xvfb with xdotool) must land under that HOME and nowhere else.
+# folder with a temporary HOME: it must find its files from its own place, its video writer must make a video,
+# and a volume changed on the Config screen (played for real under Xvfb with xdotool) must land under that HOME
+# and nowhere else.
 # Usage: install_test.sh <build folder> <source folder> <version>. Exits 77 (skipped) without Xvfb or xdotool.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -22,9 +23,10 @@ fail() {
 }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-# Beside the game files exactly these: the world ranking server, no preview tool, no tests.
+# Beside the game files exactly these: the video writer, the world ranking server, no preview tool, no tests.
 expected="bin/floeward
 bin/floeward-server
+bin/floeward-video
 share/applications/floeward.desktop
 share/doc/floeward/changelog.gz
 share/doc/floeward/copyright
@@ -36,6 +38,7 @@ share/icons/hicolor/64x64/apps/floeward.png
 share/icons/hicolor/scalable/apps/floeward.svg
 share/locale/en/LC_MESSAGES/floeward.mo
 share/locale/ja/LC_MESSAGES/floeward.mo
+share/man/man6/floeward-video.6.gz
 share/man/man6/floeward.6.gz
 share/metainfo/floeward.metainfo.xml"
 installed=$(cd "$scratch/prefix" && find . ! -type d ! -path './share/floeward/*' | sed 's|^\./||' | LC_ALL=C sort)
@@ -57,6 +60,15 @@ status=0
 "$game" --data-dir "$scratch/elsewhere" 2>"$scratch/stderr" || status=$?
 [[ $status -eq 1 && $(wc -l <"$scratch/stderr") -eq 1 ]] ||
   fail "a --data-dir without the game files: exit $status, stderr: $(cat "$scratch/stderr")"
+
+# The installed game's --video, handed to the installed video writer, which finds the game files from its own
+# place too; the video goes where it was asked and nothing goes under HOME.
+video=$scratch/lost.webm
+"$game" --replay "$repo/tests/replays/gameover.flr" --video "$video" --scale 0.25 >"$scratch/stdout" 2>&1 ||
+  fail "--video from the installed game: $(cat "$scratch/stdout")"
+[[ -s "$video" ]] || fail "no video from the installed game: $(cat "$scratch/stdout")"
+grep -q '^video: .*, 1172 frames' "$scratch/stdout" || fail "the installed video writer said: $(cat "$scratch/stdout")"
+[[ -z "$(find "$HOME" -type f)" ]] || fail "the video export wrote under HOME: $(find "$HOME" -type f)"
 
 for tool in Xvfb xdotool xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool to play the installed game"; exit 77; }

@@ -28,7 +28,9 @@ for needed in fonts-ipafont-gothic libsdl2-2.0-0 libavcodec59 libavformat59 libc
 done
 [[ $(dpkg-deb -f "$deb" Section) == games ]] || fail "not in the games section"
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
-grep -qx './usr/games/floeward' <<<"$contents" || fail "no /usr/games/floeward"
+for program in floeward floeward-video; do
+  grep -qx "./usr/games/$program" <<<"$contents" || fail "no /usr/games/$program"
+done
 grep -qx './usr/share/floeward/data/stage1.txt' <<<"$contents" || fail "no game files in /usr/share/floeward"
 if grep -E 'preview|tests?/|/bin/|floeward-server' <<<"$contents"; then fail "tools, tests or the server in the package"; fi
 

@@ -199,7 +199,7 @@ TEST_F(ReplayListTest, ConfirmWatchesAndEscapeComesBackToTheSameRow) {
 // only a second Escape, once the panel is closed, leaves the list.
 TEST_F(ReplayListTest, TheChosenReplayIsMadeIntoAVideoAndTheExportCanBeStopped) {
     UseGameFilesFolder(FLOEWARD_SOURCE_DIR);
-    UseVideoProgram(FLOEWARD_PROGRAM);
+    UseVideoProgram(FLOEWARD_VIDEO_PROGRAM);
     PutReplay(NameOf(0), "gameover.flr");
     PutReplay(NameOf(10), "gameover.flr", true);
     ReplayListScene list;

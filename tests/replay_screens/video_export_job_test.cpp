@@ -62,7 +62,7 @@ TEST_F(VideoFromTheMenus, TheVideoIsNamedAfterTheReplayInTheVideosFolder) {
 // A cancel stops the export on its way and leaves nothing behind, not even the video's folder's temporary file.
 TEST_F(VideoFromTheMenus, ACancelLeavesNoFile) {
     VideoExportJob job;
-    job.Start(FLOEWARD_PROGRAM, LostGame, videoPath);
+    job.Start(FLOEWARD_VIDEO_PROGRAM, LostGame, videoPath);
     ASSERT_EQ(job.State(), VideoExportState::Running) << job.Problem();
     FollowJob(job, [](const VideoExportJob& running) { return running.Done() > 0; });
     ASSERT_GT(job.Done(), 0) << "no progress before the end: " << job.Problem();
@@ -76,7 +76,7 @@ TEST_F(VideoFromTheMenus, AReplayThatCannotPlayFailsWithTheReason) {
     folder.WriteFile("broken.flr", "FLREPLAY and then nothing a replay holds");
     const std::string broken = (folder.Path() / "broken.flr").string();
     VideoExportJob job;
-    job.Start(FLOEWARD_PROGRAM, broken, VideoPathFor(broken));
+    job.Start(FLOEWARD_VIDEO_PROGRAM, broken, VideoPathFor(broken));
     FollowJob(job, [](const VideoExportJob&) { return false; });
     EXPECT_EQ(job.State(), VideoExportState::Failed);
     EXPECT_THAT(job.Problem(), HasSubstr("cannot play"));
@@ -92,7 +92,7 @@ TEST_F(VideoFromTheMenus, AReplayThatCannotPlayFailsWithTheReason) {
 // (Named with the other whole videos, which are given a busy machine's time.)
 TEST_F(VideoFromTheMenus, LostGameVideoIsWrittenWithItsProgress) {
     VideoExportJob job;
-    job.Start(FLOEWARD_PROGRAM, LostGame, videoPath);
+    job.Start(FLOEWARD_VIDEO_PROGRAM, LostGame, videoPath);
     const std::vector<double> seen = FollowJob(job, [](const VideoExportJob&) { return false; });
     ASSERT_EQ(job.State(), VideoExportState::Written) << job.Problem();
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
