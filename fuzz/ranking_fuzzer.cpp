@@ -5,6 +5,7 @@
 
 #include "fuzz/memory_file.h"
 #include "scene_services/ranking_file.h"
+#include "scene_services/time_texts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenFile file = OpenBytes(data, size);

@@ -8,6 +8,7 @@
 #include "os/keyboard.h"
 #include "os/language.h"
 #include "scene_services/input.h"
+#include "scene_services/time_texts.h"
 #include "units/boss.h"
 #include "units/player.h"
 

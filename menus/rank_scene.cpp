@@ -10,6 +10,7 @@
 #include "os/language.h"
 #include "scene_services/input.h"
 #include "scene_services/scene_makers.h"
+#include "scene_services/time_texts.h"
 
 namespace {
 

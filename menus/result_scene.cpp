@@ -6,6 +6,7 @@
 #include "os/language.h"
 #include "scene_services/scene_makers.h"
 #include "scene_services/settings_files.h"
+#include "scene_services/time_texts.h"
 
 namespace {
 

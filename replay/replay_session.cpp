@@ -15,6 +15,7 @@
 #include "scene_services/game_watchers.h"
 #include "scene_services/input.h"
 #include "scene_services/scenes.h"
+#include "scene_services/time_texts.h"
 #include "scene_services/world_ranking.h"
 
 namespace {

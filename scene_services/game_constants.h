@@ -41,11 +41,6 @@ std::vector<std::string> PlayDataFiles();
 
 // The game's version, as the build gives it ("floeward --version", and every replay it records).
 const char* GameVersion();
-// A recorded time as the clear screen and the results show it: frames / 60 * 100 in floating point,
-// truncated, so a time that is an exact number of hundredths may show one less.
-int StageTimeHundredths(int frames);
-// A recorded time in seconds as the clear screen shows it, to the hundredth: "12.34 s".
-std::string StageTimeText(int frames);
 
 // The character value of a final form outside the evolution tree: the results and the ranking show no penguin.
 constexpr int NoCharacter = -1;

@@ -10,10 +10,8 @@
 
 namespace {
 
-constexpr const char* EmptyTimeText = "--.--";
 // Longest line the writer makes: a three-letter name and two ints with signs, two blanks and the line end.
 constexpr int RowTextCapacity = RankingNameLength + 2 * 12 + 3;
-constexpr int TimeTextCapacity = 32;
 
 void SetRow(RankingRows& rows, int row, const char* name, int time, int characterValue) {
     std::snprintf(rows.names[row], sizeof rows.names[row], "%s", name);
@@ -130,11 +128,4 @@ RankingRows SaveRankingRow(int time, const char (&letters)[RankingNameLength], i
     RankingRows rows = ReadRankingFile();
     if (InsertRankingRow(rows, time, letters, characterValue) >= 0) WriteRankingFile(rows);
     return rows;
-}
-
-std::string RankingTimeText(int frames) {
-    if (frames == EmptyRankingTime) return EmptyTimeText;
-    char text[TimeTextCapacity];
-    std::snprintf(text, sizeof text, "%5.2f", frames / FrameRate);
-    return text;
 }

@@ -2,11 +2,10 @@
 // The ranking: five rows of name, total time in frames and character value, best (smallest time) first, kept
 // in the per-user file "rank.txt" as one line per row, "%s %d %d\n" (for example "ABC 3723 4").
 
-#include <climits>
 #include <cstdio>
-#include <string>
 
 #include "scene_services/game_constants.h"
+#include "scene_services/time_texts.h"
 
 constexpr const char* RankingName = "rank.txt";
 constexpr int RankingRowCount = 5;
@@ -15,10 +14,10 @@ constexpr int RankingNameLength = 3;
 constexpr int RankingCharacterCount = 12;
 
 // A row the file does not fill (missing or unreadable file, fewer than five rows) stands for "empty": this name,
-// no character, and a time that every real time beats, so the first five games fill the table from the top. A
-// time equal to a stored one goes above it, so even this time would take an empty row's place.
+// no character, and a time that every real time beats (EmptyRankingTime), so the first five games fill the
+// table from the top. A time equal to a stored one goes above it, so even this time would take an empty row's
+// place.
 constexpr const char* EmptyRankingName = "---";
-constexpr int EmptyRankingTime = INT_MAX;
 
 // Three parallel columns, like the file.
 struct RankingRows {
@@ -53,7 +52,3 @@ bool WriteRankingFile(const RankingRows& rows);
 // when the row got in. So two games on the same folder entering names one after the other keep both rows.
 // Gives the rows as the file now holds them.
 RankingRows SaveRankingRow(int time, const char (&letters)[RankingNameLength], int characterValue);
-
-// A time as the ranking shows it: seconds with two decimals, rounded, at least five wide (599 frames give
-// " 9.98", 60000 give "1000.00"); an empty row's time shows as dashes.
-std::string RankingTimeText(int frames);

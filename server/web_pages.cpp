@@ -5,7 +5,7 @@
 #include <kainjow/mustache.hpp>
 #include <stdexcept>
 
-#include "scene_services/ranking_file.h"
+#include "scene_services/time_texts.h"
 #include "server/web_files.h"
 #include "server/web_texts.h"
 

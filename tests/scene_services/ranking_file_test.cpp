@@ -9,6 +9,7 @@
 
 #include "scene_services/ranking_file.h"
 #include "os/paths.h"
+#include "scene_services/time_texts.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "scene_services/game_constants.h"
+#include "scene_services/time_texts.h"
 #include "server/store.h"
 #include "tests/server/forged_runs.h"
 #include "tests/server/server_process.h"
