@@ -61,11 +61,6 @@ constexpr const char* FixedPadButtonRefusal = TrLater("StartとBackのボタン�
 
 }  // namespace
 
-int ButtonNumber(int binding) {
-    if (binding <= 0) return 0;
-    return std::bit_width(static_cast<uint32_t>(binding));
-}
-
 Scenes* MakeKeyConScene() { return new KeyConScene(); }
 
 KeyConScene::KeyConScene() { TxtSetSize(MenuFontSize); }

@@ -20,9 +20,6 @@ constexpr int KeyConPadPage = 0;
 constexpr int KeyConKeyboardPage = 1;
 constexpr int NoWaitingRow = -1;
 
-// The number shown for a binding: its bit length (the bit's position counted from 1 for a one-bit binding),
-// 0 for an unbound slot and for any negative value.
-int ButtonNumber(int binding);
 
 class KeyConScene : public Scenes {
 public:

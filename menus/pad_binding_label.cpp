@@ -1,9 +1,10 @@
 #include "menus/pad_binding_label.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 
 #include "kit/kit.h"
-#include "menus/key_con_scene.h"
 #include "os/language.h"
 
 std::string PadBindingLabel(int binding) {
@@ -14,4 +15,9 @@ std::string PadBindingLabel(int binding) {
         std::snprintf(label, sizeof label, Tr("ボタン%d"), ButtonNumber(binding));
     }
     return label;
+}
+
+int ButtonNumber(int binding) {
+    if (binding <= 0) return 0;
+    return std::bit_width(static_cast<uint32_t>(binding));
 }

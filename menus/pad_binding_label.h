@@ -6,3 +6,6 @@
 #include <string>
 
 std::string PadBindingLabel(int binding);
+// The number shown for a binding: its bit length (the bit's position counted from 1 for a one-bit binding),
+// 0 for an unbound slot and for any negative value.
+int ButtonNumber(int binding);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "os/window.h"
+#include "os/window_handle.h"
 
 // The virtual-key code of a physical key (an SDL scancode) whose current layout meaning is `keycode` (an SDL
 // keycode); 0 for a key the game's desktop has no code for. Letters follow the layout, as desktop key codes do,

@@ -1,7 +1,7 @@
 #pragma once
 // For kit/ only: the SDL window behind a game window, so that the kit can present into it.
 
-#include "os/window.h"
+#include "os/window_handle.h"
 
 struct SDL_Window;
 // Null for a window that is unknown or already destroyed: the game destroys its window (on WM_CLOSE) before

@@ -2,15 +2,7 @@
 // The game's one window, made from a registered window class: its window procedure handles the window's messages
 // and can be swapped while the loop runs.
 
-#include <cstdint>
-
-struct OsWindow;
-using WindowHandle = OsWindow*;
-
-using WParam = uintptr_t;
-using LParam = intptr_t;
-using LResult = intptr_t;
-using WindowProc = LResult (*)(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+#include "os/window_handle.h"
 
 // Window messages the game sees, with their desktop values.
 constexpr unsigned WM_DESTROY = 0x0002;

@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <stdexcept>
 #include <string_view>
 
-#include "server/store_sqlite.h"
-
+struct sqlite3;
 struct sqlite3_stmt;
+
+class SqliteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class SqliteStatement {
 public:

@@ -5,17 +5,10 @@
 
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 
+#include "server/sqlite_statement.h"
 #include "server/store.h"
-
-struct sqlite3;
-
-class SqliteError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class SqliteRunStore : public RunStore {
 public:

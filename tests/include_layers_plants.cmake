@@ -1,11 +1,11 @@
-# The include check catches what it is for: each case plants one file with one include in an otherwise empty
-# tree and runs include_layers.cmake on it; every planted fault must fail the check and be named, and the
-# legal plants must pass.
+# The include check catches what it is for: each case plants a file with one include (or a few such files) in an
+# otherwise empty tree and runs include_layers.cmake on it; every planted fault must fail the check and name the
+# first file, and the legal plants must pass.
 # cmake -DCHECK=<include_layers.cmake> -DSCRATCH=<folder to plant in> -P include_layers_plants.cmake
 
 cmake_minimum_required(VERSION 3.20)
 
-# path|include line|fault or ok
+# path|include line[|path|include line ...]|fault or ok
 set(CASES
   "units/probe.cpp|#include \"kit/mixer.h\"|fault"
   "units/probe.cpp|#include \"os/sdl_window.h\"|fault"
@@ -43,6 +43,9 @@ set(CASES
   "server/probe.cpp|#include \"app/options.h\"|fault"
   "scene_services/probe.cpp|#include <curl/curl.h>|fault"
   "os/probe.cpp|#include <curl/curl.h>|ok"
+  "menus/a.h|#include \"menus/b.h\"|menus/b.cpp|#include \"menus/a.h\"|fault"
+  "os/a.cpp|#include \"os/b.h\"|os/b.h|#include \"os/c.h\"|os/c.h|#include \"os/a.h\"|fault"
+  "menus/a.h|#include \"menus/b.h\"|menus/a.cpp|#include \"menus/a.h\"|menus/b.cpp|#include \"menus/b.h\"|ok"
 )
 
 set(failures "")
@@ -51,11 +54,14 @@ foreach(case IN LISTS CASES)
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 path)
   list(GET fields 1 include)
-  list(GET fields 2 expected)
+  list(POP_BACK fields expected)
   math(EXPR index "${index} + 1")
   set(tree "${SCRATCH}/case${index}")
   file(REMOVE_RECURSE "${tree}")
-  file(WRITE "${tree}/${path}" "${include}\n")
+  while(fields)
+    list(POP_FRONT fields planted planted_include)
+    file(APPEND "${tree}/${planted}" "${planted_include}\n")
+  endwhile()
   execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -P ${CHECK}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(expected STREQUAL "fault")

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "menus/key_con_scene.h"
+#include "menus/pad_binding_label.h"
 #include "menus/title_scene.h"
 #include "scene_services/settings_files.h"
 #include "tests/menus/menu_fixture.h"
