@@ -11,6 +11,7 @@
 #include "menus/practice_scene.h"
 #include "menus/rank_scene.h"
 #include "menus/title_scene.h"
+#include "replay_screens/replay_list_scene.h"
 #include "scene_services/input.h"
 #include "tests/menus/menu_fixture.h"
 #include "tests/support/png_files.h"
@@ -91,7 +92,6 @@ TEST_F(TitleSceneTest, ConfirmActsOnTheItemUnderTheCursorAfterTheMove) {
     }
 }
 
-// The replay list is the replay floor's own scene, reached through its maker: here only that Replays leads on.
 TEST_F(TitleSceneTest, EachMenuRowOpensItsScreen) {
     struct Case {
         const char* name;
@@ -105,7 +105,8 @@ TEST_F(TitleSceneTest, EachMenuRowOpensItsScreen) {
              auto* practice = dynamic_cast<PracticeScene*>(next);
              return practice != nullptr && practice->runEnd == PracticeEnd::GivenUp;
          }},
-        {"Replays", TitleItemReplays, {'Z'}, [](Scenes* next) { return next != nullptr; }},
+        {"Replays", TitleItemReplays, {'Z'},
+         [](Scenes* next) { return dynamic_cast<ReplayListScene*>(next) != nullptr; }},
         {"Config", TitleItemConfig, {'Z'}, [](Scenes* next) { return dynamic_cast<ConfigScene*>(next) != nullptr; }},
         {"Rank opens the table", TitleItemRank, {'Z'},
          [](Scenes* next) {
