@@ -59,7 +59,7 @@ std::string ReadWholeFile(const std::string& path, std::string& why) {
 }
 
 int Unusable(const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "floeward: cannot play %s: %s\n", path.c_str(), why.c_str());
+    std::fprintf(stderr, "%s\n", CannotPlayLine(path, why).c_str());
     return ReplayUnusable;
 }
 

@@ -8,12 +8,7 @@
 #include "app/options.h"
 #include "replay/replay.h"
 #include "replay/replay_session.h"
-
-// Exit codes: the replay reproduces its game (or was stopped with Escape while watched), it diverges, or it
-// cannot be played at all (one line on stderr says why).
-constexpr int ReplayReproduces = 0;
-constexpr int ReplayDiverges = 1;
-constexpr int ReplayUnusable = 2;
+#include "scene_services/server_protocol.h"  // the exit codes
 
 int PlayReplay(const Options& options);
 

@@ -18,6 +18,7 @@
 #include "scene_services/input.h"
 #include "scene_services/scene_makers.h"
 #include "scene_services/scenes.h"
+#include "scene_services/server_protocol.h"
 #include "scene_services/world_ranking.h"
 
 namespace {
@@ -88,8 +89,7 @@ void StageCleared(const ReplayClearedStage& cleared) {
     if (!Playing()) return;
     // A watched game shows its stages on the screen.
     if (session.mode == SessionMode::Playing) {
-        std::printf("stage %d: %s, cleared at frame %u\n", cleared.stage, StageTimeText(cleared.frames).c_str(),
-                    session.frame);
+        std::printf("%s\n", StageClearLineText({cleared.stage, cleared.frames, session.frame}).c_str());
         std::fflush(stdout);
     }
     const size_t index = session.seen.cleared.size() - 1;

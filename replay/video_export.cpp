@@ -99,7 +99,7 @@ int WriteReplayVideo(const Options& options, Replay&& replay) {
     std::signal(SIGINT, previousInterrupt);
     std::signal(SIGTERM, previousTerminate);
     if (report.problem == GameDidNotStart) {
-        std::fprintf(stderr, "floeward: cannot play %s: %s\n", options.replayFile.c_str(), GameDidNotStart);
+        std::fprintf(stderr, "%s\n", CannotPlayLine(options.replayFile, GameDidNotStart).c_str());
         return ReplayUnusable;
     }
     if (report.outcome != VideoOutcome::Written) {
