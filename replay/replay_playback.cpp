@@ -21,11 +21,6 @@
 
 namespace {
 
-int StageOfReplay = 1;
-bool PracticeOfReplay = false;
-
-Scenes* MakeReplayGame() { return MakeGameOfReplay(StageOfReplay, PracticeOfReplay); }
-
 // The file's bytes, or "" with `why` set. Only a regular file is read: opening a FIFO without waiting for its
 // writer lets it be refused rather than hang the game.
 std::string ReadWholeFile(const std::string& path, std::string& why) {
@@ -88,13 +83,13 @@ std::string ReadReplay(const std::string& path, Replay& replay) {
 }
 
 PlaybackReport RunReplay(const Options& options, Replay&& replay, bool stopAtDivergence, int (*present)()) {
-    StageOfReplay = replay.stage;
-    PracticeOfReplay = replay.practice;
+    const int stage = replay.stage;
+    const bool practice = replay.practice;
     StartPlayback(std::move(replay), stopAtDivergence);
     // A replay plays through the name entry like the game did, but the player's ranking stays as it is.
     KeepUserFilesUnchanged(true);
     PresentFrame = present;
-    RunApp(options, MakeReplayGame);
+    RunApp(options, [stage, practice] { return MakeGameOfReplay(stage, practice); });
     PresentFrame = GfxPresent;
     KeepUserFilesUnchanged(false);
     return FinishPlayback();

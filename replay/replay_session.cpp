@@ -27,16 +27,6 @@ namespace {
 // which has the game take each recorded frame (TakeWatchedFrame) when it lets the game go on.
 enum class SessionMode { Idle, Recording, Playing, Watching };
 
-// The real input and the player's own bindings, kept while a watched game takes a recorded frame.
-struct RealInput {
-    uint8_t keyNow[KeyboardStateSize] = {};
-    uint8_t keyPrev[KeyboardStateSize] = {};
-    int padNow = 0;
-    int padPrev = 0;
-    int padBindings[PadBindingCount] = {};
-    KeyBindingTable keyBindings = DefaultKeyBindings;
-};
-
 struct Session {
     SessionMode mode = SessionMode::Idle;
     const Scenes* host = nullptr;  // the game's GameScene while it runs
@@ -66,9 +56,10 @@ struct Session {
     bool stopped = false;
     bool realEscapeDown = true;  // so that an Escape held when playback starts does not stop it
 
-    // Watching.
+    // Watching: the watched game's input (its recorded keys and bindings) between its frames, the player's
+    // while the game takes one.
     bool realInputAside = false;
-    RealInput realInput;
+    FrameInput inputAside;
 };
 
 bool recordingGames = false;
@@ -429,31 +420,17 @@ void StartWatching(Replay&& replay) {
 
 bool TakeWatchedFrame() {
     if (session.mode != SessionMode::Watching || session.host == nullptr) return false;
-    RealInput& real = session.realInput;
-    std::memcpy(real.keyNow, KeyNow, sizeof KeyNow);
-    std::memcpy(real.keyPrev, KeyPrev, sizeof KeyPrev);
-    real.padNow = PadNow;
-    real.padPrev = PadPrev;
-    std::memcpy(real.padBindings, PadBindings, sizeof PadBindings);
-    real.keyBindings = KeyBindings;
+    std::swap(Input, session.inputAside);
     session.realInputAside = true;
-    // As a snapshot would: the game's own input of the frame before becomes the previous one.
-    std::memcpy(KeyPrev, session.keysDown, sizeof KeyPrev);
-    PadPrev = static_cast<int>(session.pad);
-    std::memcpy(PadBindings, session.replay.padBindings, sizeof PadBindings);
-    KeyBindings = session.replay.keyBindings;
+    // As a snapshot would: the game's own input of the frame before becomes the previous one. Its first frame
+    // takes the recording's bindings and the keys held as it began.
+    ForgetFreshPresses();
     return TakeFrame();
 }
 
 void LeaveWatchedFrame() {
     if (!session.realInputAside) return;
-    const RealInput& real = session.realInput;
-    std::memcpy(KeyNow, real.keyNow, sizeof KeyNow);
-    std::memcpy(KeyPrev, real.keyPrev, sizeof KeyPrev);
-    PadNow = real.padNow;
-    PadPrev = real.padPrev;
-    std::memcpy(PadBindings, real.padBindings, sizeof PadBindings);
-    KeyBindings = real.keyBindings;
+    std::swap(Input, session.inputAside);
     session.realInputAside = false;
 }
 
