@@ -21,7 +21,7 @@ LResult PlainWindowProc(WindowHandle window, unsigned message, WParam wParam, LP
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-int InitApp(const Options& options, FirstSceneMaker makeFirstScene) {
+int InitApp(const Options& options, const FirstSceneMaker& makeFirstScene) {
     UseLanguage(ChooseLanguage(options.language));
     RndSeed(options.seed);
     if (options.check) {
@@ -48,7 +48,7 @@ int InitApp(const Options& options, FirstSceneMaker makeFirstScene) {
     return 0;
 }
 
-void RunApp(const Options& options, FirstSceneMaker makeFirstScene) {
+void RunApp(const Options& options, const FirstSceneMaker& makeFirstScene) {
     if (InitApp(options, makeFirstScene) < 0) return;
     // Without a high-resolution counter the pacing starts from the current tick count rather than from 0.
     int64_t frequency = 0;

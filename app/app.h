@@ -3,6 +3,7 @@
 // Everything the game does runs inside RunApp's loop, on the thread that entered main.
 
 #include <cstdint>
+#include <functional>
 
 #include "app/options.h"
 #include "kit/kit.h"
@@ -25,19 +26,19 @@ extern Scenes* CurrentScene;
 // where presenting falls among update, draw and the scene switch.
 extern int (*PresentFrame)();
 
-// Makes the scene the loop starts on (the game's own start is MakeTitleScene). It is called once the kit has
-// started, so the scene may load its pictures and sounds at once.
-using FirstSceneMaker = Scenes* (*)();
+// Makes the scene the loop starts on (the game's own start is MakeTitleScene), carrying what it needs (a
+// replay's stage). It is called once the kit has started, so the scene may load its pictures and sounds at once.
+using FirstSceneMaker = std::function<Scenes*()>;
 
 // Seeds chance, makes the window (sized and in the mode the options and the player's last choice ask for),
 // hands it to the kit, starts the kit and makes the first scene. A replay being checked (options.check) gets
 // neither window nor sound.
 // 0 when all started; -1 when the window cannot be made or the kit cannot start (one line on stderr says why);
 // the first scene is then never made.
-int InitApp(const Options& options = {}, FirstSceneMaker makeFirstScene = MakeTitleScene);
+int InitApp(const Options& options = {}, const FirstSceneMaker& makeFirstScene = MakeTitleScene);
 // InitApp, the frame loop until the window closes or a scene ends the program, then shut-down. Without a window
 // the frames run back to back, as fast as they go.
-void RunApp(const Options& options = {}, FirstSceneMaker makeFirstScene = MakeTitleScene);
+void RunApp(const Options& options = {}, const FirstSceneMaker& makeFirstScene = MakeTitleScene);
 
 // The class's procedure, serving outside the loop: everything goes to DefWindowProc.
 LResult PlainWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);

@@ -115,8 +115,7 @@ GameScene::~GameScene() {
     TellGameEnds(this, false);
     delete childScene;
     delete nextScene;
-    FontDelete(titleFont_);
-    FontDelete(hintFont_);
+    FreePauseFonts();
 }
 
 void GameScene::draw() {
@@ -142,6 +141,7 @@ void GameScene::Pause() {
 // count as pressed in it: the player pressed them before the pause.
 void GameScene::Resume() {
     paused_ = false;
+    FreePauseFonts();
     childScene->HoldForPause(false);
     ForgetFreshPresses();
 }
@@ -149,6 +149,7 @@ void GameScene::Resume() {
 // As Escape in play: the game ends and a new title follows, or the practice menu after a practice.
 Scenes* GameScene::GiveUp() {
     paused_ = false;
+    FreePauseFonts();
     TellScreenLeaves(this);
     delete childScene;
     childScene = nullptr;
@@ -156,6 +157,16 @@ Scenes* GameScene::GiveUp() {
     delete nextScene;
     nextScene = nullptr;
     return practice_ ? MakePracticeSceneAfterRun(stage_, PracticeEnd::GivenUp, 0) : MakeTitleScene();
+}
+
+// A host stays long after its game: the title after it, and every game after that, are hosted inside it. So the
+// pause's fonts live only while it is paused; kept, every host paused once would hold two of the kit's fonts
+// for the rest of the session, and after a score of games the screens that follow would have none left.
+void GameScene::FreePauseFonts() {
+    FontDelete(titleFont_);
+    FontDelete(hintFont_);
+    titleFont_ = -1;
+    hintFont_ = -1;
 }
 
 void GameScene::DrawPauseOverlay() {

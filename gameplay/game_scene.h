@@ -36,11 +36,12 @@ private:
     void Resume();
     Scenes* GiveUp();
     void DrawPauseOverlay();
+    void FreePauseFonts();
 
     bool practice_ = false;
     int stage_ = FirstStage;  // where a game made here from a stage starts
     bool paused_ = false;
     bool overlayShown_ = false;  // the dimmed frame stands in the back buffer
-    int titleFont_ = -1;
+    int titleFont_ = -1;  // the pause's fonts, made by its first draw and freed as it ends
     int hintFont_ = -1;
 };

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Larger files are refused before reading: a sound effect or a music loop is a few megabytes at most.
-constexpr uint64_t MaxSoundFileBytes = 256 << 20;
-
 size_t ReadFully(int descriptor, uint64_t offset, uint8_t* out, size_t count) {
     size_t done = 0;
     while (done < count) {

@@ -36,6 +36,9 @@ private:
     size_t size_;
 };
 
+// Larger files are refused before reading: a sound effect or a music loop is a few megabytes at most.
+constexpr uint64_t MaxSoundFileBytes = 256 << 20;
+
 // The sound file at `path`, ready for its decoder; null with the reason in `why` when it is missing, empty,
-// unreadable or implausibly large.
+// unreadable or implausibly large (past MaxSoundFileBytes).
 std::shared_ptr<const SoundBytes> OpenSoundFile(const char* path, std::string& why);

@@ -2,12 +2,9 @@
 // What the replay commands answer the programs that run them (the server's check, the menus' video export):
 // their exit codes, and the progress lines of a video being written; and the program that writes videos.
 
-// floeward --replay FILE [--check] and the video export: the replay reproduces its game (or was stopped with
-// Escape while watched; a video is written), it diverges (a video is still written, showing the game as it plays
-// now), or it cannot be played or written at all (one line on stderr says why).
-constexpr int ReplayReproduces = 0;
-constexpr int ReplayDiverges = 1;
-constexpr int ReplayUnusable = 2;
+// The exit codes of floeward --replay FILE [--check] and of the video export are the check's
+// (ReplayReproduces, ReplayDiverges, ReplayUnusable): a video is still written when the replay diverges.
+#include "scene_services/server_protocol.h"
 
 // The first word of the lines --progress prints: "progress DONE TOTAL".
 constexpr const char* VideoProgressWord = "progress";

@@ -1,10 +1,11 @@
 #pragma once
 // Recording and playing back games while they run. A game is everything a GameScene hosts from "Start" on the
-// title until it hands over to a title again, or the window closes. The session is a game watcher
-// (scene_services/game_watchers.h): the host says when a game begins and ends; everything else happens after
-// the input snapshot, once a frame: a recorded game keeps the input the snapshot read, a played one puts the
-// replay's input in its place, and both digest the play state the frame before left (each scene's Digest), so
-// that a replay that does not reproduce its game says where it parted.
+// title until it hands over to a title again, or the window closes. Each is a game watcher
+// (scene_services/game_watchers.h; recording_watcher.cpp, playing_watcher.cpp): the host says when a game begins
+// and ends; everything else happens after the input snapshot, once a frame: a recorded game keeps the input the
+// snapshot read, a played one puts the replay's input in its place, and both digest the play state the frame
+// before left (each scene's Digest, game_follower.h), so that a replay that does not reproduce its game says
+// where it parted. While a replay is played or watched, the game it plays in is not recorded.
 
 #include <cstdint>
 #include <string>

@@ -15,13 +15,8 @@
 
 namespace {
 
-int StageOfReplay = 1;
-bool PracticeOfReplay = false;
-
-Scenes* MakeReplayGame() { return MakeGameOfReplay(StageOfReplay, PracticeOfReplay); }
-
 int Unusable(const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "floeward: cannot play %s: %s\n", path.c_str(), why.c_str());
+    std::fprintf(stderr, "%s\n", CannotPlayLine(path, why).c_str());
     return ReplayUnusable;
 }
 
@@ -42,13 +37,13 @@ int PlayReadReplay(const Options& options, Replay&& replay) {
 }  // namespace
 
 PlaybackReport RunReplay(const Options& options, Replay&& replay, bool stopAtDivergence, int (*present)()) {
-    StageOfReplay = replay.stage;
-    PracticeOfReplay = replay.practice;
+    const int stage = replay.stage;
+    const bool practice = replay.practice;
     StartPlayback(std::move(replay), stopAtDivergence);
     // A replay plays through the name entry like the game did, but the player's ranking stays as it is.
     KeepUserFilesUnchanged(true);
     PresentFrame = present;
-    RunApp(options, MakeReplayGame);
+    RunApp(options, [stage, practice] { return MakeGameOfReplay(stage, practice); });
     PresentFrame = GfxPresent;
     KeepUserFilesUnchanged(false);
     return FinishPlayback();

@@ -6,12 +6,13 @@
 #include "kit/kit.h"
 #include "scene_services/game_watchers.h"
 
-uint8_t KeyNow[KeyboardStateSize] = {};
-uint8_t KeyPrev[KeyboardStateSize] = {};
-int PadNow = 0;
-int PadPrev = 0;
-int PadBindings[PadBindingCount] = {};
-KeyBindingTable KeyBindings = DefaultKeyBindings;
+FrameInput Input;
+uint8_t (&KeyNow)[KeyboardStateSize] = Input.keyNow;
+uint8_t (&KeyPrev)[KeyboardStateSize] = Input.keyPrev;
+int& PadNow = Input.padNow;
+int& PadPrev = Input.padPrev;
+int (&PadBindings)[PadBindingCount] = Input.padBindings;
+KeyBindingTable& KeyBindings = Input.keyBindings;
 
 namespace {
 

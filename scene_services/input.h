@@ -1,6 +1,6 @@
 #pragma once
 // The input snapshot. Scenes never ask the keyboard or the pad directly: once a frame, before the update, the
-// loop copies both into these variables beside the previous frame's copy, so every scene of a frame sees the
+// loop copies both into the frame's input beside the previous frame's copy, so every scene of a frame sees the
 // same input.
 
 #include <array>
@@ -24,24 +24,36 @@ constexpr int PadActionCount = 8;
 constexpr int ActionPause = 8;
 constexpr int KeyBindingCount = 9;
 
-// Keyboard state by virtual-key code, bit KeyDownBit = down.
-extern uint8_t KeyNow[KeyboardStateSize];
-extern uint8_t KeyPrev[KeyboardStateSize];
-// Pad 1 as PadState gives it.
-extern int PadNow;
-extern int PadPrev;
-// For each action slot the pad bit that triggers it; 0 binds nothing, so until "keycon.txt" (the player's,
-// else the shipped one: settings_files.h) is read only the keyboard works.
-extern int PadBindings[PadBindingCount];
 // PadBindings as the key configuration's defaults row sets them: pad up, right, down, left, A, B and the left and
 // right shoulders (buttons 5, 6, 9 and 11 on the key configuration), the reserved slots cleared.
 constexpr int DefaultPadBindings[PadBindingCount] = {8, 4, 1, 2, 16, 32, 256, 1024, 0, 0, 0, 0};
 // For each action the virtual-key code of its keyboard key. The fixed keys (IsFixedKey) are never among them.
 using KeyBindingTable = std::array<int, KeyBindingCount>;
-extern KeyBindingTable KeyBindings;
 // The default keys, for every action no "keyboard.txt" gives a key: the arrows, Z attack, C evolve, A and S
 // the choice, P pause.
 constexpr KeyBindingTable DefaultKeyBindings = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT, 'Z', 'C', 'A', 'S', 'P'};
+
+// What the frame's scenes read: the keyboard and pad 1 of this frame and the one before, and the bindings that
+// make actions of them. One value, so that it is put aside and back whole: a replay watched inside the game has
+// the game read its recorded input and bindings for a frame, and the player's own come back after it.
+struct FrameInput {
+    uint8_t keyNow[KeyboardStateSize] = {};   // keyboard state by virtual-key code, bit KeyDownBit = down
+    uint8_t keyPrev[KeyboardStateSize] = {};  // keyNow of the frame before
+    int padNow = 0;                           // pad 1 as PadState gives it
+    int padPrev = 0;
+    // For each action slot the pad bit that triggers it; 0 binds nothing, so until "keycon.txt" (the player's,
+    // else the shipped one: settings_files.h) is read only the keyboard works.
+    int padBindings[PadBindingCount] = {};
+    KeyBindingTable keyBindings = DefaultKeyBindings;
+};
+extern FrameInput Input;
+// Input's parts, by the names the scenes read them by.
+extern uint8_t (&KeyNow)[KeyboardStateSize];
+extern uint8_t (&KeyPrev)[KeyboardStateSize];
+extern int& PadNow;
+extern int& PadPrev;
+extern int (&PadBindings)[PadBindingCount];
+extern KeyBindingTable& KeyBindings;
 
 // KeyPrev <- KeyNow, keyboard into KeyNow, PadPrev <- PadNow, pad 1 into PadNow. Only the frame loop calls it.
 // The game watchers are told (game_watchers.h): a game being recorded keeps this input, a replay being played

@@ -4,15 +4,15 @@
 #include <cstdio>
 
 #include "os/paths.h"
+#include "scene_services/server_protocol.h"
 #include "units/state_digest.h"
 
 namespace {
 
 constexpr const char* RunExtension = ".flr";
 constexpr size_t DigestDigits = 16;
-constexpr size_t NameLetters = 3;
 // "<digest>-<NAME>.flr"
-constexpr size_t RunFileNameLength = DigestDigits + 1 + NameLetters + 4;
+constexpr size_t RunFileNameLength = DigestDigits + 1 + RankingNameLetters + 4;
 
 bool IsHexDigits(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
@@ -21,13 +21,8 @@ bool IsHexDigits(const std::string& text) {
 
 }  // namespace
 
-bool IsWorldRankingName(const std::string& name) {
-    return name.size() == NameLetters &&
-           std::all_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
 bool PutRunInOutbox(const std::string& replayBytes, const std::string& name) {
-    if (!IsWorldRankingName(name)) return false;
+    if (!IsRankingName(name)) return false;
     char digest[DigestDigits + 1];
     std::snprintf(digest, sizeof digest, "%016llx",
                   static_cast<unsigned long long>(Fnv1a64(replayBytes.data(), replayBytes.size())));
@@ -46,8 +41,8 @@ std::vector<OutboxRun> RunsInOutbox(const std::string& folderPath) {
             fileName[DigestDigits] != '-' || !IsHexDigits(fileName.substr(0, DigestDigits))) {
             continue;
         }
-        const std::string name = fileName.substr(DigestDigits + 1, NameLetters);
-        if (IsWorldRankingName(name)) runs.push_back({folderPath + "/" + fileName, name});
+        const std::string name = fileName.substr(DigestDigits + 1, RankingNameLetters);
+        if (IsRankingName(name)) runs.push_back({folderPath + "/" + fileName, name});
     }
     return runs;
 }

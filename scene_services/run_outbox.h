@@ -9,10 +9,8 @@
 
 constexpr const char* OutboxFolder = "outbox";
 
-// Whether `name` is a ranking name the server takes: three letters A-Z.
-bool IsWorldRankingName(const std::string& name);
 // Keeps the run under `name` in the outbox; on the game's thread. The same run twice is one file. false when it
-// could not be kept (the stderr line says so) or the name is not a ranking name.
+// could not be kept (the stderr line says so) or the name is not a ranking name (IsRankingName).
 bool PutRunInOutbox(const std::string& replayBytes, const std::string& name);
 
 struct OutboxRun {

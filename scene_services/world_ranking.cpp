@@ -17,6 +17,7 @@
 #include "os/paths.h"
 #include "scene_services/player_key.h"
 #include "scene_services/run_outbox.h"
+#include "scene_services/server_protocol.h"
 
 using nlohmann::json;
 
@@ -27,8 +28,6 @@ using Clock = std::chrono::steady_clock;
 // The run last fetched to be watched; one file, so that nothing piles up and a run of another server never
 // stands for one of this server's.
 constexpr const char* WorldRunName = "world-run.flr";
-// The server takes runs up to 256 KiB; a replay it gives back is no larger.
-constexpr size_t MostRunBytes = 256 * 1024;
 constexpr size_t MostReasonLength = 200;
 // When nothing waits, the thread still looks again after this long (a run kept by another game on the folder).
 constexpr auto IdleLook = std::chrono::hours(1);
@@ -97,10 +96,10 @@ SendResult SendRun(const RankingSettings& settings, const OutboxRun& run, const 
     std::string bytes;
     if (!ReadWholeFile(run.path, bytes)) return SendResult::Kept;
     HttpRequest request;
-    request.url = ServerUrl(settings, "/api/runs?name=" + run.name);
+    request.url = ServerUrl(settings, std::string(RunsApiPath) + "?name=" + run.name);
     request.post = true;
     request.body = std::move(bytes);
-    request.headers = {"Content-Type: application/octet-stream", "X-Floeward-Key: " + key};
+    request.headers = {"Content-Type: application/octet-stream", std::string(PlayerKeyHeader) + ": " + key};
     request.abandon = &shared.abandon;
     const HttpAnswer answer = HttpTransfer(request);
     if (answer.status == 202) return SendResult::Sent;
@@ -141,7 +140,7 @@ std::optional<WorldRow> RowOf(const json& row) {
     taken.id = row["id"].get<int64_t>();
     taken.name = row["name"].get<std::string>();
     if (rank < 1 || rank > INT32_MAX || frames < 0 || frames > INT32_MAX || taken.id < 1 ||
-        !IsWorldRankingName(taken.name)) {
+        !IsRankingName(taken.name)) {
         return std::nullopt;
     }
     taken.rank = static_cast<int>(rank);
@@ -151,7 +150,7 @@ std::optional<WorldRow> RowOf(const json& row) {
 
 WorldTopTen FetchTopTen(const RankingSettings& settings) {
     HttpRequest request;
-    request.url = ServerUrl(settings, "/api/ranking?limit=" + std::to_string(WorldTopCount));
+    request.url = ServerUrl(settings, std::string(RankingApiPath) + "?limit=" + std::to_string(WorldTopCount));
     request.abandon = &shared.abandon;
     const HttpAnswer answer = HttpTransfer(request);
     WorldTopTen top;
@@ -169,7 +168,7 @@ WorldTopTen FetchTopTen(const RankingSettings& settings) {
 
 std::optional<std::string> FetchRun(const RankingSettings& settings, int64_t id) {
     HttpRequest request;
-    request.url = ServerUrl(settings, "/runs/" + std::to_string(id) + ".flr");
+    request.url = ServerUrl(settings, RunFilePath(id));
     request.mostAnswerBytes = MostRunBytes;
     request.abandon = &shared.abandon;
     HttpAnswer answer = HttpTransfer(request);

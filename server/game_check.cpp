@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "replay/replay.h"
+#include "scene_services/server_protocol.h"
 
 namespace fs = std::filesystem;
 
@@ -40,19 +40,14 @@ std::string LastLine(std::string_view output) {
     return PrintableText(output.substr(start, end + 1 - start));
 }
 
+// The frame of each stage-clear line, in the order printed.
 std::vector<uint32_t> ClearFrames(std::string_view output) {
-    constexpr std::string_view Marker = ", cleared at frame ";
     std::vector<uint32_t> frames;
     for (size_t start = 0; start < output.size();) {
         const size_t newline = output.find('\n', start);
         const std::string_view line = output.substr(start, newline == std::string_view::npos ? newline : newline - start);
         start = newline == std::string_view::npos ? output.size() : newline + 1;
-        const size_t marker = line.find(Marker);
-        if (!line.starts_with("stage ") || marker == std::string_view::npos) continue;
-        const std::string_view digits = line.substr(marker + Marker.size());
-        uint32_t frame = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), frame);
-        if (error == std::errc() && end == digits.data() + digits.size()) frames.push_back(frame);
+        if (const auto cleared = ParseStageClearLine(line)) frames.push_back(cleared->clearedAtFrame);
     }
     return frames;
 }
@@ -151,13 +146,12 @@ GameCheckOutcome CheckReplayInGame(const GameCheckSettings& settings, const std:
     outcome.clearFrames = ClearFrames(output);
     if (timedOut || !WIFEXITED(status)) return {GameCheckResult::Failed, outcome.lastLine, {}};
     switch (WEXITSTATUS(status)) {
-    case 0: outcome.result = GameCheckResult::Reproduces; break;
-    case 1: outcome.result = GameCheckResult::Diverges; break;
-    case 2: outcome.result = GameCheckResult::Unusable; break;
+    case ReplayReproduces: outcome.result = GameCheckResult::Reproduces; break;
+    case ReplayDiverges: outcome.result = GameCheckResult::Diverges; break;
+    case ReplayUnusable: outcome.result = GameCheckResult::Unusable; break;
     default: outcome.result = GameCheckResult::Failed; break;
     }
     // The game names the file it could not play: the scratch path says nothing to the player.
-    const std::string named = "floeward: cannot play " + replayPath.string() + ": ";
-    if (outcome.lastLine.starts_with(named)) outcome.lastLine.erase(0, named.size());
+    outcome.lastLine = std::string(CannotPlayReason(outcome.lastLine, replayPath.string()));
     return outcome;
 }

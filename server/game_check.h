@@ -17,18 +17,18 @@ struct GameCheckSettings {
     long fileSizeMiB = 1;
 };
 
+// The check's exit codes (scene_services/server_protocol.h) as a verdict.
 enum class GameCheckResult {
-    Reproduces,  // exit 0
-    Diverges,    // exit 1
-    Unusable,    // exit 2: another format version, other game data, ...
+    Reproduces,  // ReplayReproduces
+    Diverges,    // ReplayDiverges
+    Unusable,    // ReplayUnusable: another format version, other game data, ...
     Failed,      // any other exit, a signal, the timeout, or the child could not start
 };
 
 struct GameCheckOutcome {
     GameCheckResult result = GameCheckResult::Failed;
     std::string lastLine;  // the last line the game printed (stdout and stderr together), printable ASCII
-    // The frame each stage was cleared at, in the order cleared, from the game's "stage N: T s, cleared at
-    // frame F" lines.
+    // The frame each stage was cleared at, in the order cleared, from the game's stage-clear lines.
     std::vector<uint32_t> clearFrames;
 };
 

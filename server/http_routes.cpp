@@ -29,15 +29,6 @@ void SendError(httplib::Response& response, int status, const std::string& why) 
     SendJson(response, status, {{"error", why}});
 }
 
-// The replay carries no name: the ranking's three letters come with the request.
-bool IsRankingName(const std::string& name) {
-    if (name.size() != 3) return false;
-    for (const char letter : name) {
-        if (letter < 'A' || letter > 'Z') return false;
-    }
-    return true;
-}
-
 std::optional<int64_t> ParseNumber(const std::string& text) {
     int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -69,7 +60,8 @@ std::string ClientAddress(const httplib::Request& request, const std::string& ad
 void PostRun(const httplib::Request& request, httplib::Response& response, RunStore& store, RateLimit& postLimit,
              const std::string& addressHeader, const std::function<void()>& runSent) {
     if (!postLimit.Allow(ClientAddress(request, addressHeader))) return SendError(response, 429, "too many runs sent; wait a minute");
-    if (request.body.size() > MostRunBytes) return SendError(response, 413, "a run is at most 256 KiB");
+    if (request.body.size() > MostRunBytes) return SendError(response, 413, "a run is at most " + std::to_string(MostRunBytes / 1024) + " KiB");
+    // The replay carries no name: the ranking's three letters come with the request.
     const std::string name = request.get_param_value("name");
     if (!IsRankingName(name)) return SendError(response, 400, "the name must be three letters A-Z");
     const auto keyHash = PlayerKeyHash(request.get_header_value(PlayerKeyHeader));
@@ -159,19 +151,21 @@ void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, c
                std::function<void()> runSent) {
     // httplib answers 413 itself past this size, before the body is read.
     server.set_payload_max_length(MostRunBytes);
-    server.Post("/api/runs", [&store, &postLimit, addressHeader, runSent](const httplib::Request& request,
+    server.Post(RunsApiPath, [&store, &postLimit, addressHeader, runSent](const httplib::Request& request,
                                                                           httplib::Response& response) {
         PostRun(request, response, store, postLimit, addressHeader, runSent);
     });
-    server.Get(R"(/api/runs/(\d+))", [&store](const httplib::Request& request, httplib::Response& response) {
+    const std::string runPath = std::string(RunsApiPath) + R"(/(\d+))";
+    server.Get(runPath, [&store](const httplib::Request& request, httplib::Response& response) {
         const auto id = ParseNumber(request.matches[1]);
         const auto run = id ? store.Find(*id) : std::nullopt;
         if (!run) return SendError(response, 404, "no such run");
         SendJson(response, 200, RunJson(*run));
     });
-    server.Get("/api/ranking", [&store](const httplib::Request& request, httplib::Response& response) {
+    server.Get(RankingApiPath, [&store](const httplib::Request& request, httplib::Response& response) {
         GetRanking(request, response, store);
     });
+    // A run's bytes, where RunFilePath says.
     server.Get(R"(/runs/(\d+)\.flr)", [&store](const httplib::Request& request, httplib::Response& response) {
         const auto id = ParseNumber(request.matches[1]);
         const auto bytes = id ? store.Bytes(*id) : std::nullopt;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "scene_services/server_protocol.h"  // the paths, MostRunBytes, the name rule
 #include "server/rate_limit.h"
 #include "server/store.h"
 
@@ -22,7 +23,6 @@ namespace httplib {
 class Server;
 }
 
-constexpr size_t MostRunBytes = 256 * 1024;
 constexpr int DefaultRankingLimit = 10;
 constexpr int MostRankingLimit = 100;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-constexpr const char* PlayerKeyHeader = "X-Floeward-Key";
+#include "scene_services/server_protocol.h"  // PlayerKeyHeader
 
 // The hash of a well-formed key (upper or lower case digits alike), nothing for any other text.
 std::optional<std::string> PlayerKeyHash(std::string_view key);

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* Usage =
     "usage: floeward-server [--listen HOST:PORT] [--db sqlite:PATH|postgresql://...] [--workers N]\n"
     "                       [--game PATH] [--game-data DIR] [--posts-per-minute N] [--address-header NAME]\n"
-    "                       [--check-seconds N] [--check-memory MIB]\n";
+    "                       [--check-seconds N] [--check-memory MIB] [--claim-margin N]\n";
 
 bool ParseCount(std::string_view text, int least, int most, int& value) {
     int parsed = 0;
@@ -90,6 +90,8 @@ int ParseServerOptions(int argc, char** argv, ServerSettings& settings, FILE* ou
             int mebibytes = 0;
             good = ParseCount(value, 0, 1 << 20, mebibytes);
             settings.verify.check.addressSpaceMiB = mebibytes;
+        } else if (option == "--claim-margin") {
+            good = ParseCount(value, 1, 3600, settings.verify.claimMarginSeconds);
         } else {
             std::fprintf(err, "floeward-server: unknown option %s\n%s", argv[i - 1], Usage);
             return 2;

@@ -10,6 +10,8 @@
 //   --address-header NAME   behind a reverse proxy: the header holding the client's address (X-Real-IP)
 //   --check-seconds N       a check's CPU time; its wall-clock timeout is half as long again (120)
 //   --check-memory MIB      a check's address space, 0 for no limit (2048)
+//   --claim-margin N        seconds a worker's claim on a run outlives the check's wall-clock timeout; a run
+//                           whose server died mid-check is taken again once it has passed (60)
 
 #include <cstdio>
 #include <string>

@@ -7,13 +7,6 @@
 
 #include "server/run_verdict.h"
 
-namespace {
-
-// The claim outlives the check's own timeout, so only a dead worker's claim expires.
-constexpr int ClaimMarginSeconds = 60;
-
-}  // namespace
-
 std::string NewWorkerName() {
     unsigned char bytes[12];
     randombytes_buf(bytes, sizeof bytes);
@@ -78,7 +71,7 @@ void VerifyWorkers::Work(const std::string& name) {
         }
         std::optional<ClaimedRun> run;
         try {
-            run = store_.Claim(name, UnixNow(), settings_.check.wallSeconds + ClaimMarginSeconds);
+            run = store_.Claim(name, UnixNow(), settings_.check.wallSeconds + settings_.claimMarginSeconds);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "floeward-server: cannot take a run: %s\n", error.what());
         }

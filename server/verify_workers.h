@@ -19,6 +19,9 @@ struct VerifySettings {
     int workers = 1;
     // How long an idle worker waits before it looks for runs sent to another server on the same database.
     int idleSeconds = 2;
+    // How long a worker's claim outlives the check's own timeout, so that only a dead worker's claim expires:
+    // long enough for a live one to record its verdict on a busy machine.
+    int claimMarginSeconds = 60;
 };
 
 class VerifyWorkers {

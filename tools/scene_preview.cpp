@@ -36,7 +36,7 @@ struct Screen {
 };
 
 // The screens that follow a game run as the children of a GameScene, as they do after play.
-constexpr Screen Screens[] = {
+const Screen Screens[] = {
     {"title", MakeTitleScene, "the title menu"},
     {"practice", MakePracticeScene, "the practice menu, as the title opens it"},
     {"stage0", [] { return MakeGame(0); }, "the practice stage, gauge full"},

@@ -55,7 +55,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 void NoteInterrupt(int) { Interrupted = true; }
 
 int CannotPlay(const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "floeward: cannot play %s: %s\n", path.c_str(), why.c_str());
+    std::fprintf(stderr, "%s\n", CannotPlayLine(path, why).c_str());
     return ReplayUnusable;
 }
 

@@ -27,6 +27,7 @@
 #include "os/keyboard.h"
 #include "os/messages.h"
 #include "scene_services/input.h"
+#include "tests/gameplay/hosted_scenes.h"
 #include "tests/support/scripted_app.h"
 #include "tests/support/temp_folder.h"
 #include "units/boss.h"
@@ -81,20 +82,6 @@ long ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
     statm >> pages >> resident;
     return resident * sysconf(_SC_PAGESIZE);
-}
-
-// The scene the player looks at. The title a game returns to stays inside that game's host, and the next
-// game's host goes inside it, so hosts nest one deeper with every game.
-Scenes* Shown() {
-    Scenes* shown = CurrentScene;
-    while (auto* host = dynamic_cast<GameScene*>(shown)) shown = host->childScene;
-    return shown;
-}
-
-void SetKeys(std::initializer_list<int> keys) {
-    uint8_t state[KeyboardStateSize] = {};
-    for (int key : keys) state[key] = KeyDownBit;
-    UseScriptedKeyboard(state);
 }
 
 // Back on the title after a game: the memory the session holds between games.

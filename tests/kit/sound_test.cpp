@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/sound_bytes.h"
 #include "kit/sound_stream.h"
 #include "kit/subsystems.h"
 #include "tests/support/stderr_line.h"
@@ -296,6 +297,26 @@ TEST_F(SoundTest, UnreadableFilesGiveMinusOneAndOneLineNamingTheFile) {
         SCOPED_TRACE(row.name);
         if (row.bytes) folder_.WriteFile(row.file, *row.bytes);
         EXPECT_TRUE(PrintsOneLineWith([&] { EXPECT_EQ(SndLoad(row.file.c_str(), 3, -1), -1); }, {row.file}));
+    }
+}
+
+// The size cap is checked before anything is read: a file of exactly MaxSoundFileBytes is opened for its decoder,
+// one byte more is refused as too large. The files are sparse, so they cost no disk.
+TEST_F(SoundTest, AFileOfExactlyTheLargestSizeIsOpenedAndOneByteMoreIsNot) {
+    const struct {
+        uint64_t size;
+        bool opened;
+    } cases[] = {{MaxSoundFileBytes, true}, {MaxSoundFileBytes + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        folder_.WriteFile("sound/large.ogg", "OggS");
+        const std::filesystem::path path = folder_.Path() / "sound/large.ogg";
+        std::filesystem::resize_file(path, c.size);
+        std::string why;
+        const auto bytes = OpenSoundFile(path.c_str(), why);
+        EXPECT_EQ(bytes != nullptr, c.opened) << why;
+        EXPECT_EQ(why, c.opened ? "" : "file too large");
+        if (bytes) EXPECT_EQ(bytes->Size(), c.size);
     }
 }
 

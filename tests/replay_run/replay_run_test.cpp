@@ -302,4 +302,26 @@ TEST(PracticeReplay, TheCommittedPracticeClearsItsStage) {
     EXPECT_FALSE(fs::exists(folder.Path() / UserFile(PracticeTimesName))) << "a replay keeps the player's bests";
 }
 
+// The re-play clears a stage the recording does not hold: it diverges at that stage's clear, not only at the end
+// where the count of stages differs. The recorded stage is dropped from the end of the list, so a reader looking
+// one past the list's end would still find it there and take it as recorded.
+TEST(PracticeReplay, AStageClearedPastTheRecordedOnesDivergesAtItsClear) {
+    TempFolder folder;
+    folder.CopyFromSource("data");
+    Replay replay;
+    ASSERT_EQ(DecodeReplay(ReadBytes(std::string(FLOEWARD_SOURCE_DIR) + "/tests/replays/practice.flr"), replay), "");
+    ASSERT_EQ(replay.outcome.cleared.size(), 1u);
+    replay.outcome.cleared.pop_back();
+    Options options;
+    options.check = true;
+    testing::internal::CaptureStdout();
+    const PlaybackReport report = RunReplay(options, std::move(replay), false, GfxDropFrame);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const auto clear = ParseStageClearLine(out.substr(0, out.find('\n')));
+    ASSERT_TRUE(clear.has_value()) << out;
+    EXPECT_FALSE(report.reproduced);
+    EXPECT_EQ(report.lastLine, "diverges at frame " + std::to_string(clear->clearedAtFrame) +
+                                   ": stage 0 cleared otherwise than recorded");
+}
+
 }  // namespace

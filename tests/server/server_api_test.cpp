@@ -15,6 +15,7 @@
 #include "server/http_routes.h"
 #include "server/player_key.h"
 #include "server/ranking_server.h"
+#include "server/web_pages.h"
 #include "tests/server/forged_runs.h"
 #include "tests/server/store_backends.h"
 
@@ -258,6 +259,20 @@ TYPED_TEST(RankingServerTest, BadRequestsAreRefusedWithTheirStatusFirstFaultFirs
     const auto health = this->Client().Get("/healthz");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->body, "ok");
+}
+
+// The last page a link may name is a page (empty, its offset still in range); the one after it is no page.
+TYPED_TEST(RankingServerTest, TheLastPageNumberIsShownAndTheOneAfterItIsRefused) {
+    this->Start();
+    const struct {
+        int64_t page;
+        int status;
+    } cases[] = {{MostRankingPageNumber, 200}, {int64_t{MostRankingPageNumber} + 1, 400}};
+    for (const auto& c : cases) {
+        const auto page = this->Client().Get(("/?page=" + std::to_string(c.page)).c_str());
+        ASSERT_TRUE(page) << c.page;
+        EXPECT_EQ(page->status, c.status) << c.page;
+    }
 }
 
 TYPED_TEST(RankingServerTest, ANameBelongsToThePlayerWhoFirstSentARunUnderIt) {

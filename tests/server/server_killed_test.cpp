@@ -129,9 +129,9 @@ TEST_P(ServerKilledTest, EveryRunAnsweredIsKeptWholeAndJudgedAfterARestart) {
     const std::vector<std::string> runs = DistinctRuns();
     ASSERT_EQ(runs.size(), static_cast<size_t>(RunCount));
     TempFolder temp;
-    // A run whose worker was killed is taken again when its claim expires: a minute past the check's timeout,
-    // which a short check time keeps short.
-    const ServerProcessSettings settings{DatabaseUrl(GetParam(), temp.Path()), 4, 2};
+    // A run whose worker was killed is taken again when its claim expires, past the check's timeout and the claim's
+    // margin: a short check time and a short margin keep that wait short.
+    const ServerProcessSettings settings{DatabaseUrl(GetParam(), temp.Path()), 4, 2, 5};
     Sending sending(runs);
     const auto start = std::chrono::steady_clock::now();
     const auto seconds = [&start] {

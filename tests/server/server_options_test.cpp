@@ -27,6 +27,7 @@ TEST(ServerOptions, DefaultsPutTheDatabaseInTheStateFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "state/floeward-server"));
     EXPECT_EQ(settings.verify.workers, 1);
     EXPECT_EQ(settings.postsPerMinute, 30);
+    EXPECT_EQ(settings.verify.claimMarginSeconds, 60);
     EXPECT_FALSE(settings.verify.check.game.empty());
 }
 
@@ -35,7 +36,7 @@ TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
     ServerSettings settings;
     ASSERT_EQ(Parse({"--listen", "0.0.0.0:9000", "--db", "sqlite:/srv/runs.db", "--workers", "4", "--game", "/g",
                      "--game-data", "/d", "--posts-per-minute", "5", "--address-header", "X-Real-IP",
-                     "--check-seconds", "60", "--check-memory", "0"},
+                     "--check-seconds", "60", "--check-memory", "0", "--claim-margin", "5"},
                     settings),
               ServeRuns);
     EXPECT_EQ(settings.host, "0.0.0.0");
@@ -49,6 +50,7 @@ TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
     EXPECT_EQ(settings.verify.check.cpuSeconds, 60);
     EXPECT_EQ(settings.verify.check.wallSeconds, 90);
     EXPECT_EQ(settings.verify.check.addressSpaceMiB, 0);
+    EXPECT_EQ(settings.verify.claimMarginSeconds, 5);
 
     for (const char* uri : {"postgresql://ranking@db.example:5432/floeward", "postgres:///floeward"}) {
         ServerSettings shared;
@@ -61,7 +63,7 @@ TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
         {"--db", "postgres:x"},     {"--db", "sqlite:"},        {"--db", "/srv/runs.db"},
         {"--db", "mysql://x"},      {"--workers", "0"},
         {"--workers", "two"},       {"--posts-per-minute", "0"}, {"--check-seconds", "1.5"},
-        {"--unknown", "x"},         {"--workers"},
+        {"--claim-margin", "0"},    {"--unknown", "x"},         {"--workers"},
     };
     for (const auto& arguments : refused) {
         ServerSettings unused;

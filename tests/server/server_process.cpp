@@ -72,6 +72,7 @@ ServerProcess::ServerProcess(const fs::path& folder, const ServerProcessSettings
         FLOEWARD_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--db", settings.database,
         "--workers", std::to_string(settings.workers), "--game", FLOEWARD_PROGRAM, "--game-data", FLOEWARD_SOURCE_DIR,
         "--posts-per-minute", "100000", "--check-seconds", std::to_string(settings.checkSeconds),
+        "--claim-margin", std::to_string(settings.claimMarginSeconds),
         // A sanitizers' build of the game reserves more address space than any limit worth setting.
         "--check-memory", "0"};
     std::vector<std::string> environment = {"TMPDIR=" + folder.string()};

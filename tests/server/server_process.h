@@ -37,6 +37,7 @@ struct ServerProcessSettings {
     std::string database;  // --db
     int workers = 2;
     int checkSeconds = 120;
+    int claimMarginSeconds = 60;  // --claim-margin
 };
 
 class ServerProcess {
