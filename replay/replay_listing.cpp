@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "os/language.h"
 #include "os/paths.h"
 #include "replay/replay_playback.h"
 
@@ -43,7 +44,15 @@ ReplaySummary SummariseReplay(const std::string& path) {
     ReplaySummary summary;
     try {
         Replay replay;
-        summary.problem = ReadReplay(path, replay);
+        summary.problem = ReadReplay(path, replay, true);
+        // Another play version's run was played well in another game: the list says which, in the player's
+        // language, rather than calling it unusable for no reason.
+        if (summary.problem.empty() && replay.playVersion != PlayVersion) {
+            char text[128];
+            std::snprintf(text, sizeof text, Tr("プレイ版 %d で記録されています (このゲームはプレイ版 %d)"),
+                          replay.playVersion, PlayVersion);
+            summary.problem = text;
+        }
         summary.stage = replay.stage;
         summary.lastStage = LastStageReached(replay);
         summary.practice = replay.practice;

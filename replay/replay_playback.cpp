@@ -79,12 +79,19 @@ int PlayReadReplay(const Options& options, Replay&& replay) {
 
 }  // namespace
 
-std::string ReadReplay(const std::string& path, Replay& replay) {
+std::string ReadReplay(const std::string& path, Replay& replay, bool anyPlayVersion) {
     std::string why;
     const std::string bytes = ReadWholeFile(path, why);
     if (!why.empty()) return why;
     why = DecodeReplay(bytes, replay);
+    if (why.empty() && !anyPlayVersion) why = PlayVersionDiffers(replay.playVersion);
     return why.empty() ? DataFilesDiffer(replay) : why;
+}
+
+std::string PlayVersionDiffers(int recorded) {
+    if (recorded == PlayVersion) return "";
+    return "recorded with play version " + std::to_string(recorded) + ", this game plays version " +
+           std::to_string(PlayVersion);
 }
 
 PlaybackReport RunReplay(const Options& options, Replay&& replay, bool stopAtDivergence, int (*present)()) {
@@ -104,7 +111,7 @@ int PlayReplay(const Options& options) {
     const std::string& path = options.replayFile;
     try {
         Replay replay;
-        const std::string why = ReadReplay(path, replay);
+        const std::string why = ReadReplay(path, replay, options.anyPlayVersion);
         if (!why.empty()) return Unusable(path, why);
         if (!options.videoFile.empty()) return WriteReplayVideo(options, std::move(replay));
         return PlayReadReplay(options, std::move(replay));

@@ -17,8 +17,11 @@ constexpr int ReplayUnusable = 2;
 
 int PlayReplay(const Options& options);
 
-// The replay read from `path`, or "" with why it cannot be played (as a clause for one line).
-std::string ReadReplay(const std::string& path, Replay& replay);
+// The replay read from `path`, or "" with why it cannot be played (as a clause for one line). A replay of another
+// play version is refused ("recorded with play version 1, this game plays version 2") unless `anyPlayVersion`.
+std::string ReadReplay(const std::string& path, Replay& replay, bool anyPlayVersion = false);
+// Why a replay of play version `recorded` cannot be played here: "" when it is this game's PlayVersion.
+std::string PlayVersionDiffers(int recorded);
 // Plays `replay` through the program as --replay does, the player's files left as they are: in the window with
 // sound, or headless and silent with options.check. Each frame is shown through `present`, which is put back
 // afterwards. With `stopAtDivergence` it stops at the first frame that differs.

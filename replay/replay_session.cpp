@@ -329,6 +329,7 @@ public:
         session.host = host;
         session.startedAt = std::time(nullptr);
         session.replay.gameVersion = GameVersion();
+        session.replay.playVersion = PlayVersion;
         session.replay.stage = stage;
         session.replay.practice = practice;
         session.replay.dataFiles = PlayDataDigests();

@@ -9,6 +9,7 @@ play_packages=(
   libsdl2-dev libpng-dev libvorbis-dev libmpg123-dev libfreetype-dev libfontconfig-dev libpixman-1-dev
   fonts-ipafont-gothic
   gettext  # msgfmt builds the texts' catalogues
+  libsleef-dev  # play's sin, cos and atan2, the same bits on every platform (kit/play_math.h)
   # A replay's video (--video): FFmpeg's libraries, linked into the game.
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   # The world ranking server (floeward-server), built by default: HTTP, JSON, its databases, digests, the web
