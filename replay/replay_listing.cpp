@@ -45,14 +45,7 @@ ReplaySummary SummariseReplay(const std::string& path) {
     try {
         Replay replay;
         summary.problem = ReadReplay(path, replay, true);
-        // Another play version's run was played well in another game: the list says which, in the player's
-        // language, rather than calling it unusable for no reason.
-        if (summary.problem.empty() && replay.playVersion != PlayVersion) {
-            char text[128];
-            std::snprintf(text, sizeof text, Tr("プレイ版 %d で記録されています (このゲームはプレイ版 %d)"),
-                          replay.playVersion, PlayVersion);
-            summary.problem = text;
-        }
+        summary.playVersion = replay.playVersion;
         summary.stage = replay.stage;
         summary.lastStage = LastStageReached(replay);
         summary.practice = replay.practice;
@@ -67,6 +60,14 @@ int LastStageReached(const Replay& replay) {
     if (replay.stage == PracticeStage || replay.practice) return replay.stage;
     const int cleared = static_cast<int>(replay.outcome.cleared.size());
     return std::min(replay.stage + cleared, RecordedStageCount);
+}
+
+std::string WatchRefusal(const std::string& problem, int playVersion) {
+    if (!problem.empty() || playVersion == PlayVersion) return problem;
+    char text[128];
+    std::snprintf(text, sizeof text, Tr("プレイ版 %d で記録されています (このゲームはプレイ版 %d)"), playVersion,
+                  PlayVersion);
+    return text;
 }
 
 std::string PlayTimeText(uint32_t frames) {

@@ -36,6 +36,9 @@ test_packages=(
   ffmpeg              # ffprobe reads the videos the tests write
   chromium            # loads the world ranking's web page headless, as a player's browser does
   postgresql          # the server's PostgreSQL store is tested against a throwaway cluster of its own
+  # tools/check_play_builds.sh: the game cross built for arm64 and run there; its arm64 libraries are unpacked
+  # into a sysroot of its own, never installed.
+  g++-aarch64-linux-gnu qemu-user
 )
 
 case "${1:-}" in
