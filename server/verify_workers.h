@@ -1,6 +1,7 @@
 #pragma once
 // The verification workers: threads that take pending runs from the store one at a time, have the game check
-// each in a child process, and record the verdict. A worker's claim lasts a little longer than a check may take,
+// each in a child process, and record the verdict. When no run is pending they re-check the ranked runs of
+// older play versions by the game's rules, one at a time, so that a new run never waits behind them. A worker's claim lasts a little longer than a check may take,
 // so a run whose worker died (its server killed mid-check) is taken again once the claim expires. A verdict the
 // database cannot take just now is kept and recorded once it is back.
 
@@ -19,6 +20,8 @@ struct VerifySettings {
     int workers = 1;
     // How long an idle worker waits before it looks for runs sent to another server on the same database.
     int idleSeconds = 2;
+    // The game's play version (GamePlayVersion): the board its verdicts rank on.
+    int playVersion = 1;
 };
 
 class VerifyWorkers {
@@ -38,6 +41,8 @@ private:
     // Records a verdict, again and again while the database is out of reach (restarting): a checked run must not
     // wait out its claim. Given up when the workers stop first.
     void Record(const std::string& name, int64_t id, const RunVerdict& verdict);
+    // Takes an older board's ranked run and re-checks it; false when there is none to take.
+    bool Recheck(const std::string& name);
 
     RunStore& store_;
     const VerifySettings settings_;
