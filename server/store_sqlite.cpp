@@ -304,7 +304,8 @@ std::optional<ClaimedRun> SqliteRunStore::ClaimRecheck(const std::string& worker
                           "            AND play_version < ?4 AND rechecked_version < ?4 "
                           "            AND (claim_expires IS NULL OR claim_expires <= ?2) ORDER BY id LIMIT 1) "
                           "RETURNING id, bytes");
-    claim.Bind(1, worker).Bind(2, now).Bind(3, static_cast<int64_t>(claimSeconds)).Bind(4, static_cast<int64_t>(playVersion));
+    claim.Bind(1, worker).Bind(2, now).Bind(3, static_cast<int64_t>(claimSeconds));
+    claim.Bind(4, static_cast<int64_t>(playVersion));
     if (!claim.Step()) return std::nullopt;
     ClaimedRun run{claim.Integer(0), claim.Blob(1)};
     claim.Run();

@@ -1,9 +1,10 @@
 #pragma once
 // The verification workers: threads that take pending runs from the store one at a time, have the game check
-// each in a child process, and record the verdict. When no run is pending they re-check the ranked runs of
-// older play versions by the game's rules, one at a time, so that a new run never waits behind them. A worker's claim lasts a little longer than a check may take,
+// each in a child process, and record the verdict. A worker's claim lasts a little longer than a check may take,
 // so a run whose worker died (its server killed mid-check) is taken again once the claim expires. A verdict the
-// database cannot take just now is kept and recorded once it is back.
+// database cannot take just now is kept and recorded once it is back. When no run is pending they re-check the
+// ranked runs of older play versions by the game's rules, one at a time, so that a new run never waits behind
+// more than the one re-check a worker is running.
 
 #include <condition_variable>
 #include <mutex>

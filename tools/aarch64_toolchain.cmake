@@ -21,5 +21,5 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} ${FLOEWARD_SYSROOT})
 set(ENV{PKG_CONFIG_LIBDIR}
     "${FLOEWARD_SYSROOT}/usr/lib/aarch64-linux-gnu/pkgconfig:${FLOEWARD_SYSROOT}/usr/share/pkgconfig")
 # The libraries' own dependencies (libSDL2's libX11, ...) are found in the sysroot when linking.
-set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-Wl,-rpath-link,${FLOEWARD_SYSROOT}/usr/lib/aarch64-linux-gnu -Wl,-rpath-link,${FLOEWARD_SYSROOT}/lib/aarch64-linux-gnu")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-rpath-link,${FLOEWARD_SYSROOT}/usr/lib/aarch64-linux-gnu \
+-Wl,-rpath-link,${FLOEWARD_SYSROOT}/lib/aarch64-linux-gnu")

@@ -120,7 +120,8 @@ check_committed() {
 record() {
   local out=$scratch/recorded/$1
   mkdir -p "$out"
-  run "$1" floeward_autoplay gameover "$out/gameover.flr" 1 >/dev/null || fail "the $1 build's lost game was not recorded"
+  run "$1" floeward_autoplay gameover "$out/gameover.flr" 1 >/dev/null ||
+    fail "the $1 build's lost game was not recorded"
   for seed in $(seq 1 12); do
     if [[ $(run "$1" floeward_autoplay full "$out/full.flr" "$seed") == *"all stages cleared"* ]]; then return 0; fi
   done
