@@ -40,8 +40,8 @@ constexpr size_t LargestPadEventBytes = 1 + 5;
 constexpr size_t LargestInputBytes = 1 + UINT8_MAX + 4 + 4 + ReplayMostInputEvents * LargestPadEventBytes +
                                      (ReplayMostFrames / 64) * 3;
 constexpr size_t LargestReplayBytes =
-    HeadSize + 11 * SectionHeadSize + ShortTextBytes + 1 + 4 + 1 + 4 * RndStateWordCount + 1 + 4 * PadBindingCount + 1 +
-    KeyBindingCount + 1 + UINT8_MAX * (ShortTextBytes + 8) + LargestInputBytes +
+    HeadSize + 11 * SectionHeadSize + ShortTextBytes + 1 + 4 + 1 + 4 * RndStateWordCount + 1 +
+    4 * PadBindingCount + 1 + KeyBindingCount + 1 + UINT8_MAX * (ShortTextBytes + 8) + LargestInputBytes +
     4 + 4 * (ReplayMostFrames / ReplayCheckpointFrames) + 4 + 1 + 4 + 4 + 8 + 4 + StageCount * 5 + DigestSize;
 static_assert(LargestReplayBytes <= ReplayMostBytes, "ReplayMostBytes must hold the largest replay accepted");
 
@@ -365,10 +365,10 @@ struct SectionKind {
 
 // Every section this game writes, in the order it writes them.
 constexpr SectionKind SectionKinds[] = {
-    {GameTag, ReadGame, true},   {PlayTag, ReadPlay, false},              {PracticeTag, ReadPractice, false},
-    {RandomTag, ReadRandom, true},
-    {PadTag, ReadPads, true},    {KeyTag, ReadKeys, false},               {DataTag, ReadData, true},
-    {InputTag, ReadInput, true}, {CheckpointTag, ReadCheckpoints, true},  {OutcomeTag, ReadOutcome, true},
+    {GameTag, ReadGame, true},         {PlayTag, ReadPlay, false},   {PracticeTag, ReadPractice, false},
+    {RandomTag, ReadRandom, true},     {PadTag, ReadPads, true},     {KeyTag, ReadKeys, false},
+    {DataTag, ReadData, true},         {InputTag, ReadInput, true},  {CheckpointTag, ReadCheckpoints, true},
+    {OutcomeTag, ReadOutcome, true},
 };
 constexpr size_t SectionKindCount = sizeof SectionKinds / sizeof SectionKinds[0];
 

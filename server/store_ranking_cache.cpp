@@ -52,8 +52,25 @@ bool RankingCacheStore::FinishRecheck(int64_t id, const std::string& worker, int
     return recorded;
 }
 
+std::vector<int> RankingCacheStore::EarlierBoards(int playVersion) {
+    const auto asked = now_();
+    uint64_t verdictsBefore = 0;
+    {
+        std::shared_lock lock(mutex_);
+        if (boards_ && boards_->playVersion == playVersion && asked - boards_->read < RankingCacheLife) {
+            return boards_->earlier;
+        }
+        verdictsBefore = verdicts_;
+    }
+    std::vector<int> earlier = store_->EarlierBoards(playVersion);
+    std::unique_lock lock(mutex_);
+    if (verdicts_ == verdictsBefore) boards_ = KeptBoards{playVersion, earlier, asked};
+    return earlier;
+}
+
 void RankingCacheStore::ForgetPages() {
     std::unique_lock lock(mutex_);
     ++verdicts_;
     pages_.clear();
+    boards_.reset();
 }

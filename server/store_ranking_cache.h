@@ -12,7 +12,9 @@
 #include <map>
 #include <memory>
 #include <shared_mutex>
+#include <optional>
 #include <tuple>
+#include <vector>
 #include <utility>
 
 #include "server/store.h"
@@ -31,7 +33,8 @@ public:
     std::optional<RunRecord> Find(int64_t id) override { return store_->Find(id); }
     std::optional<std::string> Bytes(int64_t id) override { return store_->Bytes(id); }
     RankingPage Ranking(int limit, int offset, int playVersion) override;
-    std::vector<int> EarlierBoards(int playVersion) override { return store_->EarlierBoards(playVersion); }
+    // Kept as a page is: every read of the ranking names them.
+    std::vector<int> EarlierBoards(int playVersion) override;
     std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) override {
         return store_->Claim(worker, now, claimSeconds);
     }
@@ -60,5 +63,11 @@ private:
     const Clock now_;
     std::shared_mutex mutex_;
     std::map<std::tuple<int, int, int>, KeptPage> pages_;  // by limit, offset and play version
+    struct KeptBoards {
+        int playVersion = 0;
+        std::vector<int> earlier;
+        std::chrono::steady_clock::time_point read;
+    };
+    std::optional<KeptBoards> boards_;
     uint64_t verdicts_ = 0;  // recorded by this server: a page read before one is not kept after it
 };

@@ -21,7 +21,7 @@ public:
     }
     std::optional<ClaimedRun> Claim(const std::string&, int64_t, int) override { return std::nullopt; }
     bool Finish(int64_t, const std::string&, const RunVerdict&) override { return true; }
-    std::vector<int> EarlierBoards(int) override { return {}; }
+    std::vector<int> EarlierBoards(int playVersion) override { return {playVersion - 1, ++reads_}; }
     std::optional<ClaimedRun> ClaimRecheck(const std::string&, int64_t, int, int) override { return std::nullopt; }
     bool FinishRecheck(int64_t, const std::string&, int, bool) override { return true; }
     NameClaim ClaimName(const std::string&, const std::string&, const std::string&) override {
@@ -94,6 +94,18 @@ TEST(RankingCacheStore, AVerdictOrARecheckRecordedHereForgetsEveryKeptPage) {
     // So does a run moved from one board to another.
     EXPECT_TRUE(cached.store.FinishRecheck(1, "worker", 2, true));
     EXPECT_EQ(cached.store.Ranking(10, 0, 1).total, 5);
+}
+
+// Every read of the ranking names the earlier boards: they are kept as a page is, and forgotten with the pages.
+TEST(RankingCacheStore, TheEarlierBoardsAreKeptAsAPageIs) {
+    CachedStore cached;
+    EXPECT_EQ(cached.store.EarlierBoards(3), (std::vector<int>{2, 1}));
+    EXPECT_EQ(cached.store.EarlierBoards(3), (std::vector<int>{2, 1})) << "kept";
+    EXPECT_EQ(cached.store.EarlierBoards(4), (std::vector<int>{3, 2})) << "another version is read";
+    cached.now += RankingCacheLife;
+    EXPECT_EQ(cached.store.EarlierBoards(4), (std::vector<int>{3, 3})) << "its life is over";
+    EXPECT_TRUE(cached.store.FinishRecheck(1, "worker", 4, true));
+    EXPECT_EQ(cached.store.EarlierBoards(4), (std::vector<int>{3, 4})) << "a run moved";
 }
 
 TEST(RankingCacheStore, AskingForManyPagesKeepsABoundedNumber) {
