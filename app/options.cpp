@@ -19,11 +19,12 @@ struct OptionRow {
     const char* valueName;    // shown in the usage; null for an option without a value
     const char* allowed;      // what a bad value is told the option takes; null for an option without a value
     const char* description;  // one usage line
-    OptionSetter apply;       // null for --help and --version, which end the parse
+    OptionSetter apply;       // null for --help, --version and --play-version, which end the parse
 };
 
 constexpr const char* Help = "--help";
 constexpr const char* Version = "--version";
+constexpr const char* PlayVersionOption = "--play-version";
 
 const OptionRow OptionTable[] = {
     {"--data-dir", "DIR", "the path of a folder", "read the game files (img/, sound/, data/) from DIR",
@@ -45,6 +46,12 @@ const OptionRow OptionTable[] = {
     {"--check", nullptr, nullptr, "with --replay: check the replay without window or sound; exit 0 if it reproduces",
      [](const char*, Options& options) {
          options.check = true;
+         return true;
+     }},
+    {"--any-play-version", nullptr, nullptr,
+     "with --check: play a replay of another play version by this game's rules",
+     [](const char*, Options& options) {
+         options.anyPlayVersion = true;
          return true;
      }},
     {"--video", "OUT", "the path of the video to write, ending in .webm or .mp4",
@@ -83,6 +90,8 @@ const OptionRow OptionTable[] = {
          return true;
      }},
     {Version, nullptr, nullptr, "print the version and exit", nullptr},
+    {PlayVersionOption, nullptr, nullptr, "print the play version (the rules replays are played by) and exit",
+     nullptr},
     {Help, nullptr, nullptr, "print this help and exit", nullptr},
 };
 
@@ -141,6 +150,10 @@ int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out,
                 std::fprintf(out, "floeward %s\n", GameVersion());
                 return ExitAfterHelp;
             }
+            if (row->name == PlayVersionOption) {
+                std::fprintf(out, "%d\n", PlayVersion);
+                return ExitAfterHelp;
+            }
             row->apply(nullptr, options);
             continue;
         }
@@ -162,6 +175,9 @@ int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out,
     }
     if (options.progress && options.videoFile.empty()) {
         return BadUsage(err, "option '--progress' needs --video OUT");
+    }
+    if (options.anyPlayVersion && !options.check) {
+        return BadUsage(err, "option '--any-play-version' needs --check");
     }
     if (options.check && !options.videoFile.empty()) {
         return BadUsage(err, "options '--check' and '--video' exclude each other");

@@ -23,6 +23,9 @@ struct Options {
     // --check: play the replay with no window and no sound, as fast as it goes, and compare it with its
     // recorded outcome. Needs --replay.
     bool check = false;
+    // --any-play-version: with --check, play a replay recorded by another play version by this game's rules
+    // instead of refusing it: the world ranking re-checks its older runs so.
+    bool anyPlayVersion = false;
     // --video OUT: with --replay, write the replay's run to the video file OUT (.webm or .mp4) instead of playing
     // it; --scale S sizes its frames.
     std::string videoFile;
@@ -46,9 +49,10 @@ constexpr int ExitAfterHelp = 0;
 constexpr int ExitBadUsage = 2;
 
 // Reads argv[1..argc-1] into `options`. --help prints the usage to `out` and gives ExitAfterHelp; --version
-// prints "floeward <version>" to `out` and gives ExitAfterHelp; an unknown option, a missing or bad value or a
-// stray word, --check or --video without --replay, the two together, --progress without --video, prints one line saying so and the usage to
-// `err` and gives ExitBadUsage, a missing or bad value with a line between them saying what the option takes.
-// Otherwise RunTheGame.
+// prints "floeward <version>" and --play-version the play version (PlayVersion) alone to `out`, and each gives
+// ExitAfterHelp; an unknown option, a missing or bad value or a stray word, --check or --video without --replay,
+// the two together, --progress without --video, --any-play-version without --check, prints one line saying so
+// and the usage to `err` and gives ExitBadUsage, a missing or bad value with a line between them saying what the
+// option takes. Otherwise RunTheGame.
 // "--name=value" and "--name value" are both accepted.
 int ParseOptions(int argc, const char* const* argv, Options& options, FILE* out, FILE* err);

@@ -1,8 +1,8 @@
-#include <cmath>
 #include <initializer_list>
 
 #include "gameplay/game_act_scene.h"
 #include "kit/kit.h"
+#include "kit/play_math.h"
 #include "units/boss.h"
 #include "units/brock.h"
 #include "units/player.h"
@@ -82,7 +82,7 @@ void QueenFishFrame(GameActScene& scene) {
     Boss& left = *scene.leftBoss;
     const int e = scene.bossTimer - right.state;
     const double phase = (e % SwayPeriod) / static_cast<double>(SwayPeriod) * 2;
-    right.x = left.x = SwayReach * std::sin(phase * GamePi + GamePi) + SwayCentre;
+    right.x = left.x = SwayReach * PlaySin(phase * GamePi + GamePi) + SwayCentre;
     if (e % VolleyFrames != 0) return;
     const int type = (e / VolleyFrames) % VolleyCycle == VolleyCycle - 1 ? StrongVolleyType : VolleyType;
     // Both volleys start at the right boss's height; the bosses move together, so it is the left one's too.

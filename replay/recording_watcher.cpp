@@ -26,6 +26,7 @@ public:
         game_.host = host;
         replay_ = Replay{};
         replay_.gameVersion = GameVersion();
+        replay_.playVersion = PlayVersion;
         replay_.stage = stage;
         replay_.practice = practice;
         replay_.dataFiles = PlayDataDigests();

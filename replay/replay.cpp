@@ -17,6 +17,7 @@ constexpr size_t DigestSize = 8;
 constexpr size_t HeadSize = MagicSize + 2;
 
 constexpr char GameTag[] = "GAME";
+constexpr char PlayTag[] = "PLAY";
 constexpr char PracticeTag[] = "PRAC";
 constexpr char RandomTag[] = "RAND";
 constexpr char PadTag[] = "PADS";
@@ -39,8 +40,8 @@ constexpr size_t LargestPadEventBytes = 1 + 5;
 constexpr size_t LargestInputBytes = 1 + UINT8_MAX + 4 + 4 + ReplayMostInputEvents * LargestPadEventBytes +
                                      (ReplayMostFrames / 64) * 3;
 constexpr size_t LargestReplayBytes =
-    HeadSize + 10 * SectionHeadSize + ShortTextBytes + 1 + 1 + 4 * RndStateWordCount + 1 + 4 * PadBindingCount + 1 +
-    KeyBindingCount + 1 + UINT8_MAX * (ShortTextBytes + 8) + LargestInputBytes +
+    HeadSize + 11 * SectionHeadSize + ShortTextBytes + 1 + 4 + 1 + 4 * RndStateWordCount + 1 +
+    4 * PadBindingCount + 1 + KeyBindingCount + 1 + UINT8_MAX * (ShortTextBytes + 8) + LargestInputBytes +
     4 + 4 * (ReplayMostFrames / ReplayCheckpointFrames) + 4 + 1 + 4 + 4 + 8 + 4 + StageCount * 5 + DigestSize;
 static_assert(LargestReplayBytes <= ReplayMostBytes, "ReplayMostBytes must hold the largest replay accepted");
 
@@ -142,6 +143,12 @@ ByteWriter GameSection(const Replay& replay) {
     return out;
 }
 
+ByteWriter PlaySection(const Replay& replay) {
+    ByteWriter out;
+    out.Put32(static_cast<uint32_t>(replay.playVersion));
+    return out;
+}
+
 ByteWriter PracticeSection() {
     ByteWriter out;
     out.Put8(1);
@@ -227,6 +234,13 @@ std::string ReadGame(ByteReader& in, Replay& replay) {
     replay.gameVersion = in.GetShortText();
     replay.stage = static_cast<int>(in.Get8());
     if (!in.failed && !IsStage(replay.stage)) return "a stage that does not exist";
+    return "";
+}
+
+std::string ReadPlay(ByteReader& in, Replay& replay) {
+    const uint32_t version = in.Get32();
+    if (!in.failed && (version < ReplayUnversionedPlay || version > INT_MAX)) return "a play version out of range";
+    replay.playVersion = static_cast<int>(version);
     return "";
 }
 
@@ -351,9 +365,10 @@ struct SectionKind {
 
 // Every section this game writes, in the order it writes them.
 constexpr SectionKind SectionKinds[] = {
-    {GameTag, ReadGame, true},   {PracticeTag, ReadPractice, false},      {RandomTag, ReadRandom, true},
-    {PadTag, ReadPads, true},    {KeyTag, ReadKeys, false},               {DataTag, ReadData, true},
-    {InputTag, ReadInput, true}, {CheckpointTag, ReadCheckpoints, true},  {OutcomeTag, ReadOutcome, true},
+    {GameTag, ReadGame, true},         {PlayTag, ReadPlay, false},   {PracticeTag, ReadPractice, false},
+    {RandomTag, ReadRandom, true},     {PadTag, ReadPads, true},     {KeyTag, ReadKeys, false},
+    {DataTag, ReadData, true},         {InputTag, ReadInput, true},  {CheckpointTag, ReadCheckpoints, true},
+    {OutcomeTag, ReadOutcome, true},
 };
 constexpr size_t SectionKindCount = sizeof SectionKinds / sizeof SectionKinds[0];
 
@@ -385,6 +400,7 @@ std::string EncodeReplay(const Replay& replay) {
     out.bytes.append(Magic, MagicSize);
     out.Put16(ReplayFormatVersion);
     out.PutSection(GameTag, GameSection(replay));
+    out.PutSection(PlayTag, PlaySection(replay));
     if (replay.practice) out.PutSection(PracticeTag, PracticeSection());
     out.PutSection(RandomTag, RandomSection(replay));
     out.PutSection(PadTag, PadSection(replay));
@@ -439,6 +455,8 @@ std::string DecodeReplay(std::string_view bytes, Replay& replay) {
     }
 
     replay = Replay{};
+    // Written by every game since replays carry it; a file without it was played by the rules before.
+    replay.playVersion = ReplayUnversionedPlay;
     for (size_t kind = 0; kind < SectionKindCount; ++kind) {
         const std::string name = SectionKinds[kind].tag;
         if (sections[kind].empty() && !SectionKinds[kind].needed) continue;

@@ -18,10 +18,13 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "scene_services/game_constants.h"
 #include "scene_services/input.h"
 #include "units/state_digest.h"
 
 constexpr int ReplayFormatVersion = 1;
+// The play version (PlayVersion) of a file from before replays carried one.
+constexpr int ReplayUnversionedPlay = 1;
 // The play state is digested after every this many frames.
 constexpr int ReplayCheckpointFrames = 10;
 // An input event naming this instead of a key code sets the pad's bits.
@@ -77,6 +80,9 @@ struct ReplayOutcome {
 
 struct Replay {
     std::string gameVersion;
+    // The rules it was played by (PlayVersion when it was recorded); a game of another play version cannot
+    // repeat it.
+    int playVersion = PlayVersion;
     int stage = 1;  // where the game started: 1, or 0 for the practice stage
     // A practice of that one stage (from the practice menu), which ends at the practice menu. Kept in the optional
     // section "PRAC" (one byte, 1) only when true, so that every other replay stays as it was.

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "replay/replay_session.h"
+#include "scene_services/game_constants.h"
 
 namespace {
 
@@ -46,10 +47,17 @@ std::string ReadWholeFile(const std::string& path, std::string& why) {
 
 }  // namespace
 
-std::string ReadReplay(const std::string& path, Replay& replay) {
+std::string ReadReplay(const std::string& path, Replay& replay, bool anyPlayVersion) {
     std::string why;
     const std::string bytes = ReadWholeFile(path, why);
     if (!why.empty()) return why;
     why = DecodeReplay(bytes, replay);
+    if (why.empty() && !anyPlayVersion) why = PlayVersionDiffers(replay.playVersion);
     return why.empty() ? DataFilesDiffer(replay) : why;
+}
+
+std::string PlayVersionDiffers(int recorded) {
+    if (recorded == PlayVersion) return "";
+    return "recorded with play version " + std::to_string(recorded) + ", this game plays version " +
+           std::to_string(PlayVersion);
 }

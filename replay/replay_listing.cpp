@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "os/language.h"
 #include "os/paths.h"
 #include "replay/replay_file.h"
 
@@ -43,7 +44,8 @@ ReplaySummary SummariseReplay(const std::string& path) {
     ReplaySummary summary;
     try {
         Replay replay;
-        summary.problem = ReadReplay(path, replay);
+        summary.problem = ReadReplay(path, replay, true);
+        summary.playVersion = replay.playVersion;
         summary.stage = replay.stage;
         summary.lastStage = LastStageReached(replay);
         summary.practice = replay.practice;
@@ -58,6 +60,14 @@ int LastStageReached(const Replay& replay) {
     if (replay.stage == PracticeStage || replay.practice) return replay.stage;
     const int cleared = static_cast<int>(replay.outcome.cleared.size());
     return std::min(replay.stage + cleared, RecordedStageCount);
+}
+
+std::string WatchRefusal(const std::string& problem, int playVersion) {
+    if (!problem.empty() || playVersion == PlayVersion) return problem;
+    char text[128];
+    std::snprintf(text, sizeof text, Tr("プレイ版 %d で記録されています (このゲームはプレイ版 %d)"), playVersion,
+                  PlayVersion);
+    return text;
 }
 
 std::string PlayTimeText(uint32_t frames) {

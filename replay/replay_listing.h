@@ -24,7 +24,9 @@ struct ListedReplay {
 
 // What a replay's file says of its run, or why it cannot be watched.
 struct ReplaySummary {
-    std::string problem;  // "" when it can be watched; otherwise a clause for one line, as ReadReplay gives it
+    // "" when the file is sound; otherwise a clause for one line, as ReadReplay gives it (any play version).
+    std::string problem;
+    int playVersion = PlayVersion;  // another one's run cannot be watched in this game either
     int stage = FirstStage;
     int lastStage = FirstStage;  // LastStageReached
     bool practice = false;
@@ -35,12 +37,17 @@ struct ReplaySummary {
 std::vector<ListedReplay> ListReplays();
 // Where a listed replay is.
 std::string ListedReplayPath(const ListedReplay& listed);
-// Reads the whole file and checks it as watching it would (ReadReplay); any file is safe to give.
+// Reads the whole file and checks it as watching it would (ReadReplay), its play version left to the summary's
+// reader; any file is safe to give.
 ReplaySummary SummariseReplay(const std::string& path);
 
 // The last stage a run reached: the one it started at and each one it cleared (the training stage only repeats,
 // a practice plays its one stage).
 int LastStageReached(const Replay& replay);
+
+// Why a replay cannot be watched, for the line after "cannot be watched: ", or "" when it can: the file's
+// `problem`, or a play version other than this game's, named in the player's language.
+std::string WatchRefusal(const std::string& problem, int playVersion);
 
 // A run's length in frames as the list and the viewer show it, minutes and seconds: "12:05".
 std::string PlayTimeText(uint32_t frames);

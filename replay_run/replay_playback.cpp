@@ -53,7 +53,7 @@ int PlayReplay(const Options& options) {
     const std::string& path = options.replayFile;
     try {
         Replay replay;
-        const std::string why = ReadReplay(path, replay);
+        const std::string why = ReadReplay(path, replay, options.anyPlayVersion);
         if (!why.empty()) return Unusable(path, why);
         return PlayReadReplay(options, std::move(replay));
     } catch (const std::bad_alloc&) {

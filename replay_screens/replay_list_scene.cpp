@@ -97,7 +97,8 @@ Scenes* MakeReplayListScene() { return new ReplayListScene(); }
 std::string ReplayRowText(const ListedReplay& listed, const std::optional<ReplaySummary>& summary) {
     std::string row = DateText(listed) + "  ";
     if (!summary) return row + "...";
-    if (!summary->problem.empty()) return row + Tr("見られません") + ": " + summary->problem;
+    const std::string refusal = WatchRefusal(summary->problem, summary->playVersion);
+    if (!refusal.empty()) return row + Tr("見られません") + ": " + refusal;
     const ReplayOutcome& outcome = summary->outcome;
     if (summary->practice) row += std::string(Tr("練習")) + " ";
     row += StageText(summary->lastStage) + " " + EndingText(outcome.ending) + "  " +
@@ -161,7 +162,8 @@ Scenes* ReplayListScene::Watch() {
     Replay replay;
     std::string why;
     try {
-        why = ReadReplay(ListedReplayPath(listed), replay);
+        why = ReadReplay(ListedReplayPath(listed), replay, true);
+        why = WatchRefusal(why, replay.playVersion);
     } catch (const std::bad_alloc&) {
         why = "out of memory";
     }
@@ -176,8 +178,9 @@ Scenes* ReplayListScene::Watch() {
 // A replay that cannot be watched cannot be made into a video either: it is refused in the same line.
 void ReplayListScene::Export() {
     const std::optional<ReplaySummary> summary = summaries_->Get(static_cast<size_t>(cursor_));
-    if (summary && !summary->problem.empty()) {
-        refusal_ = Tr("このリプレイは見られません") + std::string(": ") + summary->problem;
+    const std::string refusal = summary ? WatchRefusal(summary->problem, summary->playVersion) : "";
+    if (!refusal.empty()) {
+        refusal_ = Tr("このリプレイは見られません") + std::string(": ") + refusal;
         return;
     }
     refusal_.clear();

@@ -8,6 +8,12 @@
 #include "kit/kit.h"
 #include "os/language.h"
 
+// The rules a replay is played by, apart from the game's release version: bumped with any change of play
+// results (a number, an order of random draws, a frame count, a last bit of the maths), so that a replay and the
+// world ranking know which game a run was played in. 1 was play before replays carried it; 2 took play's sin, cos
+// and atan2 from the platform's own maths (kit/play_math.h) and forbade fused multiply-adds.
+constexpr int PlayVersion = 2;
+
 // The client area every scene paints; scenes copy it when constructed.
 constexpr int ScreenWidth = KitScreenWidth;
 constexpr int ScreenHeight = KitScreenHeight;

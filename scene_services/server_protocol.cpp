@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "scene_services/game_constants.h"
+#include "scene_services/time_texts.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "os/http_client.h"
 #include "os/paths.h"
+#include "scene_services/game_constants.h"
 #include "scene_services/player_key.h"
 #include "scene_services/run_outbox.h"
 #include "scene_services/server_protocol.h"
@@ -150,7 +151,9 @@ std::optional<WorldRow> RowOf(const json& row) {
 
 WorldTopTen FetchTopTen(const RankingSettings& settings) {
     HttpRequest request;
-    request.url = ServerUrl(settings, std::string(RankingApiPath) + "?limit=" + std::to_string(WorldTopCount));
+    // The board of this game's rules: an older play version's runs are not this game's to beat.
+    request.url = ServerUrl(settings, std::string(RankingApiPath) + "?limit=" + std::to_string(WorldTopCount) +
+                                          "&play_version=" + std::to_string(PlayVersion));
     request.abandon = &shared.abandon;
     const HttpAnswer answer = HttpTransfer(request);
     WorldTopTen top;

@@ -52,7 +52,8 @@ struct WorldTopTen {
     WorldListState state = WorldListState::Off;
     std::vector<WorldRow> rows;
 };
-// Fetches the top ten anew (GET <server>/api/ranking?limit=10); Off at once when the ranking is off.
+// Fetches the top ten of this game's board anew (GET <server>/api/ranking?limit=10&play_version=PlayVersion); Off
+// at once when the ranking is off.
 void AskForWorldTopTen();
 WorldTopTen WorldTopTenNow();
 

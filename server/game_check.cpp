@@ -93,6 +93,7 @@ GameCheckOutcome CheckReplayInGame(const GameCheckSettings& settings, const std:
         arguments.push_back("--data-dir");
         arguments.push_back(settings.gameData);
     }
+    if (settings.anyPlayVersion) arguments.push_back("--any-play-version");
     const std::string home = scratch.folder.string();
     std::vector<std::string> environment = {
         "HOME=" + home, "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",

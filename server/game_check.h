@@ -15,6 +15,9 @@ struct GameCheckSettings {
     int wallSeconds = 180;
     long addressSpaceMiB = 2048;  // 0: no limit (a sanitizers' build reserves far more than it uses)
     long fileSizeMiB = 1;
+    // Plays a run of an older play version by the game's own rules (--any-play-version): the re-check of an
+    // older board's runs.
+    bool anyPlayVersion = false;
 };
 
 // The check's exit codes (scene_services/server_protocol.h) as a verdict.

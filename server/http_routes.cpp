@@ -48,7 +48,8 @@ json RunJson(const RunRecord& run) {
             {"stage_frames", stages},
             {"total_frames", Nullable(run.totalFrames)},
             {"submitted", run.submitted},
-            {"verified", run.verified ? json(*run.verified) : json(nullptr)}};
+            {"verified", run.verified ? json(*run.verified) : json(nullptr)},
+            {"play_version", run.playVersion}};
 }
 
 std::string ClientAddress(const httplib::Request& request, const std::string& addressHeader) {
@@ -58,7 +59,7 @@ std::string ClientAddress(const httplib::Request& request, const std::string& ad
 }
 
 void PostRun(const httplib::Request& request, httplib::Response& response, RunStore& store, RateLimit& postLimit,
-             const std::string& addressHeader, const std::function<void()>& runSent) {
+             const std::string& addressHeader, int playVersion, const std::function<void()>& runSent) {
     if (!postLimit.Allow(ClientAddress(request, addressHeader))) return SendError(response, 429, "too many runs sent; wait a minute");
     if (request.body.size() > MostRunBytes) return SendError(response, 413, "a run is at most " + std::to_string(MostRunBytes / 1024) + " KiB");
     // The replay carries no name: the ranking's three letters come with the request.
@@ -70,16 +71,33 @@ void PostRun(const httplib::Request& request, httplib::Response& response, RunSt
     if (const std::string why = DecodeReplay(request.body, replay); !why.empty()) {
         return SendError(response, 400, why);
     }
+    // Another game's rules cannot repeat it: refused before it is stored, naming both versions.
+    if (replay.playVersion != playVersion) {
+        return SendError(response, 400,
+                         "recorded with play version " + std::to_string(replay.playVersion) +
+                             ", this server's game plays version " + std::to_string(playVersion));
+    }
     const std::string now = IsoTime(UnixNow());
     if (store.ClaimName(name, *keyHash, now) == NameClaim::AnotherKey) {
         return SendError(response, 409, "the name " + name + " belongs to another player");
     }
-    const SubmittedRun run = store.Submit({HexDigest(request.body), request.body, name, now});
+    const SubmittedRun run = store.Submit({HexDigest(request.body), request.body, name, now, replay.playVersion});
     SendJson(response, 202, {{"id", run.id}, {"status", RunStatusName(run.status)}});
     if (run.status == RunStatus::Pending) runSent();
 }
 
-void GetRanking(const httplib::Request& request, httplib::Response& response, RunStore& store) {
+// The board a request asks for with play_version=V, the server's game's without; nothing for a V that is not a
+// play version.
+std::optional<int> AskedBoard(const httplib::Request& request, int playVersion) {
+    if (!request.has_param("play_version")) return playVersion;
+    const auto value = ParseNumber(request.get_param_value("play_version"));
+    if (!value || *value < 1 || *value > INT32_MAX) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+void GetRanking(const httplib::Request& request, httplib::Response& response, RunStore& store, int playVersion) {
+    const std::optional<int> board = AskedBoard(request, playVersion);
+    if (!board) return SendError(response, 400, "play_version is a number from 1");
     int64_t limit = DefaultRankingLimit;
     int64_t offset = 0;
     if (request.has_param("limit")) {
@@ -94,7 +112,7 @@ void GetRanking(const httplib::Request& request, httplib::Response& response, Ru
         if (!value || *value > INT32_MAX) return SendError(response, 400, "offset is a number from 0");
         offset = *value;
     }
-    const RankingPage page = store.Ranking(static_cast<int>(limit), static_cast<int>(offset));
+    const RankingPage page = store.Ranking(static_cast<int>(limit), static_cast<int>(offset), *board);
     json rows = json::array();
     for (const RankingRow& row : page.rows) {
         rows.push_back({{"rank", row.rank},
@@ -103,7 +121,10 @@ void GetRanking(const httplib::Request& request, httplib::Response& response, Ru
                         {"stage_frames", row.stageFrames},
                         {"total_frames", row.totalFrames}});
     }
-    SendJson(response, 200, {{"rows", rows}, {"total", page.total}});
+    SendJson(response, 200, {{"rows", rows},
+                             {"total", page.total},
+                             {"play_version", *board},
+                             {"earlier_play_versions", store.EarlierBoards(playVersion)}});
 }
 
 void SendPage(httplib::Response& response, int status, const std::string& html, PageLanguage language) {
@@ -123,8 +144,10 @@ PageLanguage RequestLanguage(const httplib::Request& request) {
 }
 
 // A page number that is not one (a mistyped link) is refused rather than guessed at.
-void GetRankingPage(const httplib::Request& request, httplib::Response& response, RunStore& store) {
+void GetRankingPage(const httplib::Request& request, httplib::Response& response, RunStore& store, int playVersion) {
     const PageLanguage language = RequestLanguage(request);
+    const std::optional<int> board = AskedBoard(request, playVersion);
+    if (!board) return SendPage(response, 400, MessagePageHtml("noSuchPage", language), language);
     int64_t pageNumber = 1;
     if (request.has_param("page")) {
         const auto value = ParseNumber(request.get_param_value("page"));
@@ -133,8 +156,10 @@ void GetRankingPage(const httplib::Request& request, httplib::Response& response
         }
         pageNumber = *value;
     }
-    const RankingPage rows = store.Ranking(RankingPageRows, static_cast<int>((pageNumber - 1) * RankingPageRows));
-    SendPage(response, 200, RankingPageHtml(rows, static_cast<int>(pageNumber), language), language);
+    const RankingPage rows =
+        store.Ranking(RankingPageRows, static_cast<int>((pageNumber - 1) * RankingPageRows), *board);
+    const RankingBoards boards{*board, playVersion, store.EarlierBoards(playVersion)};
+    SendPage(response, 200, RankingPageHtml(rows, static_cast<int>(pageNumber), boards, language), language);
 }
 
 void GetRunPage(const httplib::Request& request, httplib::Response& response, RunStore& store) {
@@ -148,12 +173,12 @@ void GetRunPage(const httplib::Request& request, httplib::Response& response, Ru
 }  // namespace
 
 void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const std::string& addressHeader,
-               std::function<void()> runSent) {
+               int playVersion, std::function<void()> runSent) {
     // httplib answers 413 itself past this size, before the body is read.
     server.set_payload_max_length(MostRunBytes);
-    server.Post(RunsApiPath, [&store, &postLimit, addressHeader, runSent](const httplib::Request& request,
-                                                                          httplib::Response& response) {
-        PostRun(request, response, store, postLimit, addressHeader, runSent);
+    server.Post(RunsApiPath, [&store, &postLimit, addressHeader, playVersion, runSent](
+                                 const httplib::Request& request, httplib::Response& response) {
+        PostRun(request, response, store, postLimit, addressHeader, playVersion, runSent);
     });
     const std::string runPath = std::string(RunsApiPath) + R"(/(\d+))";
     server.Get(runPath, [&store](const httplib::Request& request, httplib::Response& response) {
@@ -162,8 +187,8 @@ void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, c
         if (!run) return SendError(response, 404, "no such run");
         SendJson(response, 200, RunJson(*run));
     });
-    server.Get(RankingApiPath, [&store](const httplib::Request& request, httplib::Response& response) {
-        GetRanking(request, response, store);
+    server.Get(RankingApiPath, [&store, playVersion](const httplib::Request& request, httplib::Response& response) {
+        GetRanking(request, response, store, playVersion);
     });
     // A run's bytes, where RunFilePath says.
     server.Get(R"(/runs/(\d+)\.flr)", [&store](const httplib::Request& request, httplib::Response& response) {
@@ -175,8 +200,8 @@ void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, c
     server.Get("/healthz", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("ok", "text/plain");
     });
-    server.Get("/", [&store](const httplib::Request& request, httplib::Response& response) {
-        GetRankingPage(request, response, store);
+    server.Get("/", [&store, playVersion](const httplib::Request& request, httplib::Response& response) {
+        GetRankingPage(request, response, store, playVersion);
     });
     server.Get(R"(/runs/(\d+))", [&store](const httplib::Request& request, httplib::Response& response) {
         GetRunPage(request, response, store);

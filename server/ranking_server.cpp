@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "server/game_play_version.h"
 #include "server/http_routes.h"
 #include "server/store_open.h"
 #include "server/store_ranking_cache.h"
@@ -37,8 +38,11 @@ RankingServer::RankingServer(const ServerSettings& settings) {
     if (port_ <= 0) {
         throw std::runtime_error("cannot listen on " + settings.host + ":" + std::to_string(settings.port));
     }
-    workers_ = std::make_unique<VerifyWorkers>(*store_, settings.verify);
-    AddRoutes(*http_, *store_, *postLimit_, settings.addressHeader, [this] { workers_->Wake(); });
+    // The game's rules decide the board: asked once, before any run is checked.
+    VerifySettings verify = settings.verify;
+    verify.playVersion = playVersion_ = GamePlayVersion(verify.check);
+    workers_ = std::make_unique<VerifyWorkers>(*store_, verify);
+    AddRoutes(*http_, *store_, *postLimit_, settings.addressHeader, verify.playVersion, [this] { workers_->Wake(); });
 }
 
 // The workers stop first (each after its check), then the socket closes.

@@ -30,6 +30,8 @@ public:
     RankingServer& operator=(const RankingServer&) = delete;
 
     int Port() const { return port_; }
+    // The play version of its game: the board it ranks on.
+    int PlayVersion() const { return playVersion_; }
     // Serves until Stop() (called from any thread); Serve() has returned before the server is destroyed.
     void Serve();
     void Stop();
@@ -40,4 +42,5 @@ private:
     std::unique_ptr<httplib::Server> http_;
     std::unique_ptr<VerifyWorkers> workers_;
     int port_ = 0;
+    int playVersion_ = 0;
 };

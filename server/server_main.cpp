@@ -28,9 +28,9 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     try {
         RankingServer server(settings);
-        std::fprintf(stderr, "floeward-server: listening on %s:%d, runs in %s, checked by %s\n",
+        std::fprintf(stderr, "floeward-server: listening on %s:%d, runs in %s, checked by %s (play version %d)\n",
                      settings.host.c_str(), server.Port(), DatabaseForLog(settings.database).c_str(),
-                     settings.verify.check.game.c_str());
+                     settings.verify.check.game.c_str(), server.PlayVersion());
         std::thread stopper([&] {
             int signal = 0;
             sigwait(&stopSignals, &signal);

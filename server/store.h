@@ -3,6 +3,10 @@
 // Every run is a replay sent by a player, known by the digest of its bytes, waiting for a verification worker
 // (pending), then verified or rejected. Beside the runs, each ranking name belongs to the player key that first
 // sent a run under it; the store knows only the key's hash.
+// Each run belongs to the play version (PlayVersion) it was played by, and the ranked runs of each play version
+// make a board of their own: a game of a newer version cannot repeat an older one's runs, so they are never
+// ranked together. An older board's runs are re-checked by the newer game (the re-check); one that still
+// reproduces moves to its board, the others stay where they are, never deleted.
 
 #include <array>
 #include <cstdint>
@@ -31,6 +35,7 @@ struct RunRecord {
     std::string submitted;  // UTC ISO 8601
     std::optional<std::string> verified;
     int claims = 0;  // how often a worker has taken it: once, unless a worker died holding it
+    int playVersion = 1;
 };
 
 struct NewRun {
@@ -38,6 +43,7 @@ struct NewRun {
     std::string bytes;
     std::string name;
     std::string submitted;
+    int playVersion = 1;  // as the replay says
 };
 
 struct SubmittedRun {
@@ -92,8 +98,11 @@ public:
     virtual SubmittedRun Submit(const NewRun& run) = 0;
     virtual std::optional<RunRecord> Find(int64_t id) = 0;
     virtual std::optional<std::string> Bytes(int64_t id) = 0;
-    // Verified whole games, fastest total first, the earlier submitted first on equal totals.
-    virtual RankingPage Ranking(int limit, int offset) = 0;
+    // The board of `playVersion`: its verified whole games, fastest total first, the earlier submitted first on
+    // equal totals.
+    virtual RankingPage Ranking(int limit, int offset, int playVersion) = 0;
+    // The play versions below `playVersion` that have ranked runs, newest first.
+    virtual std::vector<int> EarlierBoards(int playVersion) = 0;
     // Takes the oldest pending run nobody holds (or whose holder's claim has expired) for `worker` until
     // now + claimSeconds. Two workers, even of two servers on one database, never hold the same run.
     virtual std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) = 0;
@@ -102,6 +111,14 @@ public:
     // is earlier-sent than such a ranked run takes its place, in the same transaction, so that of copies of one
     // game the first sent is ranked whichever is checked first.
     virtual bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) = 0;
+    // Takes, as Claim does, the first ranked run of a board below `playVersion` that no game of `playVersion` has
+    // re-checked yet.
+    virtual std::optional<ClaimedRun> ClaimRecheck(const std::string& worker, int64_t now, int claimSeconds,
+                                                   int playVersion) = 0;
+    // Records the re-check of a run `worker` holds: one that `reproduces` moves to the board of `playVersion`,
+    // keeping its sending time; one that does not stays on its own, never to be re-checked by `playVersion` again.
+    // false when the claim was lost meanwhile.
+    virtual bool FinishRecheck(int64_t id, const std::string& worker, int playVersion, bool reproduces) = 0;
     // Gives `name` to the key whose hash is `keyHash` unless another key holds it; `now` is when (ISO 8601).
     virtual NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) = 0;
 };

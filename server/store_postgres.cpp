@@ -50,6 +50,36 @@ constexpr const char* Migrations[] = {
          END $$;
        CREATE TRIGGER runs_ranked_count AFTER INSERT OR DELETE OR UPDATE OF status, total_frames ON runs
          FOR EACH ROW EXECUTE FUNCTION count_ranked_runs();)",
+    // A board per play version: every run so far was played by version 1. A ranked run of an older board is
+    // re-checked once by each newer play version (rechecked_version is the newest that did).
+    R"(ALTER TABLE runs ADD COLUMN play_version INTEGER NOT NULL DEFAULT 1;
+       ALTER TABLE runs ADD COLUMN rechecked_version INTEGER NOT NULL DEFAULT 1;
+       DROP INDEX runs_ranking;
+       CREATE INDEX runs_ranking ON runs (play_version, total_frames, submitted, id)
+         WHERE status = 'verified' AND total_frames IS NOT NULL;
+       DROP TRIGGER runs_ranked_count ON runs;
+       DROP FUNCTION count_ranked_runs();
+       DROP TABLE ranked_runs;
+       CREATE TABLE ranked_boards (play_version INTEGER PRIMARY KEY, total BIGINT NOT NULL);
+       INSERT INTO ranked_boards SELECT play_version, count(*) FROM runs
+         WHERE status = 'verified' AND total_frames IS NOT NULL GROUP BY play_version;
+       CREATE FUNCTION count_ranked_runs() RETURNS trigger LANGUAGE plpgsql AS $$
+         DECLARE
+           was BOOLEAN := TG_OP <> 'INSERT' AND OLD.status = 'verified' AND OLD.total_frames IS NOT NULL;
+           now BOOLEAN := TG_OP <> 'DELETE' AND NEW.status = 'verified' AND NEW.total_frames IS NOT NULL;
+         BEGIN
+           -- Most changes (a run sent, a run rejected) leave the counts: they do not wait on a board's row.
+           IF was AND NOT (now AND NEW.play_version = OLD.play_version) THEN
+             UPDATE ranked_boards SET total = total - 1 WHERE play_version = OLD.play_version;
+           END IF;
+           IF now AND NOT (was AND NEW.play_version = OLD.play_version) THEN
+             INSERT INTO ranked_boards VALUES (NEW.play_version, 1)
+               ON CONFLICT (play_version) DO UPDATE SET total = ranked_boards.total + 1;
+           END IF;
+           RETURN NULL;
+         END $$;
+       CREATE TRIGGER runs_ranked_count AFTER INSERT OR DELETE OR UPDATE OF status, total_frames, play_version
+         ON runs FOR EACH ROW EXECUTE FUNCTION count_ranked_runs();)",
 };
 
 // The advisory lock servers take to migrate one at a time: any number, the same for every server.
@@ -162,9 +192,14 @@ int PostgresRunStore::SchemaVersion() {
 SubmittedRun PostgresRunStore::Submit(const NewRun& run) {
     SubmittedRun submitted;
     WithConnection([&](PostgresConnection& connection) {
-        connection.Query("INSERT INTO runs (digest, bytes, name, submitted) VALUES ($1, $2, $3, $4) "
-                         "ON CONFLICT (digest) DO NOTHING",
-                         PostgresValues().Add(run.digest).AddBytes(run.bytes).Add(run.name).Add(run.submitted));
+        connection.Query("INSERT INTO runs (digest, bytes, name, submitted, play_version, rechecked_version) "
+                         "VALUES ($1, $2, $3, $4, $5, $5) ON CONFLICT (digest) DO NOTHING",
+                         PostgresValues()
+                             .Add(run.digest)
+                             .AddBytes(run.bytes)
+                             .Add(run.name)
+                             .Add(run.submitted)
+                             .Add(static_cast<int64_t>(run.playVersion)));
         const PostgresResult found =
             connection.Query("SELECT id, status FROM runs WHERE digest = $1", PostgresValues().Add(run.digest));
         if (found.Rows() == 0) throw PostgresError("a run just stored cannot be found");
@@ -178,7 +213,7 @@ std::optional<RunRecord> PostgresRunStore::Find(int64_t id) {
     WithConnection([&](PostgresConnection& connection) {
         const PostgresResult found = connection.Query(
             "SELECT status, reason, name, stage1_frames, stage2_frames, stage3_frames, total_frames, submitted, "
-            "verified, claims FROM runs WHERE id = $1",
+            "verified, claims, play_version FROM runs WHERE id = $1",
             PostgresValues().Add(id));
         if (found.Rows() == 0) return;
         record.emplace();
@@ -191,6 +226,7 @@ std::optional<RunRecord> PostgresRunStore::Find(int64_t id) {
         record->submitted = found.Text(0, 7);
         if (!found.IsNull(0, 8)) record->verified = found.Text(0, 8);
         record->claims = static_cast<int>(found.Integer(0, 9));
+        record->playVersion = static_cast<int>(found.Integer(0, 10));
     });
     return record;
 }
@@ -205,15 +241,21 @@ std::optional<std::string> PostgresRunStore::Bytes(int64_t id) {
     return bytes;
 }
 
-RankingPage PostgresRunStore::Ranking(int limit, int offset) {
+RankingPage PostgresRunStore::Ranking(int limit, int offset, int playVersion) {
     RankingPage page;
     WithConnection([&](PostgresConnection& connection) {
-        page.total = connection.Query("SELECT total FROM ranked_runs").Integer(0, 0);
+        page.total = connection
+                         .Query("SELECT coalesce(max(total), 0) FROM ranked_boards WHERE play_version = $1",
+                                PostgresValues().Add(static_cast<int64_t>(playVersion)))
+                         .Integer(0, 0);
         const PostgresResult rows = connection.Query(
             "SELECT id, name, stage1_frames, stage2_frames, stage3_frames, total_frames, submitted FROM runs "
-            "WHERE status = 'verified' AND total_frames IS NOT NULL "
+            "WHERE status = 'verified' AND total_frames IS NOT NULL AND play_version = $3 "
             "ORDER BY total_frames, submitted, id LIMIT $1 OFFSET $2",
-            PostgresValues().Add(static_cast<int64_t>(limit)).Add(static_cast<int64_t>(offset)));
+            PostgresValues()
+                .Add(static_cast<int64_t>(limit))
+                .Add(static_cast<int64_t>(offset))
+                .Add(static_cast<int64_t>(playVersion)));
         page.rows.clear();
         for (int i = 0; i < rows.Rows(); ++i) {
             RankingRow& row = page.rows.emplace_back();
@@ -228,6 +270,18 @@ RankingPage PostgresRunStore::Ranking(int limit, int offset) {
         }
     });
     return page;
+}
+
+std::vector<int> PostgresRunStore::EarlierBoards(int playVersion) {
+    std::vector<int> boards;
+    WithConnection([&](PostgresConnection& connection) {
+        const PostgresResult found = connection.Query(
+            "SELECT play_version FROM ranked_boards WHERE play_version < $1 AND total > 0 ORDER BY play_version DESC",
+            PostgresValues().Add(static_cast<int64_t>(playVersion)));
+        boards.clear();
+        for (int row = 0; row < found.Rows(); ++row) boards.push_back(static_cast<int>(found.Integer(row, 0)));
+    });
+    return boards;
 }
 
 std::optional<ClaimedRun> PostgresRunStore::Claim(const std::string& worker, int64_t now, int claimSeconds) {
@@ -277,6 +331,43 @@ bool PostgresRunStore::Finish(int64_t id, const std::string& worker, const RunVe
             if (!connection.Broken()) connection.Execute("ROLLBACK");
             throw;
         }
+    });
+    return finished;
+}
+
+std::optional<ClaimedRun> PostgresRunStore::ClaimRecheck(const std::string& worker, int64_t now, int claimSeconds,
+                                                        int playVersion) {
+    std::optional<ClaimedRun> claimed;
+    WithConnection([&](PostgresConnection& connection) {
+        const PostgresResult taken = connection.Query(
+            "WITH next AS (SELECT id FROM runs WHERE status = 'verified' AND total_frames IS NOT NULL "
+            "              AND play_version < $4 AND rechecked_version < $4 "
+            "              AND (claim_expires IS NULL OR claim_expires <= $2) "
+            "              ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) "
+            "UPDATE runs SET claimed_by = $1, claim_expires = $2 + $3 FROM next "
+            "WHERE runs.id = next.id RETURNING runs.id, runs.bytes",
+            PostgresValues().Add(worker).Add(now).Add(static_cast<int64_t>(claimSeconds)).Add(
+                static_cast<int64_t>(playVersion)));
+        claimed.reset();
+        if (taken.Rows() > 0) claimed = ClaimedRun{taken.Integer(0, 0), taken.Bytes(0, 1)};
+    });
+    return claimed;
+}
+
+bool PostgresRunStore::FinishRecheck(int64_t id, const std::string& worker, int playVersion, bool reproduces) {
+    bool finished = false;
+    WithConnection([&](PostgresConnection& connection) {
+        finished = connection
+                       .Query("UPDATE runs SET rechecked_version = $1, "
+                              "play_version = CASE WHEN $2 THEN $1 ELSE play_version END, "
+                              "claimed_by = NULL, claim_expires = NULL "
+                              "WHERE id = $3 AND claimed_by = $4 AND status = 'verified' RETURNING id",
+                              PostgresValues()
+                                  .Add(static_cast<int64_t>(playVersion))
+                                  .Add(reproduces ? "true" : "false")
+                                  .Add(id)
+                                  .Add(worker))
+                       .Rows() > 0;
     });
     return finished;
 }

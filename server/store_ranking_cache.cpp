@@ -5,8 +5,8 @@
 RankingCacheStore::RankingCacheStore(std::unique_ptr<RunStore> store, Clock now)
     : store_(std::move(store)), now_(std::move(now)) {}
 
-RankingPage RankingCacheStore::Ranking(int limit, int offset) {
-    const auto key = std::make_pair(limit, offset);
+RankingPage RankingCacheStore::Ranking(int limit, int offset, int playVersion) {
+    const auto key = std::make_tuple(limit, offset, playVersion);
     const auto asked = now_();
     {
         std::shared_lock lock(mutex_);
@@ -26,7 +26,7 @@ RankingPage RankingCacheStore::Ranking(int limit, int offset) {
     // Read outside the lock: other pages go on being answered meanwhile.
     RankingPage page;
     try {
-        page = store_->Ranking(limit, offset);
+        page = store_->Ranking(limit, offset, playVersion);
     } catch (...) {
         std::unique_lock lock(mutex_);
         if (const auto kept = pages_.find(key); kept != pages_.end()) kept->second.beingRead = false;
@@ -42,8 +42,35 @@ RankingPage RankingCacheStore::Ranking(int limit, int offset) {
 
 bool RankingCacheStore::Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) {
     const bool recorded = store_->Finish(id, worker, verdict);
+    ForgetPages();
+    return recorded;
+}
+
+bool RankingCacheStore::FinishRecheck(int64_t id, const std::string& worker, int playVersion, bool reproduces) {
+    const bool recorded = store_->FinishRecheck(id, worker, playVersion, reproduces);
+    ForgetPages();
+    return recorded;
+}
+
+std::vector<int> RankingCacheStore::EarlierBoards(int playVersion) {
+    const auto asked = now_();
+    uint64_t verdictsBefore = 0;
+    {
+        std::shared_lock lock(mutex_);
+        if (boards_ && boards_->playVersion == playVersion && asked - boards_->read < RankingCacheLife) {
+            return boards_->earlier;
+        }
+        verdictsBefore = verdicts_;
+    }
+    std::vector<int> earlier = store_->EarlierBoards(playVersion);
+    std::unique_lock lock(mutex_);
+    if (verdicts_ == verdictsBefore) boards_ = KeptBoards{playVersion, earlier, asked};
+    return earlier;
+}
+
+void RankingCacheStore::ForgetPages() {
     std::unique_lock lock(mutex_);
     ++verdicts_;
     pages_.clear();
-    return recorded;
+    boards_.reset();
 }

@@ -12,6 +12,9 @@
 #include <map>
 #include <memory>
 #include <shared_mutex>
+#include <optional>
+#include <tuple>
+#include <vector>
 #include <utility>
 
 #include "server/store.h"
@@ -29,16 +32,27 @@ public:
     SubmittedRun Submit(const NewRun& run) override { return store_->Submit(run); }
     std::optional<RunRecord> Find(int64_t id) override { return store_->Find(id); }
     std::optional<std::string> Bytes(int64_t id) override { return store_->Bytes(id); }
-    RankingPage Ranking(int limit, int offset) override;
+    RankingPage Ranking(int limit, int offset, int playVersion) override;
+    // Kept as a page is: every read of the ranking names them.
+    std::vector<int> EarlierBoards(int playVersion) override;
     std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) override {
         return store_->Claim(worker, now, claimSeconds);
     }
     bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) override;
+    std::optional<ClaimedRun> ClaimRecheck(const std::string& worker, int64_t now, int claimSeconds,
+                                           int playVersion) override {
+        return store_->ClaimRecheck(worker, now, claimSeconds, playVersion);
+    }
+    // A run moved to another board changes both boards' pages, as a verdict does.
+    bool FinishRecheck(int64_t id, const std::string& worker, int playVersion, bool reproduces) override;
     NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) override {
         return store_->ClaimName(name, keyHash, now);
     }
 
 private:
+    // After a change of a board: no page read before it is kept.
+    void ForgetPages();
+
     struct KeptPage {
         RankingPage page;
         std::chrono::steady_clock::time_point read;
@@ -48,6 +62,12 @@ private:
     const std::unique_ptr<RunStore> store_;
     const Clock now_;
     std::shared_mutex mutex_;
-    std::map<std::pair<int, int>, KeptPage> pages_;  // by limit and offset
+    std::map<std::tuple<int, int, int>, KeptPage> pages_;  // by limit, offset and play version
+    struct KeptBoards {
+        int playVersion = 0;
+        std::vector<int> earlier;
+        std::chrono::steady_clock::time_point read;
+    };
+    std::optional<KeptBoards> boards_;
     uint64_t verdicts_ = 0;  // recorded by this server: a page read before one is not kept after it
 };

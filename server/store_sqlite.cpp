@@ -53,6 +53,38 @@ constexpr const char* Migrations[] = {
     // is known as the same game.
     R"(ALTER TABLE runs ADD COLUMN play_digest TEXT;
        CREATE INDEX runs_play_digest ON runs (play_digest, id) WHERE play_digest IS NOT NULL;)",
+    // A board per play version: every run so far was played by version 1. A ranked run of an older board is
+    // re-checked once by each newer play version (rechecked_version is the newest that did).
+    R"(ALTER TABLE runs ADD COLUMN play_version INTEGER NOT NULL DEFAULT 1;
+       ALTER TABLE runs ADD COLUMN rechecked_version INTEGER NOT NULL DEFAULT 1;
+       UPDATE runs SET rechecked_version = play_version;
+       DROP INDEX runs_ranking;
+       CREATE INDEX runs_ranking ON runs (play_version, total_frames, submitted, id)
+         WHERE status = 'verified' AND total_frames IS NOT NULL;
+       DROP TRIGGER runs_ranked_added;
+       DROP TRIGGER runs_ranked_changed;
+       DROP TRIGGER runs_ranked_removed;
+       DROP TABLE ranked_runs;
+       CREATE TABLE ranked_boards (play_version INTEGER PRIMARY KEY, total INTEGER NOT NULL);
+       INSERT INTO ranked_boards SELECT play_version, count(*) FROM runs
+         WHERE status = 'verified' AND total_frames IS NOT NULL GROUP BY play_version;
+       CREATE TRIGGER runs_ranked_added AFTER INSERT ON runs
+         WHEN NEW.status = 'verified' AND NEW.total_frames IS NOT NULL
+         BEGIN
+           INSERT INTO ranked_boards VALUES (NEW.play_version, 1)
+             ON CONFLICT (play_version) DO UPDATE SET total = total + 1;
+         END;
+       CREATE TRIGGER runs_ranked_changed AFTER UPDATE OF status, total_frames, play_version ON runs
+         BEGIN
+           UPDATE ranked_boards SET total = total - 1
+             WHERE play_version = OLD.play_version AND OLD.status = 'verified' AND OLD.total_frames IS NOT NULL;
+           INSERT INTO ranked_boards SELECT NEW.play_version, 1
+             WHERE NEW.status = 'verified' AND NEW.total_frames IS NOT NULL
+             ON CONFLICT (play_version) DO UPDATE SET total = total + 1;
+         END;
+       CREATE TRIGGER runs_ranked_removed AFTER DELETE ON runs
+         WHEN OLD.status = 'verified' AND OLD.total_frames IS NOT NULL
+         BEGIN UPDATE ranked_boards SET total = total - 1 WHERE play_version = OLD.play_version; END;)",
 };
 
 // Several servers may share the file: a writer waits this long for another's write.
@@ -113,12 +145,13 @@ int SqliteRunStore::SchemaVersion() {
 SubmittedRun SqliteRunStore::Submit(const NewRun& run) {
     std::lock_guard lock(mutex_);
     SqliteStatement(db_,
-                    "INSERT INTO runs (digest, bytes, name, submitted) VALUES (?, ?, ?, ?) "
-                    "ON CONFLICT (digest) DO NOTHING")
+                    "INSERT INTO runs (digest, bytes, name, submitted, play_version, rechecked_version) "
+                    "VALUES (?, ?, ?, ?, ?5, ?5) ON CONFLICT (digest) DO NOTHING")
         .Bind(1, run.digest)
         .BindBlob(2, run.bytes)
         .Bind(3, run.name)
         .Bind(4, run.submitted)
+        .Bind(5, static_cast<int64_t>(run.playVersion))
         .Run();
     SqliteStatement query(db_, "SELECT id, status FROM runs WHERE digest = ?");
     query.Bind(1, run.digest);
@@ -130,7 +163,7 @@ std::optional<RunRecord> SqliteRunStore::Find(int64_t id) {
     std::lock_guard lock(mutex_);
     SqliteStatement query(db_,
                           "SELECT status, reason, name, stage1_frames, stage2_frames, stage3_frames, total_frames, "
-                          "submitted, verified, claims FROM runs WHERE id = ?");
+                          "submitted, verified, claims, play_version FROM runs WHERE id = ?");
     query.Bind(1, id);
     if (!query.Step()) return std::nullopt;
     RunRecord record;
@@ -143,6 +176,7 @@ std::optional<RunRecord> SqliteRunStore::Find(int64_t id) {
     record.submitted = query.Text(7);
     if (!query.IsNull(8)) record.verified = query.Text(8);
     record.claims = static_cast<int>(query.Integer(9));
+    record.playVersion = static_cast<int>(query.Integer(10));
     return record;
 }
 
@@ -154,17 +188,20 @@ std::optional<std::string> SqliteRunStore::Bytes(int64_t id) {
     return query.Blob(0);
 }
 
-RankingPage SqliteRunStore::Ranking(int limit, int offset) {
+RankingPage SqliteRunStore::Ranking(int limit, int offset, int playVersion) {
     std::lock_guard lock(mutex_);
     RankingPage page;
-    SqliteStatement count(db_, "SELECT total FROM ranked_runs");
+    SqliteStatement count(db_, "SELECT coalesce(max(total), 0) FROM ranked_boards WHERE play_version = ?");
+    count.Bind(1, static_cast<int64_t>(playVersion));
     count.Step();
     page.total = count.Integer(0);
     SqliteStatement query(db_,
                           "SELECT id, name, stage1_frames, stage2_frames, stage3_frames, total_frames, submitted FROM runs "
-                          "WHERE status = 'verified' AND total_frames IS NOT NULL "
+                          "WHERE status = 'verified' AND total_frames IS NOT NULL AND play_version = ? "
                           "ORDER BY total_frames, submitted, id LIMIT ? OFFSET ?");
-    query.Bind(1, static_cast<int64_t>(limit)).Bind(2, static_cast<int64_t>(offset));
+    query.Bind(1, static_cast<int64_t>(playVersion))
+        .Bind(2, static_cast<int64_t>(limit))
+        .Bind(3, static_cast<int64_t>(offset));
     while (query.Step()) {
         RankingRow row;
         row.rank = offset + static_cast<int>(page.rows.size()) + 1;
@@ -178,6 +215,17 @@ RankingPage SqliteRunStore::Ranking(int limit, int offset) {
         page.rows.push_back(std::move(row));
     }
     return page;
+}
+
+std::vector<int> SqliteRunStore::EarlierBoards(int playVersion) {
+    std::lock_guard lock(mutex_);
+    SqliteStatement query(db_,
+                          "SELECT play_version FROM ranked_boards WHERE play_version < ? AND total > 0 "
+                          "ORDER BY play_version DESC");
+    query.Bind(1, static_cast<int64_t>(playVersion));
+    std::vector<int> boards;
+    while (query.Step()) boards.push_back(static_cast<int>(query.Integer(0)));
+    return boards;
 }
 
 std::optional<ClaimedRun> SqliteRunStore::Claim(const std::string& worker, int64_t now, int claimSeconds) {
@@ -245,6 +293,36 @@ void SqliteRunStore::KeepFirstOfGame(int64_t id, const std::string& playDigest) 
         .Bind(2, playDigest)
         .Bind(3, id)
         .Run();
+}
+
+std::optional<ClaimedRun> SqliteRunStore::ClaimRecheck(const std::string& worker, int64_t now, int claimSeconds,
+                                                      int playVersion) {
+    std::lock_guard lock(mutex_);
+    SqliteStatement claim(db_,
+                          "UPDATE runs SET claimed_by = ?1, claim_expires = ?2 + ?3 "
+                          "WHERE id = (SELECT id FROM runs WHERE status = 'verified' AND total_frames IS NOT NULL "
+                          "            AND play_version < ?4 AND rechecked_version < ?4 "
+                          "            AND (claim_expires IS NULL OR claim_expires <= ?2) ORDER BY id LIMIT 1) "
+                          "RETURNING id, bytes");
+    claim.Bind(1, worker).Bind(2, now).Bind(3, static_cast<int64_t>(claimSeconds));
+    claim.Bind(4, static_cast<int64_t>(playVersion));
+    if (!claim.Step()) return std::nullopt;
+    ClaimedRun run{claim.Integer(0), claim.Blob(1)};
+    claim.Run();
+    return run;
+}
+
+bool SqliteRunStore::FinishRecheck(int64_t id, const std::string& worker, int playVersion, bool reproduces) {
+    std::lock_guard lock(mutex_);
+    SqliteStatement update(db_,
+                           "UPDATE runs SET rechecked_version = ?1, play_version = iif(?2, ?1, play_version), "
+                           "claimed_by = NULL, claim_expires = NULL "
+                           "WHERE id = ?3 AND claimed_by = ?4 AND status = 'verified' RETURNING id");
+    update.Bind(1, static_cast<int64_t>(playVersion)).Bind(2, static_cast<int64_t>(reproduces ? 1 : 0));
+    update.Bind(3, id).Bind(4, worker);
+    const bool finished = update.Step();
+    update.Run();
+    return finished;
 }
 
 NameClaim SqliteRunStore::ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) {

@@ -21,9 +21,13 @@ public:
     SubmittedRun Submit(const NewRun& run) override;
     std::optional<RunRecord> Find(int64_t id) override;
     std::optional<std::string> Bytes(int64_t id) override;
-    RankingPage Ranking(int limit, int offset) override;
+    RankingPage Ranking(int limit, int offset, int playVersion) override;
+    std::vector<int> EarlierBoards(int playVersion) override;
     std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) override;
     bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) override;
+    std::optional<ClaimedRun> ClaimRecheck(const std::string& worker, int64_t now, int claimSeconds,
+                                           int playVersion) override;
+    bool FinishRecheck(int64_t id, const std::string& worker, int playVersion, bool reproduces) override;
     NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) override;
 
     int SchemaVersion();

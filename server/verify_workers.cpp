@@ -76,11 +76,39 @@ void VerifyWorkers::Work(const std::string& name) {
             std::fprintf(stderr, "floeward-server: cannot take a run: %s\n", error.what());
         }
         if (!run) {
-            if (!Rest()) return;
+            if (!Recheck(name) && !Rest()) return;
             continue;
         }
         const GameCheckOutcome check = CheckReplayInGame(settings_.check, run->bytes, settings_.scratchFolder);
         const RunVerdict verdict = VerdictOnCheck(check, run->bytes, IsoTime(UnixNow()));
         Record(name, run->id, verdict);
     }
+}
+
+bool VerifyWorkers::Recheck(const std::string& name) {
+    std::optional<ClaimedRun> run;
+    try {
+        run = store_.ClaimRecheck(name, UnixNow(), settings_.check.wallSeconds + settings_.claimMarginSeconds,
+                                  settings_.playVersion);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "floeward-server: cannot take a run to re-check: %s\n", error.what());
+    }
+    if (!run) return false;
+    GameCheckSettings check = settings_.check;
+    check.anyPlayVersion = true;
+    const GameCheckOutcome outcome = CheckReplayInGame(check, run->bytes, settings_.scratchFolder);
+    // A check that failed (the game crashed or timed out) proved nothing either way: the claim is left to expire
+    // and the run is re-checked again.
+    if (outcome.result == GameCheckResult::Failed) {
+        std::fprintf(stderr, "floeward-server: the re-check of run %lld failed: %s\n", static_cast<long long>(run->id),
+                     outcome.lastLine.c_str());
+        return true;
+    }
+    try {
+        store_.FinishRecheck(run->id, name, settings_.playVersion, outcome.result == GameCheckResult::Reproduces);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "floeward-server: cannot record the re-check of run %lld: %s\n",
+                     static_cast<long long>(run->id), error.what());
+    }
+    return true;
 }

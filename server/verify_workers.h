@@ -2,7 +2,9 @@
 // The verification workers: threads that take pending runs from the store one at a time, have the game check
 // each in a child process, and record the verdict. A worker's claim lasts a little longer than a check may take,
 // so a run whose worker died (its server killed mid-check) is taken again once the claim expires. A verdict the
-// database cannot take just now is kept and recorded once it is back.
+// database cannot take just now is kept and recorded once it is back. When no run is pending they re-check the
+// ranked runs of older play versions by the game's rules, one at a time, so that a new run never waits behind
+// more than the one re-check a worker is running.
 
 #include <condition_variable>
 #include <mutex>
@@ -22,6 +24,8 @@ struct VerifySettings {
     // How long a worker's claim outlives the check's own timeout, so that only a dead worker's claim expires:
     // long enough for a live one to record its verdict on a busy machine.
     int claimMarginSeconds = 60;
+    // The game's play version (GamePlayVersion): the board its verdicts rank on.
+    int playVersion = 1;
 };
 
 class VerifyWorkers {
@@ -41,6 +45,8 @@ private:
     // Records a verdict, again and again while the database is out of reach (restarting): a checked run must not
     // wait out its claim. Given up when the workers stop first.
     void Record(const std::string& name, int64_t id, const RunVerdict& verdict);
+    // Takes an older board's ranked run and re-checks it; false when there is none to take.
+    bool Recheck(const std::string& name);
 
     RunStore& store_;
     const VerifySettings settings_;

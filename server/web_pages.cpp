@@ -36,7 +36,13 @@ std::string Render(const char* page, const std::string& heading, data values, Pa
     return html;
 }
 
-std::string PageLink(int64_t pageNumber) { return pageNumber <= 1 ? "/" : "/?page=" + std::to_string(pageNumber); }
+// A page of a board: the current board's first page is "/".
+std::string PageLink(int64_t pageNumber, const RankingBoards& boards) {
+    std::string query;
+    if (boards.shown != boards.current) query = "play_version=" + std::to_string(boards.shown);
+    if (pageNumber > 1) query += (query.empty() ? "" : "&") + std::string("page=") + std::to_string(pageNumber);
+    return query.empty() ? "/" : "/?" + query;
+}
 
 data Link(const std::string& href) {
     data link;
@@ -46,7 +52,8 @@ data Link(const std::string& href) {
 
 }  // namespace
 
-std::string RankingPageHtml(const RankingPage& rows, int pageNumber, PageLanguage language) {
+std::string RankingPageHtml(const RankingPage& rows, int pageNumber, const RankingBoards& boards,
+                            PageLanguage language) {
     data values;
     data tableRows = List();
     for (const RankingRow& row : rows.rows) {
@@ -68,9 +75,22 @@ std::string RankingPageHtml(const RankingPage& rows, int pageNumber, PageLanguag
     values.set("page", std::to_string(pageNumber));
     values.set("pageCount", std::to_string(pageCount));
     // From past the last page, "previous" leads back to the last one.
-    if (pageNumber > 1) values.set("previous", Link(PageLink(std::min<int64_t>(pageNumber - 1, pageCount))));
-    if (pageNumber < pageCount) values.set("next", Link(PageLink(pageNumber + 1)));
-    return Render("ranking.html", WebTextFor("worldRanking", language), values, language);
+    if (pageNumber > 1) values.set("previous", Link(PageLink(std::min<int64_t>(pageNumber - 1, pageCount), boards)));
+    if (pageNumber < pageCount) values.set("next", Link(PageLink(pageNumber + 1, boards)));
+    data earlier = List();
+    for (const int version : boards.earlier) {
+        data board = Link(PageLink(1, {version, boards.current, {}}));
+        board.set("version", std::to_string(version));
+        earlier.push_back(board);
+    }
+    values.set("earlier", earlier);
+    values.set("hasEarlier", !boards.earlier.empty());
+    if (boards.shown != boards.current) values.set("current", Link("/"));
+    std::string heading = WebTextFor("worldRanking", language);
+    if (boards.shown != boards.current) {
+        heading += std::string(" (") + WebTextFor("playVersion", language) + " " + std::to_string(boards.shown) + ")";
+    }
+    return Render("ranking.html", heading, values, language);
 }
 
 std::string RunPageHtml(const RunRecord& run, PageLanguage language) {

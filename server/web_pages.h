@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/store.h"
 #include "server/web_language.h"
@@ -14,9 +15,18 @@ constexpr int RankingPageRows = 100;
 // The last page number a link may name: its first row's offset still fits the store's int.
 constexpr int MostRankingPageNumber = INT32_MAX / RankingPageRows;
 
+// Which board of the ranking a page shows, of those there are.
+struct RankingBoards {
+    int shown = 1;               // its play version
+    int current = 1;             // the server's game's
+    std::vector<int> earlier;    // the older play versions with ranked runs, newest first
+};
+
 // Page `pageNumber` (1 for the top RankingPageRows) of the ranking, `rows` being that page's rows and the count
-// of all ranked runs. A page past the last shows an empty table that says so.
-std::string RankingPageHtml(const RankingPage& rows, int pageNumber, PageLanguage language);
+// of all ranked runs of the board shown. A page past the last shows an empty table that says so. Under the table,
+// a link to each earlier board (and from one of those, back to the current one).
+std::string RankingPageHtml(const RankingPage& rows, int pageNumber, const RankingBoards& boards,
+                            PageLanguage language);
 
 // One run: its status (with the reason), name, stage times, total, when it was sent and checked, its replay.
 std::string RunPageHtml(const RunRecord& run, PageLanguage language);

@@ -10,10 +10,10 @@
 #   video/                 the only code that includes FFmpeg (a replay's video)
 #   entry/
 #   server/                floeward-server, beside entry/: it may use replay/ and below, and nothing includes it
-# A floor includes its own folder and the floors below it. Of the platform, the floors above see only kit/kit.h
-# and os/'s public headers: kit's other headers are kit's own, os/sdl_window.h is shared by os/ and kit/ alone,
-# os/os_local.h is os/'s own. A quoted include names its folder and never climbs out of it with "..". No files
-# include each other in a circle, a header and its source counted as one.
+# A floor includes its own folder and the floors below it. Of the platform, the floors above see only kit/kit.h,
+# kit/play_math.h and os/'s public headers: kit's other headers are kit's own, os/sdl_window.h is shared by os/
+# and kit/ alone, os/os_local.h is os/'s own. A quoted include names its folder and never climbs out of it with "..".
+# No files include each other in a circle, a header and its source counted as one.
 # cmake -DSOURCE_DIR=<checkout> -P include_layers.cmake; fails with one line per include out of place.
 
 cmake_minimum_required(VERSION 3.20)
@@ -34,7 +34,7 @@ set(ALLOWED_entry entry ${ALLOWED_video})
 set(ALLOWED_server server replay scene_services units kit os)
 set(PLATFORM_FOLDERS os kit)
 # The libraries only the platform may name.
-set(PLATFORM_LIBRARY_PATTERN "^(SDL|png\\.h|vorbis/|ogg/|mpg123|ft2build|freetype|fontconfig/|pixman|iconv\\.h|libintl\\.h|curl/)")
+set(PLATFORM_LIBRARY_PATTERN "^(SDL|png\\.h|vorbis/|ogg/|mpg123|ft2build|freetype|fontconfig/|pixman|sleef|iconv\\.h|libintl\\.h|curl/)")
 
 # FFmpeg, which makes a replay's videos: video/ alone includes it.
 set(VIDEO_LIBRARY_PATTERN "^(libavcodec|libavformat|libavutil|libswscale|libswresample)/")
@@ -43,7 +43,7 @@ set(VIDEO_FOLDERS video)
 # Why `folder` may not include the platform's `header`, or "" when it may.
 function(platform_header_fault folder header result)
   set(fault "")
-  if(header MATCHES "^kit/" AND NOT header STREQUAL "kit/kit.h" AND NOT folder STREQUAL "kit")
+  if(header MATCHES "^kit/" AND NOT header MATCHES "^kit/(kit|play_math)\\.h$" AND NOT folder STREQUAL "kit")
     set(fault "kit's own header")
   elseif(header STREQUAL "os/sdl_window.h" AND NOT folder IN_LIST PLATFORM_FOLDERS)
     set(fault "the platform's own header")

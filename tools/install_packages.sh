@@ -9,6 +9,7 @@ play_packages=(
   libsdl2-dev libpng-dev libvorbis-dev libmpg123-dev libfreetype-dev libfontconfig-dev libpixman-1-dev
   fonts-ipafont-gothic
   gettext  # msgfmt builds the texts' catalogues
+  libsleef-dev  # play's sin, cos and atan2, the same bits on every platform (kit/play_math.h)
   # A replay's video (--video): FFmpeg's libraries, linked into the game.
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   # The world ranking server (floeward-server), built by default: HTTP, JSON, its databases, digests, the web
@@ -35,6 +36,9 @@ test_packages=(
   ffmpeg              # ffprobe reads the videos the tests write
   chromium            # loads the world ranking's web page headless, as a player's browser does
   postgresql          # the server's PostgreSQL store is tested against a throwaway cluster of its own
+  # tools/check_play_builds.sh: the game cross built for arm64 and run there; its arm64 libraries are unpacked
+  # into a sysroot of its own, never installed.
+  g++-aarch64-linux-gnu qemu-user
 )
 
 case "${1:-}" in

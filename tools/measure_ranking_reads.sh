@@ -81,15 +81,17 @@ if [ -z "$port" ]; then
   exit 1
 fi
 
-# Verified whole games with spread-out times and names, in one statement both SQLite and PostgreSQL take.
+# Verified whole games with spread-out times and names, in one statement both SQLite and PostgreSQL take, on the
+# board the server shows: its game's play version's.
+play_version=$("$build/floeward" --play-version)
 fill="WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $rows)
   INSERT INTO runs (digest, bytes, status, name, stage1_frames, stage2_frames, stage3_frames, total_frames,
-                    submitted, verified)
+                    submitted, verified, play_version, rechecked_version)
   SELECT 'filled-' || i, '', 'verified',
          substr('ABCDEFGHIJKLMNOPQRSTUVWXYZ', 1 + i % 26, 1) || substr('ABCDEFGHIJKLMNOPQRSTUVWXYZ', 1 + i / 26 % 26, 1)
            || substr('ABCDEFGHIJKLMNOPQRSTUVWXYZ', 1 + i / 676 % 26, 1),
          200 + i % 997, 400 + i % 1009, 300 + i % 1013, 900 + i % 997 + i % 1009 + i % 1013,
-         '2026-12-17T10:00:00Z', '2026-12-17T10:00:01Z'
+         '2026-12-17T10:00:00Z', '2026-12-17T10:00:01Z', $play_version, $play_version
   FROM n;"
 case "$database" in
   sqlite:*) sqlite3 -cmd ".timeout 10000" "${database#sqlite:}" "$fill" ;;

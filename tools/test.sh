@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: once in the normal build, again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and every file reader fuzzed for a few seconds. Each stage runs
-# even when one before it failed, so every failure shows; the script fails at the end if any stage did.
+# Installs what is missing, builds everything and runs every test: once in the normal build, the replays on other
+# compilers and CPUs (tools/check_play_builds.sh), again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and every file reader fuzzed for a few seconds. Each stage runs even when one before it failed, so every
+# failure shows; the script fails at the end if any stage did.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install_packages.sh test
@@ -12,6 +13,12 @@ normal_build() {
   cmake -S . -B build -G Ninja -DFLOEWARD_TESTS=ON -DFLOEWARD_BENCH=ON >/dev/null &&
     cmake --build build -j "$jobs" &&
     ctest --test-dir build --output-on-failure -j "$jobs"
+}
+
+# The game built by gcc -O0, by clang -O3 -march=x86-64-v3 and for arm64 (run under qemu-user), and the normal
+# build with the C library's maths one ulp off: every build plays every replay, and every other's runs, alike.
+play_builds() {
+  bash tools/check_play_builds.sh build
 }
 
 # Every floor's tests (the default suite list: -U drops one an older run left in the cache). The install and
@@ -33,7 +40,7 @@ fuzz_build() {
 }
 
 failed=()
-for stage in normal_build sanitizer_build fuzz_build; do
+for stage in normal_build play_builds sanitizer_build fuzz_build; do
   echo "=== $stage"
   if ! "$stage"; then
     echo "=== $stage FAILED" >&2

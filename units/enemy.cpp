@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/kit.h"
+#include "kit/play_math.h"
 #include "units/player.h"
 
 namespace {
@@ -23,13 +24,13 @@ double Enemy::TargetX() const { return target != nullptr ? target->PenguinX(side
 double Enemy::TargetY() const { return target != nullptr ? target->PenguinY(side) : y; }
 
 void Enemy::AimAtTarget() {
-    heading = std::atan2(TargetY() - y, TargetX() - x) - HalfPi;
+    heading = PlayAtan2(TargetY() - y, TargetX() - x) - HalfPi;
 }
 
 void Enemy::Move() {
     const double direction = heading + HalfPi;
-    x += std::cos(direction) * speed;
-    y += std::sin(direction) * speed;
+    x += PlayCos(direction) * speed;
+    y += PlaySin(direction) * speed;
 }
 
 void Enemy::TurnAtPenguinHeight() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "scene_services/game_constants.h"
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -58,6 +60,14 @@ TEST(Options, VersionIsOneLineOnStdout) {
     // The first of --version and --help wins.
     EXPECT_EQ(ParseLine({"--version", "--help"}).out, version.out);
     EXPECT_EQ(ParseLine({"--help", "--version"}).out, Usage());
+}
+
+// The ranking server asks its game which rules it plays by.
+TEST(Options, PlayVersionIsTheNumberAloneOnStdout) {
+    const Parse playVersion = ParseLine({"--play-version"});
+    EXPECT_EQ(playVersion.result, 0);
+    EXPECT_EQ(playVersion.err, "");
+    EXPECT_EQ(playVersion.out, std::to_string(PlayVersion) + "\n");
 }
 
 TEST(Options, ValuesAreTakenInBothSpellings) {
@@ -141,6 +151,8 @@ TEST(Options, BadUsageSaysWhatIsWrongAndWhatAValueMayBeThenTheUsageOnStderr) {
         {"video without a replay", {"--video", "a.webm"}, "floeward: option '--video' needs --replay FILE\n", nullptr},
         {"video and check", {"--replay=a.flr", "--check", "--video=a.webm"},
          "floeward: options '--check' and '--video' exclude each other\n", nullptr},
+        {"any play version without a check", {"--replay=a.flr", "--any-play-version"},
+         "floeward: option '--any-play-version' needs --check\n", nullptr},
         {"progress without a video", {"--replay=a.flr", "--progress"},
          "floeward: option '--progress' needs --video OUT\n", nullptr},
         {"empty video", {"--video="}, "floeward: bad value '' for option '--video'\n", video},

@@ -135,6 +135,20 @@ TEST(Replay, APracticeSaysSoInASectionOnlyAPracticeHas) {
     EXPECT_EQ(Resealed(practiceBytes), gameBytes);
 }
 
+// The play version came after the first replays: a file without it was played by the rules before it, version 1.
+TEST(Replay, TheFileCarriesItsPlayVersionAndAnOlderFileReadsAsTheFirst) {
+    Replay written = SampleReplay();
+    written.playVersion = 7;
+    std::string bytes = EncodeReplay(written);
+    Replay read;
+    ASSERT_EQ(DecodeReplay(bytes, read), "");
+    EXPECT_EQ(read.playVersion, 7);
+    EXPECT_EQ(SampleReplay().playVersion, PlayVersion);
+    bytes.erase(SectionAt(bytes, "PLAY"), 8 + 4);
+    ASSERT_EQ(DecodeReplay(Resealed(bytes), read), "");
+    EXPECT_EQ(read.playVersion, ReplayUnversionedPlay);
+}
+
 // Input is kept as changes: a held key costs nothing per frame, so a long game stays small.
 TEST(Replay, InputIsStoredAsChangesOnly) {
     Replay still = SampleReplay();
@@ -218,6 +232,7 @@ TEST(Replay, FieldsOutOfRangeAreRefused) {
          "checkpoints that do not match its frames"},
         {"more checkpoints than bytes",
          withBytes([](std::string& b) { b[SectionAt(b, "SYNC") + 11] = 0x7F; }), "more checkpoints than it holds"},
+        {"play version 0", withReplay([](Replay& r) { r.playVersion = 0; }), "PLAY: a play version out of range"},
         {"an unknown ending", withReplay([](Replay& r) { r.outcome.ending = static_cast<ReplayEnding>(4); }),
          "an unknown ending"},
         {"a cleared stage past the last", withReplay([](Replay& r) { r.outcome.cleared[0].stage = 9; }),

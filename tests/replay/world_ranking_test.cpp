@@ -103,6 +103,19 @@ public:
         accepted_ = ::accept(descriptor_, nullptr, nullptr);
         return accepted_ >= 0;
     }
+    // The first line of the request on the connection taken, "" when none comes within `seconds`.
+    std::string RequestLine(int seconds) const {
+        std::string request;
+        pollfd readable{accepted_, POLLIN, 0};
+        while (request.find("\r\n") == std::string::npos && ::poll(&readable, 1, seconds * 1000) == 1) {
+            char chunk[512];
+            const ssize_t got = ::recv(accepted_, chunk, sizeof chunk, 0);
+            if (got <= 0) return "";
+            request.append(chunk, static_cast<size_t>(got));
+        }
+        const size_t end = request.find("\r\n");
+        return end == std::string::npos ? "" : request.substr(0, end);
+    }
 
 private:
     int descriptor_ = -1;
@@ -332,6 +345,16 @@ TEST_F(WorldRankingTest, AGameEndedThroughItsNameEntryGoesToTheOutboxUnderThatNa
 }
 
 // A send in flight to a server that never answers is abandoned at the end: the run stays for the next start.
+// A ranking server keeps a board per play version: the World page asks for the one of this game's rules.
+TEST_F(WorldRankingTest, TheWorldPageAsksForTheBoardOfItsOwnPlayVersion) {
+    LoopbackSocket server(true);
+    Start(true, server.Url());
+    AskForWorldTopTen();
+    ASSERT_TRUE(server.Accept(60));
+    EXPECT_EQ(server.RequestLine(60),
+              "GET /api/ranking?limit=10&play_version=" + std::to_string(PlayVersion) + " HTTP/1.1");
+}
+
 TEST_F(WorldRankingTest, TheEndAbandonsASendInFlight) {
     LoopbackSocket silent(true);
     Start(true, silent.Url());

@@ -113,6 +113,14 @@ std::string ReadBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
+// The same replay, marked as played by the rules of `playVersion`.
+std::string WithPlayVersion(const std::string& bytes, int playVersion) {
+    Replay replay;
+    EXPECT_EQ(DecodeReplay(bytes, replay), "");
+    replay.playVersion = playVersion;
+    return EncodeReplay(replay);
+}
+
 class ReplayRun : public testing::Test {
 protected:
     void SetUp() override {
@@ -229,7 +237,12 @@ TEST_F(ReplayRun, AnUnusableFileIsRefusedInOneLine) {
         const char* why;
     };
     const std::string bytes = ReadBytes(recorded);
+    const std::string laterPlay = "recorded with play version " + std::to_string(PlayVersion + 1) +
+                                  ", this game plays version " + std::to_string(PlayVersion);
     const Case cases[] = {
+        {"a later play version",
+         [&] { WriteBytes(recorded, WithPlayVersion(bytes, PlayVersion + 1)); },
+         laterPlay.c_str()},
         {"one input byte changed",
          [&] {
              std::string changed = bytes;
@@ -252,6 +265,32 @@ TEST_F(ReplayRun, AnUnusableFileIsRefusedInOneLine) {
         EXPECT_TRUE(PrintsOneLineWith([&] { code = Check(recorded).code; }, {"floeward: cannot play ", c.why}));
         EXPECT_EQ(code, ReplayUnusable);
     }
+}
+
+// The world ranking's re-check of an older play version's run: --any-play-version plays it by this game's rules,
+// and it reproduces only if those rules play it alike.
+TEST_F(ReplayRun, AnyPlayVersionPlaysAnotherVersionsRunByThisGamesRules) {
+    const std::string bytes = ReadBytes(recorded);
+    Options options;
+    options.replayFile = recorded;
+    options.check = true;
+    options.anyPlayVersion = true;
+    WriteBytes(recorded, WithPlayVersion(bytes, PlayVersion - 1));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(PlayReplay(options), ReplayReproduces);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("reproduced"));
+
+    // A game lost under play version 1, before play's maths became the platform's own: refused without the
+    // option, and by today's rules its enemies take other paths.
+    folder.CopyFromSource("tests/fixtures/play_version_1/gameover.flr");
+    options.replayFile = (folder.Path() / "tests/fixtures/play_version_1/gameover.flr").string();
+    options.anyPlayVersion = false;
+    EXPECT_TRUE(PrintsOneLineWith([&] { EXPECT_EQ(PlayReplay(options), ReplayUnusable); },
+                                  {"recorded with play version 1, this game plays version "}));
+    options.anyPlayVersion = true;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(PlayReplay(options), ReplayDiverges);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("diverges at frame 830"));
 }
 
 // A practice is recorded as one: Practice on the title, stage 0 on the practice menu, a second of play, Escape

@@ -126,6 +126,24 @@ TEST_F(ReplayListTest, RowsStandNewestFirstAndSayWhatEachRunDid) {
     ASSERT_TRUE(UseLanguage(Japanese));
 }
 
+// A run of play version 1 (recorded before play's maths became the platform's own) is a sound file of another
+// game's rules: its row names both versions, in the player's language, instead of calling it damaged.
+TEST_F(ReplayListTest, ARunOfAnotherPlayVersionSaysWhichVersions) {
+    folder.CopyFromSource("tests/fixtures/play_version_1/gameover.flr");
+    folder.WriteFile(UserFile(std::string(ReplayFolder) + "/" + NameOf(0)),
+                     folder.ReadFile("tests/fixtures/play_version_1/gameover.flr"));
+    ReplayListScene list;
+    list.WaitUntilAllRead();
+    ASSERT_EQ(list.Count(), 1u);
+    const std::string version = std::to_string(PlayVersion);
+    EXPECT_EQ(list.RowText(0), "2026-12-17 12:00:00  見られません: プレイ版 1 で記録されています (このゲームはプレイ版 " +
+                                   version + ")");
+    ASSERT_TRUE(UseLanguage(English));
+    EXPECT_EQ(list.RowText(0), "2026-12-17 12:00:00  cannot be watched: recorded with play version 1, this game "
+                               "plays version " + version);
+    ASSERT_TRUE(UseLanguage(Japanese));
+}
+
 // Up and down choose (wrapping), left and right, Page Up and Page Down and the pad's shoulders turn the pages of
 // thirteen rows, the cursor keeping its place on the page or standing on the last row of a shorter page.
 TEST_F(ReplayListTest, KeysAndThePadChooseAndTurnThePages) {

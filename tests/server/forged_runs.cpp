@@ -224,9 +224,19 @@ void CopiesOfTheGame(Corpus& corpus, const std::string& full) {
 
 }  // namespace
 
-std::string CommittedReplay(const std::string& name) {
-    std::ifstream file(std::string(FLOEWARD_SOURCE_DIR) + "/tests/replays/" + name + ".flr", std::ios::binary);
+namespace {
+
+std::string SourceFile(const std::string& path) {
+    std::ifstream file(std::string(FLOEWARD_SOURCE_DIR) + "/" + path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
+}
+
+}  // namespace
+
+std::string CommittedReplay(const std::string& name) { return SourceFile("tests/replays/" + name + ".flr"); }
+
+std::string PlayVersion1Replay(const std::string& name) {
+    return SourceFile("tests/fixtures/play_version_1/" + name + ".flr");
 }
 
 std::vector<std::string> RunsLike(const std::string& name, int count) {

@@ -16,6 +16,9 @@ struct ForgedRun {
 
 // The bytes of tests/replays/NAME.flr.
 std::string CommittedReplay(const std::string& name);
+// A replay of the same name recorded under play version 1, whose game today's rules play otherwise
+// (tests/fixtures/play_version_1/NAME.flr: "full" and "gameover").
+std::string PlayVersion1Replay(const std::string& name);
 
 // `count` runs that play as the committed `name` does, each its own bytes: the game's version they name (which
 // only a diverging check reports) differs.

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "server/game_check.h"
+#include "server/game_play_version.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +83,53 @@ TEST(GameCheck, TheChildGetsTheReplayLimitsAndAMinimalEnvironment) {
     EXPECT_EQ(outcome.result, GameCheckResult::Reproduces) << outcome.lastLine;
     // ulimit shows kibibytes for the address space and 512-byte blocks for the file size.
     EXPECT_EQ(outcome.lastLine, "7 524288 2048 0 dummy dummy");
+}
+
+// The re-check of an older board's run asks the game to play it by its own rules.
+TEST(GameCheck, ARecheckPlaysTheRunWhateverItsPlayVersion) {
+    TempFolder temp;
+    GameCheckSettings settings = FakeGame(temp, "[ \"$3 $4\" = \"--check --any-play-version\" ] || exit 3");
+    EXPECT_EQ(CheckReplayInGame(settings, "x", (temp.Path() / "scratch").string()).result, GameCheckResult::Failed);
+    settings.anyPlayVersion = true;
+    EXPECT_EQ(CheckReplayInGame(settings, "x", (temp.Path() / "scratch").string()).result,
+              GameCheckResult::Reproduces);
+}
+
+// The server asks its game which play version it plays; a game that gives no number is not one it can rank by.
+TEST(GamePlayVersion, IsTheNumberTheGamePrintsAndAnythingElseIsRefused) {
+    struct Case {
+        const char* name;
+        const char* body;
+        int version;  // 0: refused, the error naming `why`
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a number", "[ \"$*\" = --play-version ] && echo 7", 7, ""},
+        {"an older game", "echo \"floeward: unknown option '$1'\" >&2; exit 2", 0,
+         "does not say its play version (--play-version): floeward: unknown option '--play-version'"},
+        {"not a number", "echo seven", 0, "gives no play version: 'seven"},
+        {"zero", "echo 0", 0, "gives no play version"},
+        {"more after it", "echo 7; echo 8", 0, "gives no play version"},
+        {"a crash", "kill -SEGV $$", 0, "does not say its play version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const GameCheckSettings settings = FakeGame(temp, c.body);
+        if (c.version != 0) {
+            EXPECT_EQ(GamePlayVersion(settings), c.version);
+            continue;
+        }
+        try {
+            GamePlayVersion(settings);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.why), std::string::npos) << error.what();
+        }
+    }
+    GameCheckSettings missing;
+    missing.game = "/no/such/game";
+    EXPECT_THROW(GamePlayVersion(missing), std::runtime_error);
 }
 
 TEST(GameCheck, AGameThatRunsPastTheTimeoutIsKilled) {

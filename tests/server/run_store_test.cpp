@@ -157,7 +157,7 @@ TYPED_TEST(RunStoreTest, TheRankingHoldsVerifiedWholeGamesFastestFirstEarlierFir
     SubmitAndFinish(store, MakeRun("rejected"), rejected);
     store.Submit(MakeRun("pending"));
 
-    const RankingPage all = store.Ranking(10, 0);
+    const RankingPage all = store.Ranking(10, 0, 1);
     EXPECT_EQ(all.total, 3);
     ASSERT_EQ(all.rows.size(), 3u);
     EXPECT_EQ(all.rows[0].id, tieEarly);
@@ -167,12 +167,12 @@ TYPED_TEST(RunStoreTest, TheRankingHoldsVerifiedWholeGamesFastestFirstEarlierFir
     EXPECT_EQ(all.rows[2].totalFrames, 900);
     EXPECT_EQ(all.rows[1].submitted, "2026-12-17T10:00:09Z");
 
-    const RankingPage second = store.Ranking(1, 1);
+    const RankingPage second = store.Ranking(1, 1, 1);
     EXPECT_EQ(second.total, 3);
     ASSERT_EQ(second.rows.size(), 1u);
     EXPECT_EQ(second.rows[0].id, tieLate);
     EXPECT_EQ(second.rows[0].rank, 2);
-    EXPECT_TRUE(store.Ranking(10, 3).rows.empty());
+    EXPECT_TRUE(store.Ranking(10, 3, 1).rows.empty());
 }
 
 TYPED_TEST(RunStoreTest, OfCopiesOfOneGameTheFirstSentIsRankedWhicheverIsCheckedFirst) {
@@ -197,11 +197,11 @@ TYPED_TEST(RunStoreTest, OfCopiesOfOneGameTheFirstSentIsRankedWhicheverIsChecked
     EXPECT_TRUE(otherServer->Finish(copy, "copy", game));
     EXPECT_TRUE(store->Finish(another, "another", other));
     EXPECT_TRUE(store->Finish(part, "part", partOfTheGame));
-    EXPECT_EQ(store->Ranking(10, 0).total, 2);
+    EXPECT_EQ(store->Ranking(10, 0, 1).total, 2);
     EXPECT_TRUE(store->Finish(first, "first", game));
     EXPECT_TRUE(otherServer->Finish(lateCopy, "late copy", game));
 
-    const RankingPage page = store->Ranking(10, 0);
+    const RankingPage page = store->Ranking(10, 0, 1);
     EXPECT_EQ(page.total, 2);
     ASSERT_EQ(page.rows.size(), 2u);
     EXPECT_EQ(page.rows[0].id, first);
@@ -217,6 +217,47 @@ TYPED_TEST(RunStoreTest, OfCopiesOfOneGameTheFirstSentIsRankedWhicheverIsChecked
     EXPECT_EQ(store->Find(part)->reason, "not a whole game");
     EXPECT_EQ(store->Find(first)->reason, "");
     EXPECT_EQ(this->backend_.QueryText("SELECT count(*) FROM runs WHERE play_digest = 'one game'"), "4");
+}
+
+// Each play version's ranked runs make a board of its own. A newer version's re-check takes only the older boards'
+// ranked runs, each once: one that reproduces moves with its counts, one that does not stays and is not taken again.
+TYPED_TEST(RunStoreTest, EachPlayVersionHasItsBoardAndANewerOneRechecksTheOlderBoardsOnce) {
+    const auto store = this->backend_.Open();
+    NewRun first = MakeRun("v1 a", "2026-12-17T09:00:00Z");
+    NewRun second = MakeRun("v1 b", "2026-12-17T09:30:00Z");
+    NewRun current = MakeRun("v3");
+    current.playVersion = 3;
+    const int64_t stays = SubmitAndFinish(*store, first, WholeGame(100, 100, 100));
+    const int64_t moves = SubmitAndFinish(*store, second, WholeGame(90, 90, 90));
+    const int64_t ranked = SubmitAndFinish(*store, current, WholeGame(200, 200, 200));
+    RunVerdict rejected;
+    rejected.reason = "does not reproduce";
+    SubmitAndFinish(*store, MakeRun("v1 rejected"), rejected);
+    EXPECT_EQ(store->Find(ranked)->playVersion, 3);
+    EXPECT_EQ(store->Ranking(10, 0, 1).total, 2);
+    EXPECT_EQ(store->Ranking(10, 0, 3).rows.at(0).id, ranked);
+    EXPECT_EQ(store->EarlierBoards(3), std::vector<int>{1});
+    EXPECT_TRUE(store->EarlierBoards(1).empty());
+
+    const auto taken = store->ClaimRecheck("worker", 1000, 60, 3);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->id, stays);
+    EXPECT_EQ(store->ClaimRecheck("other", 1000, 60, 3)->id, moves) << "the first is held";
+    EXPECT_FALSE(store->FinishRecheck(stays, "other", 3, true)) << "not the holder's";
+    EXPECT_TRUE(store->FinishRecheck(stays, "worker", 3, false));
+    EXPECT_TRUE(store->FinishRecheck(moves, "other", 3, true));
+    EXPECT_FALSE(store->ClaimRecheck("worker", 2000, 60, 3)) << "each is re-checked once by version 3";
+
+    const RankingPage board3 = store->Ranking(10, 0, 3);
+    EXPECT_EQ(board3.total, 2);
+    ASSERT_EQ(board3.rows.size(), 2u);
+    EXPECT_EQ(board3.rows[0].id, moves);
+    EXPECT_EQ(board3.rows[0].submitted, "2026-12-17T09:30:00Z");
+    const RankingPage board1 = store->Ranking(10, 0, 1);
+    EXPECT_EQ(board1.total, 1);
+    EXPECT_EQ(board1.rows.at(0).id, stays);
+    // A yet newer game re-checks what stayed.
+    EXPECT_EQ(store->ClaimRecheck("worker", 2000, 60, 4)->id, stays);
 }
 
 TYPED_TEST(RunStoreTest, ANameBelongsToTheFirstKeyThatClaimsIt) {
@@ -271,11 +312,12 @@ TEST(SqliteRunStore, ADatabaseOfTheFirstSchemaIsBroughtUpToDateAndKeepsItsRuns) 
         " submitted, verified) VALUES ('d', x'00', 'verified', 'OLD', 1, 2, 3, 6, 'then', 'later');");
     const auto store = backend.Open();
     EXPECT_EQ(store->SchemaVersion(), SqliteBackend::LatestSchema);
-    const RankingPage page = store->Ranking(10, 0);
+    const RankingPage page = store->Ranking(10, 0, 1);
     EXPECT_EQ(page.total, 1);
     ASSERT_EQ(page.rows.size(), 1u);
     EXPECT_EQ(page.rows[0].name, "OLD");
     EXPECT_EQ(store->Find(page.rows[0].id)->claims, 0);
+    EXPECT_EQ(store->Find(page.rows[0].id)->playVersion, 1) << "played before replays carried a play version";
     EXPECT_EQ(store->ClaimName("OLD", std::string(64, 'a'), "now"), NameClaim::Claimed);
 }
 

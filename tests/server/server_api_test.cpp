@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "replay/replay.h"
+#include "server/hex_digest.h"
 #include "server/http_routes.h"
 #include "server/player_key.h"
 #include "server/ranking_server.h"
@@ -234,6 +235,8 @@ TYPED_TEST(RankingServerTest, BadRequestsAreRefusedWithTheirStatusFirstFaultFirs
         {"a key not in hex", replay, "ABC", std::string(64, 'g'), 400, keyError},
         {"a key of spaces", replay, "ABC", std::string(64, ' '), 400, keyError},
         {"a bad key before bad bytes", noise, "ABC", "x", 400, keyError},
+        {"another play version", PlayVersion1Replay("full"), "ABC", AliceKey, 400,
+         "recorded with play version 1, this server's game plays version " + std::to_string(PlayVersion)},
     };
     for (const Case& c : cases) {
         const auto result = this->Post(c.body, c.runName, c.key);
@@ -252,10 +255,14 @@ TYPED_TEST(RankingServerTest, BadRequestsAreRefusedWithTheirStatusFirstFaultFirs
     EXPECT_EQ(this->Get("/api/runs/999", 404)["error"], "no such run");
     EXPECT_EQ(this->Client().Get("/runs/999.flr")->status, 404);
     EXPECT_EQ(this->Client().Get("/api/runs/99999999999999999999999")->status, 404);
-    for (const char* query : {"limit=0", "limit=101", "limit=x", "offset=-1"}) {
+    for (const char* query : {"limit=0", "limit=101", "limit=x", "offset=-1", "play_version=0", "play_version=x"}) {
         EXPECT_EQ(this->Client().Get(("/api/ranking?" + std::string(query)).c_str())->status, 400) << query;
     }
-    EXPECT_EQ(this->Get("/api/ranking?limit=100&offset=5"), (json{{"rows", json::array()}, {"total", 0}}));
+    EXPECT_EQ(this->Get("/api/ranking?limit=100&offset=5"),
+              (json{{"rows", json::array()},
+                    {"total", 0},
+                    {"play_version", PlayVersion},
+                    {"earlier_play_versions", json::array()}}));
     const auto health = this->Client().Get("/healthz");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->body, "ok");
@@ -378,3 +385,70 @@ TEST_F(PostgresRankingServerTest, ADatabaseOutOfReachAnswers503AndTheLogHoldsNoK
 }
 
 }  // namespace
+
+namespace {
+
+// A whole game ranked on the board of `playVersion`, as a server of that version's game verified it.
+int64_t RankedBefore(RunStore& store, const std::string& bytes, int playVersion, const std::string& submitted) {
+    Replay replay;
+    EXPECT_EQ(DecodeReplay(bytes, replay), "");
+    const SubmittedRun run = store.Submit({HexDigest(bytes), bytes, "OLD", submitted, playVersion});
+    EXPECT_TRUE(store.Claim("earlier server", UnixNow(), 60));
+    RunVerdict verdict;
+    verdict.status = RunStatus::Verified;
+    int total = 0;
+    for (const ReplayClearedStage& cleared : replay.outcome.cleared) {
+        verdict.stageFrames[cleared.stage - 1] = cleared.frames;
+        total += cleared.frames;
+    }
+    verdict.totalFrames = total;
+    verdict.verified = submitted;
+    verdict.playDigest = HexDigest(bytes);
+    EXPECT_TRUE(store.Finish(run.id, "earlier server", verdict));
+    return run.id;
+}
+
+}  // namespace
+
+// A server whose game plays a newer version than the board's runs re-checks them by its rules: the one that still
+// plays as it was recorded moves to the new board with its sending time, the one the new rules play otherwise
+// stays on its own board, shown in the API and linked from the page.
+TYPED_TEST(RankingServerTest, ANewerPlayVersionMovesTheRunsThatStillReproduceAndKeepsTheOldBoard) {
+    int64_t stays = 0;
+    int64_t moves = 0;
+    {
+        const auto store = this->backend_.Open();
+        stays = RankedBefore(*store, PlayVersion1Replay("full"), 1, "2026-01-01T00:00:00Z");
+        Replay replay;
+        ASSERT_EQ(DecodeReplay(CommittedReplay("full"), replay), "");
+        replay.playVersion = 1;
+        moves = RankedBefore(*store, EncodeReplay(replay), 1, "2026-01-02T00:00:00Z");
+        ASSERT_EQ(store->Ranking(10, 0, 1).total, 2);
+    }
+    this->Start();
+    const std::string rechecked =
+        "SELECT count(*) FROM runs WHERE rechecked_version = " + std::to_string(PlayVersion);
+    const auto deadline = std::chrono::steady_clock::now() + CheckDeadline;
+    while (this->backend_.QueryText(rechecked) != "2" && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(this->backend_.QueryText(rechecked), "2") << "the old board's runs were not re-checked";
+
+    const json current = this->Get("/api/ranking");
+    ASSERT_EQ(current["rows"].size(), 1u) << current;
+    EXPECT_EQ(current["rows"][0]["id"], moves);
+    EXPECT_EQ(current["total"], 1);
+    EXPECT_EQ(current["play_version"], PlayVersion);
+    EXPECT_EQ(current["earlier_play_versions"], json::array({1}));
+    const json old = this->Get("/api/ranking?play_version=1");
+    ASSERT_EQ(old["rows"].size(), 1u) << old;
+    EXPECT_EQ(old["rows"][0]["id"], stays);
+    EXPECT_EQ(old["total"], 1);
+    const json moved = this->Get("/api/runs/" + std::to_string(moves));
+    EXPECT_EQ(moved["submitted"], "2026-01-02T00:00:00Z");
+    EXPECT_EQ(moved["play_version"], PlayVersion);
+    EXPECT_EQ(this->Get("/api/runs/" + std::to_string(stays))["play_version"], 1);
+    const auto page = this->Client().Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("<a href=\"/?play_version=1\">"), std::string::npos);
+}

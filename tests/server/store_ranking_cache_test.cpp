@@ -13,7 +13,7 @@ public:
     SubmittedRun Submit(const NewRun&) override { return {}; }
     std::optional<RunRecord> Find(int64_t) override { return std::nullopt; }
     std::optional<std::string> Bytes(int64_t) override { return std::nullopt; }
-    RankingPage Ranking(int limit, int offset) override {
+    RankingPage Ranking(int limit, int offset, int) override {
         RankingPage page;
         page.total = ++reads_;
         page.rows.push_back({offset + 1, limit, "ABC", {1, 2, 3}, 6, "2026-12-18T00:00:00Z"});
@@ -21,6 +21,9 @@ public:
     }
     std::optional<ClaimedRun> Claim(const std::string&, int64_t, int) override { return std::nullopt; }
     bool Finish(int64_t, const std::string&, const RunVerdict&) override { return true; }
+    std::vector<int> EarlierBoards(int playVersion) override { return {playVersion - 1, ++reads_}; }
+    std::optional<ClaimedRun> ClaimRecheck(const std::string&, int64_t, int, int) override { return std::nullopt; }
+    bool FinishRecheck(int64_t, const std::string&, int, bool) override { return true; }
     NameClaim ClaimName(const std::string&, const std::string&, const std::string&) override {
         return NameClaim::Claimed;
     }
@@ -37,15 +40,16 @@ struct CachedStore {
 
 TEST(RankingCacheStore, APageIsKeptForItsLifeAndReadAgainAfter) {
     CachedStore cached;
-    EXPECT_EQ(cached.store.Ranking(10, 0).total, 1);
+    EXPECT_EQ(cached.store.Ranking(10, 0, 1).total, 1);
     cached.now += RankingCacheLife - 1ms;
-    EXPECT_EQ(cached.store.Ranking(10, 0).total, 1) << "kept";
-    EXPECT_EQ(cached.store.Ranking(10, 10).total, 2) << "another page is read";
-    EXPECT_EQ(cached.store.Ranking(5, 0).total, 3) << "so is another limit";
-    EXPECT_EQ(cached.store.Ranking(10, 10).rows.at(0).rank, 11);
+    EXPECT_EQ(cached.store.Ranking(10, 0, 1).total, 1) << "kept";
+    EXPECT_EQ(cached.store.Ranking(10, 10, 1).total, 2) << "another page is read";
+    EXPECT_EQ(cached.store.Ranking(5, 0, 1).total, 3) << "so is another limit";
+    EXPECT_EQ(cached.store.Ranking(10, 10, 1).rows.at(0).rank, 11);
+    EXPECT_EQ(cached.store.Ranking(10, 0, 2).total, 4) << "so is another board";
     cached.now += 1ms;
-    EXPECT_EQ(cached.store.Ranking(10, 0).total, 4) << "its life is over";
-    EXPECT_EQ(cached.reads, 4);
+    EXPECT_EQ(cached.store.Ranking(10, 0, 1).total, 5) << "its life is over";
+    EXPECT_EQ(cached.reads, 5);
 }
 
 // While one request reads an old page again, the others are answered with it as it was, not sent to the store.
@@ -58,8 +62,8 @@ TEST(RankingCacheStore, AnOldPageIsReadAgainByOneRequestWhileTheOthersGetItAsItW
     class ReentrantStore : public CountingStore {
     public:
         ReentrantStore(int& reads, std::function<void()> during) : CountingStore(reads), during_(std::move(during)) {}
-        RankingPage Ranking(int limit, int offset) override {
-            RankingPage page = CountingStore::Ranking(limit, offset);
+        RankingPage Ranking(int limit, int offset, int playVersion) override {
+            RankingPage page = CountingStore::Ranking(limit, offset, playVersion);
             if (page.total == 2) during_();
             return page;
         }
@@ -68,35 +72,52 @@ TEST(RankingCacheStore, AnOldPageIsReadAgainByOneRequestWhileTheOthersGetItAsItW
         std::function<void()> during_;
     };
     RankingCacheStore store(std::make_unique<ReentrantStore>(reads, [&] {
-                                answeredMeanwhile = static_cast<int>(cache->Ranking(10, 0).total);
+                                answeredMeanwhile = static_cast<int>(cache->Ranking(10, 0, 1).total);
                             }),
                             [&] { return now; });
     cache = &store;
-    store.Ranking(10, 0);
+    store.Ranking(10, 0, 1);
     now += RankingCacheLife;
-    EXPECT_EQ(store.Ranking(10, 0).total, 2);
+    EXPECT_EQ(store.Ranking(10, 0, 1).total, 2);
     EXPECT_EQ(answeredMeanwhile, 1) << "the page as it was";
     EXPECT_EQ(reads, 2);
-    EXPECT_EQ(store.Ranking(10, 0).total, 2) << "the page read again is kept";
+    EXPECT_EQ(store.Ranking(10, 0, 1).total, 2) << "the page read again is kept";
 }
 
-TEST(RankingCacheStore, AVerdictRecordedHereForgetsEveryKeptPage) {
+TEST(RankingCacheStore, AVerdictOrARecheckRecordedHereForgetsEveryKeptPage) {
     CachedStore cached;
-    cached.store.Ranking(10, 0);
-    cached.store.Ranking(10, 10);
+    cached.store.Ranking(10, 0, 1);
+    cached.store.Ranking(10, 10, 1);
     EXPECT_TRUE(cached.store.Finish(1, "worker", RunVerdict{}));
-    EXPECT_EQ(cached.store.Ranking(10, 0).total, 3);
-    EXPECT_EQ(cached.store.Ranking(10, 10).total, 4);
+    EXPECT_EQ(cached.store.Ranking(10, 0, 1).total, 3);
+    EXPECT_EQ(cached.store.Ranking(10, 10, 1).total, 4);
+    // So does a run moved from one board to another.
+    EXPECT_TRUE(cached.store.FinishRecheck(1, "worker", 2, true));
+    EXPECT_EQ(cached.store.Ranking(10, 0, 1).total, 5);
+}
+
+// Every read of the ranking names the earlier boards: they are kept as a page is, and forgotten with the pages.
+TEST(RankingCacheStore, TheEarlierBoardsAreKeptAsAPageIs) {
+    CachedStore cached;
+    EXPECT_EQ(cached.store.EarlierBoards(3), (std::vector<int>{2, 1}));
+    EXPECT_EQ(cached.store.EarlierBoards(3), (std::vector<int>{2, 1})) << "kept";
+    EXPECT_EQ(cached.store.EarlierBoards(4), (std::vector<int>{3, 2})) << "another version is read";
+    cached.now += RankingCacheLife;
+    EXPECT_EQ(cached.store.EarlierBoards(4), (std::vector<int>{3, 3})) << "its life is over";
+    EXPECT_TRUE(cached.store.FinishRecheck(1, "worker", 4, true));
+    EXPECT_EQ(cached.store.EarlierBoards(4), (std::vector<int>{3, 4})) << "a run moved";
 }
 
 TEST(RankingCacheStore, AskingForManyPagesKeepsABoundedNumber) {
     CachedStore cached;
-    for (int offset = 0; offset <= static_cast<int>(MostCachedRankingPages); ++offset) cached.store.Ranking(1, offset);
+    for (int offset = 0; offset <= static_cast<int>(MostCachedRankingPages); ++offset) {
+        cached.store.Ranking(1, offset, 1);
+    }
     const int reads = cached.reads;
     // The first page was forgotten when the pages kept reached the bound; the last one asked for is kept.
-    cached.store.Ranking(1, static_cast<int>(MostCachedRankingPages));
+    cached.store.Ranking(1, static_cast<int>(MostCachedRankingPages), 1);
     EXPECT_EQ(cached.reads, reads);
-    cached.store.Ranking(1, 0);
+    cached.store.Ranking(1, 0, 1);
     EXPECT_EQ(cached.reads, reads + 1);
 }
 

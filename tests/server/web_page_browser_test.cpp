@@ -22,6 +22,7 @@
 #include <sstream>
 #include <thread>
 
+#include "scene_services/game_constants.h"
 #include "server/ranking_server.h"
 #include "server/store_sqlite.h"
 #include "server/web_files.h"
@@ -71,7 +72,8 @@ protected:
         std::vector<int64_t> ids;
         for (const RankedRun& run : runs) {
             const std::string number = std::to_string(ids.size());
-            store.Submit({"digest " + number, "replay " + number, run.name, "2026-12-17T14:0" + number + ":00Z"});
+            store.Submit({"digest " + number, "replay " + number, run.name, "2026-12-17T14:0" + number + ":00Z",
+                          PlayVersion});
             const auto claimed = store.Claim("worker", UnixNow(), 60);
             EXPECT_TRUE(claimed);
             if (!claimed) break;

@@ -44,9 +44,12 @@ std::vector<std::vector<std::string>> TableRows(const std::string& html) {
     return rows;
 }
 
+// A ranking of one play version's runs only.
+const RankingBoards OneBoard{2, 2, {}};
+
 TEST(RankingPageHtml, ShowsEachRowWithItsTimesDateAndLinks) {
     const RankingPage page{{Row(1, 7, "ABC", {1200, 1300, 1223}), Row(2, 3, "XYZ", {599, 30000, 29401})}, 2};
-    const std::string html = RankingPageHtml(page, 1, en);
+    const std::string html = RankingPageHtml(page, 1, OneBoard, en);
     using Cells = std::vector<std::string>;
     EXPECT_EQ(TableRows(html),
               (std::vector<Cells>{
@@ -61,7 +64,7 @@ TEST(RankingPageHtml, ShowsEachRowWithItsTimesDateAndLinks) {
     EXPECT_EQ(html.find("No runs on this page"), std::string::npos);
     EXPECT_EQ(html.find("<script"), std::string::npos);
 
-    const std::string japanese = RankingPageHtml(page, 1, ja);
+    const std::string japanese = RankingPageHtml(page, 1, OneBoard, ja);
     EXPECT_EQ(TableRows(japanese).size(), 2u);
     EXPECT_EQ(TableRows(japanese)[0].back(), "ダウンロード -> /runs/7.flr");
     EXPECT_NE(japanese.find("<html lang=\"ja\">"), std::string::npos);
@@ -72,7 +75,7 @@ TEST(RankingPageHtml, ShowsEachRowWithItsTimesDateAndLinks) {
 TEST(WebPages, ShowStrangersTextsAsText) {
     const std::string hostile = R"(<b>"&'</b>)";
     const std::string escaped = "&lt;b&gt;&quot;&amp;&apos;&lt;/b&gt;";
-    const std::string ranking = RankingPageHtml({{Row(1, 1, hostile, {60, 60, 60})}, 1}, 1, en);
+    const std::string ranking = RankingPageHtml({{Row(1, 1, hostile, {60, 60, 60})}, 1}, 1, OneBoard, en);
     EXPECT_NE(ranking.find(escaped), std::string::npos) << ranking;
     RunRecord run;
     run.id = 4;
@@ -112,7 +115,7 @@ TEST(RankingPageHtml, LinksThePreviousAndNextPagesAndSaysWhenAPageIsEmpty) {
         const bool hasRows = (c.page - 1) * int64_t{RankingPageRows} < c.total;
         RankingPage page{{}, c.total};
         if (hasRows) page.rows.push_back(Row((c.page - 1) * RankingPageRows + 1, 1, "ABC", {60, 60, 60}));
-        const std::string html = RankingPageHtml(page, c.page, en);
+        const std::string html = RankingPageHtml(page, c.page, OneBoard, en);
         const auto previous = Matches(html, R"re(<a rel="prev" href="([^"]*)")re");
         const auto next = Matches(html, R"re(<a rel="next" href="([^"]*)")re");
         EXPECT_EQ(previous, *c.previous ? std::vector<std::string>{c.previous} : std::vector<std::string>{});
@@ -122,6 +125,27 @@ TEST(RankingPageHtml, LinksThePreviousAndNextPagesAndSaysWhenAPageIsEmpty) {
         EXPECT_NE(html.find("Runs in the ranking: <span class=\"count\">" + std::to_string(c.total) + "</span>"),
                   std::string::npos);
     }
+}
+
+// Under the current board, a link to each earlier play version's; an earlier board says whose it is, its pages
+// stay on it, and it leads back to the current one.
+TEST(RankingPageHtml, LinksEachEarlierBoardAndAnEarlierBoardsPagesStayOnIt) {
+    const RankingPage page{{Row(1, 7, "ABC", {1200, 1300, 1223})}, 250};
+    const std::string current = RankingPageHtml(page, 1, {3, 3, {2, 1}}, en);
+    EXPECT_EQ(Matches(current, R"re(<li><a href="([^"]*)">Play version \d</a>)re"),
+              (std::vector<std::string>{"/?play_version=2", "/?play_version=1"}));
+    EXPECT_NE(current.find("<h1>World ranking</h1>"), std::string::npos);
+    EXPECT_EQ(current.find("To the current ranking"), std::string::npos);
+    EXPECT_EQ(Matches(current, R"re(<a rel="next" href="([^"]*)")re"), std::vector<std::string>{"/?page=2"});
+
+    const std::string earlier = RankingPageHtml(page, 2, {1, 3, {2, 1}}, en);
+    EXPECT_NE(earlier.find("<h1>World ranking (Play version 1)</h1>"), std::string::npos);
+    EXPECT_EQ(Matches(earlier, R"re(<a rel="next" href="([^"]*)")re"),
+              std::vector<std::string>{"/?play_version=1&amp;page=3"});
+    EXPECT_EQ(Matches(earlier, R"re(<a rel="prev" href="([^"]*)")re"),
+              std::vector<std::string>{"/?play_version=1"});
+    EXPECT_NE(earlier.find("<a href=\"/\">To the current ranking</a>"), std::string::npos);
+    EXPECT_EQ(RankingPageHtml(page, 1, OneBoard, en).find("Play version"), std::string::npos);
 }
 
 TEST(RunPageHtml, ShowsTheRunsStatusTimesAndReplay) {
