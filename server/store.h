@@ -102,6 +102,9 @@ public:
     // is earlier-sent than such a ranked run takes its place, in the same transaction, so that of copies of one
     // game the first sent is ranked whichever is checked first.
     virtual bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) = 0;
+    // Gives back a run `worker` holds with no verdict (its check said nothing about the run): it stays pending,
+    // and no worker takes it before `retryAt` (Unix seconds). False when the claim was lost meanwhile.
+    virtual bool Postpone(int64_t id, const std::string& worker, int64_t retryAt) = 0;
     // Gives `name` to the key whose hash is `keyHash` unless another key holds it; `now` is when (ISO 8601).
     virtual NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) = 0;
 };

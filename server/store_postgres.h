@@ -37,6 +37,7 @@ public:
     RankingPage Ranking(int limit, int offset) override;
     std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) override;
     bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) override;
+    bool Postpone(int64_t id, const std::string& worker, int64_t retryAt) override;
     NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) override;
 
     int SchemaVersion();

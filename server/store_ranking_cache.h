@@ -34,6 +34,9 @@ public:
         return store_->Claim(worker, now, claimSeconds);
     }
     bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) override;
+    bool Postpone(int64_t id, const std::string& worker, int64_t retryAt) override {
+        return store_->Postpone(id, worker, retryAt);
+    }
     NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) override {
         return store_->ClaimName(name, keyHash, now);
     }

@@ -3,8 +3,14 @@
 // each in a child process, and record the verdict. A worker's claim lasts a little longer than a check may take,
 // so a run whose worker died (its server killed mid-check) is taken again once the claim expires. A verdict the
 // database cannot take just now is kept and recorded once it is back.
+//
+// A check that says nothing about the run (the server's game or machine failed it: see game_check.h) records no
+// verdict: the run stays pending and is checked again after a wait that doubles each time, from
+// retryFirstSeconds up to retryMostSeconds. Each verdict is one line on stderr (run, name, verdict, reason, how
+// long the check took; never a key), and so is a run left pending, once for each cause.
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +25,8 @@ struct VerifySettings {
     int workers = 1;
     // How long an idle worker waits before it looks for runs sent to another server on the same database.
     int idleSeconds = 2;
+    int retryFirstSeconds = 5;
+    int retryMostSeconds = 15 * 60;
 };
 
 class VerifyWorkers {
@@ -36,8 +44,12 @@ private:
     // Waits idleSeconds, less when woken; false when the workers are stopping.
     bool Rest();
     // Records a verdict, again and again while the database is out of reach (restarting): a checked run must not
-    // wait out its claim. Given up when the workers stop first.
-    void Record(const std::string& name, int64_t id, const RunVerdict& verdict);
+    // wait out its claim. Given up when the workers stop first; true once recorded.
+    bool Record(const std::string& name, int64_t id, const RunVerdict& verdict);
+    // The verdict's line, as the store keeps it (a copy of a ranked game says whose).
+    void SayVerdict(int64_t id, const RunVerdict& verdict, double checkSeconds);
+    // A run whose check said nothing about it, given back to be checked again later.
+    void LeavePending(const std::string& name, int64_t id, const std::string& cause);
 
     RunStore& store_;
     const VerifySettings settings_;
@@ -45,6 +57,12 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
     bool woken_ = false;
+    // The runs left pending by this server's checks: how often, and the cause last said.
+    struct Unchecked {
+        int times = 0;
+        std::string cause;
+    };
+    std::map<int64_t, Unchecked> unchecked_;  // under mutex_
     std::vector<std::thread> threads_;
 };
 
