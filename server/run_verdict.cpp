@@ -74,7 +74,7 @@ RunVerdict VerdictOnCheck(const GameCheckOutcome& check, const std::string& byte
     if (wholeGame) {
         verdict.totalFrames = total;
     } else {
-        verdict.reason = "not a whole game";
+        verdict.reason = NotWholeGameReason;
     }
     return verdict;
 }
