@@ -30,6 +30,7 @@ done
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 grep -qx './usr/games/floeward' <<<"$contents" || fail "no /usr/games/floeward"
 grep -qx './usr/share/floeward/data/stage1.txt' <<<"$contents" || fail "no game files in /usr/share/floeward"
+grep -qx './usr/share/man/man6/floeward.6.gz' <<<"$contents" || fail "no manual page"
 if grep -E 'preview|tests?/|/bin/|floeward-server' <<<"$contents"; then fail "tools, tests or the server in the package"; fi
 
 # Lintian's own remark about running as root is not about the package.
