@@ -35,6 +35,7 @@ test_packages=(
   ffmpeg              # ffprobe reads the videos the tests write
   chromium            # loads the world ranking's web page headless, as a player's browser does
   postgresql          # the server's PostgreSQL store is tested against a throwaway cluster of its own
+  git curl            # the player's path: a fresh clone, a run sent to the README's server
 )
 
 case "${1:-}" in
