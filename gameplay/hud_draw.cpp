@@ -50,8 +50,8 @@ constexpr int EvolvedOptionStride = 500;
 
 // The keys' hint stands in the band right of the right field, at the height of the fields' lower half: each
 // action's keys, the pad's names for them, then what they do, in lines that fit the band.
-constexpr int HintX = RightFieldScreenX + FieldWidth + 8;
-constexpr int HintWidth = ScreenWidth - 4 - HintX;
+constexpr int HintX = RightFieldScreenX + FieldWidth + 6;
+constexpr int HintWidth = ScreenWidth - 2 - HintX;
 constexpr int HintTopY = 430;
 constexpr int HintLineSpacing = 24;
 constexpr int HintGroupGap = 12;

@@ -214,8 +214,8 @@ TEST_F(HudDrawTest, TheKeysHintFollowsTheBindingsInBothLanguagesAndFitsItsBand) 
     } cases[] = {
         {"the default keys", Japanese, DefaultKeyBindings, {"A / S", "選択", "C", "進化"}},
         {"the default keys in English", English, DefaultKeyBindings, {"A / S", "choose", "C", "evolve"}},
-        {"rebound", Japanese, rebound, {"Q /", "Space", "選択", "↑", "進化"}},
-        {"rebound in English", English, rebound, {"Q /", "Space", "choose", "↑", "evolve"}},
+        {"rebound", Japanese, rebound, {"Q / Space", "選択", "↑", "進化"}},
+        {"rebound in English", English, rebound, {"Q / Space", "choose", "↑", "evolve"}},
     };
     const TextDrawRecorder recorder;
     for (const auto& c : cases) {
