@@ -51,7 +51,8 @@ done
 # server takes over the defaults of the line.
 serve="${server_lines[-1]}"
 echo "+ $serve"
-bash -c "exec $serve --listen 127.0.0.1:0 --db sqlite:$scratch/runs.sqlite" >"$scratch/server.log" 2>&1 &
+: >"$scratch/server.log"  # there before the server's shell opens it, for the wait below
+bash -c "exec $serve --listen 127.0.0.1:0 --db sqlite:$scratch/runs.sqlite" >>"$scratch/server.log" 2>&1 &
 server_pid=$!
 port=""
 for _ in $(seq 600); do
