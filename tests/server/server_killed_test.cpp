@@ -130,8 +130,9 @@ TEST_P(ServerKilledTest, EveryRunAnsweredIsKeptWholeAndJudgedAfterARestart) {
     ASSERT_EQ(runs.size(), static_cast<size_t>(RunCount));
     TempFolder temp;
     // A run whose worker was killed is taken again when its claim expires: a minute past the check's timeout,
-    // which a short check time keeps short.
-    const ServerProcessSettings settings{DatabaseUrl(GetParam(), temp.Path()), 4, 2};
+    // which a short check time keeps short; long enough, though, that no check is cut off by the wall clock on a
+    // busy machine under the sanitizers (such a check is tried again later, which would outlast the test).
+    const ServerProcessSettings settings{DatabaseUrl(GetParam(), temp.Path()), 4, 20};
     Sending sending(runs);
     const auto start = std::chrono::steady_clock::now();
     const auto seconds = [&start] {
