@@ -16,10 +16,10 @@ namespace {
 
 // Where the looping stage music resumes when it reaches its end.
 constexpr int StageMusicLoopStartMillis = 30400;
-// The keys' hint is small and plain. No such face: the kit takes its fixed-pitch Gothic substitute, which has the
-// Japanese glyphs.
+// The keys' hint is plain, as large as the band it stands in lets four full-width characters be. No such face:
+// the kit takes its fixed-pitch Gothic substitute, which has the Japanese glyphs.
 constexpr const char* HintFontFace = "Hint";
-constexpr int HintFontSize = 13;
+constexpr int HintFontSize = 20;
 constexpr int PlainThickness = 3;
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "os/language.h"
 #include "scene_services/input.h"
 #include "scene_services/time_texts.h"
+#include "scene_services/text_lines.h"
 #include "units/boss.h"
 #include "units/player.h"
 
@@ -49,10 +49,15 @@ constexpr int BaseOptionStride = 325;
 constexpr int EvolvedOptionX = 150;
 constexpr int EvolvedOptionStride = 500;
 
-// The keys' hint, centred above the options under the "EVOLUTION" the frame picture writes.
-constexpr int HintCentreX = 500;
-constexpr int HintY = 687;
-constexpr const char* HintText = TrLater("%s : 選択  •  %s : 進化");
+// The keys' hint stands in the band right of the right field, at the height of the fields' lower half: each
+// action's keys, the pad's names for them, then what they do, in lines that fit the band.
+constexpr int HintX = RightFieldScreenX + FieldWidth + 6;
+constexpr int HintWidth = ScreenWidth - 2 - HintX;
+constexpr int HintTopY = 430;
+constexpr int HintLineSpacing = 24;
+constexpr int HintGroupGap = 12;
+constexpr const char* ChooseWord = TrLater("選択");
+constexpr const char* EvolveWord = TrLater("進化");
 
 constexpr int BossLabelX = 110;
 constexpr int BossLabelY = 10;
@@ -83,31 +88,44 @@ constexpr TimePlace TimePlaces[] = {
     {750, 10, 150, false},   {774, 1, 160, false},
 };
 
-// The keyboard keys of `actions` ("A / S"), with the pad's own names of their bindings beside them
-// ("A / S (LB / RB)") when the pad attached is a known game controller that has them all.
-std::string KeysOf(std::initializer_list<int> actions) {
+// The keyboard keys of `actions` ("A / S"), and the pad's own names of their bindings ("(LB / RB)") when the pad
+// attached is a known game controller that has them all, else "".
+struct HintKeys {
     std::string keys;
     std::string padNames;
+};
+HintKeys KeysOf(std::initializer_list<int> actions) {
+    HintKeys hint;
     bool named = true;
     for (const int action : actions) {
-        const char* separator = keys.empty() ? "" : " / ";
-        keys += separator + KeyName(KeyBindings[action]);
+        const char* separator = hint.keys.empty() ? "" : " / ";
+        hint.keys += separator + KeyName(KeyBindings[action]);
         const char* name = PadButtonName(FirstPad, PadBindings[action]);
         named = named && name != nullptr;
-        if (named) padNames += separator + std::string(name);
+        if (named) hint.padNames += separator + std::string(name);
     }
-    return named ? keys + " (" + padNames + ")" : keys;
+    if (!named) hint.padNames.clear();
+    if (!hint.padNames.empty()) hint.padNames = "(" + hint.padNames + ")";
+    return hint;
 }
 
 }  // namespace
 
 // The words are drawn from the bindings in force every frame, so a rebound key shows as it is.
 void GameActScene::DrawControlsHint() {
-    char hint[256];
-    std::snprintf(hint, sizeof hint, Tr(HintText), KeysOf({ActionSelectLeft, ActionSelectRight}).c_str(),
-                  KeysOf({ActionEvolve}).c_str());
-    FontDrawFormat(HintCentreX - FontTextWidth(hintFont, hint) / 2, HintY, GfxColor(0x9F, 0xD3, 0xF0), hintFont,
-                   "%s", hint);
+    const int keysColour = GfxColor(255, 255, 255);
+    const int wordColour = GfxColor(0x9F, 0xD3, 0xF0);
+    int y = HintTopY;
+    const auto group = [&](std::initializer_list<int> actions, const char* word) {
+        const HintKeys hint = KeysOf(actions);
+        y = DrawLinesWithin(HintX, y, HintLineSpacing, keysColour, hintFont, hint.keys, HintWidth);
+        if (!hint.padNames.empty()) {
+            y = DrawLinesWithin(HintX, y, HintLineSpacing, keysColour, hintFont, hint.padNames, HintWidth);
+        }
+        y = DrawLinesWithin(HintX, y, HintLineSpacing, wordColour, hintFont, Tr(word), HintWidth) + HintGroupGap;
+    };
+    group({ActionSelectLeft, ActionSelectRight}, ChooseWord);
+    group({ActionEvolve}, EvolveWord);
 }
 
 // Nothing updates the bosses during the sequence, so they keep the flash of their defeat and fade out

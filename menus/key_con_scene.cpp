@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
@@ -57,6 +60,17 @@ int FreshKey() {
 }
 
 constexpr const char* FixedKeyRefusal = TrLater("このキーは変更できません");
+constexpr const char* TakenKeyRefusal = TrLater("このキーは「%s」に使われています");
+
+// An action's name as its row's label shows it, without the label's padding and colon: "攻撃", "Attack".
+std::string ActionName(int action) {
+    std::string name = Tr(ActionLabels[action]);
+    for (const std::string_view padding : {"　", "：", ":"}) {
+        for (size_t at; (at = name.find(padding)) != std::string::npos;) name.erase(at, padding.size());
+    }
+    const size_t first = name.find_first_not_of(' ');
+    return first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(' ') + 1 - first);
+}
 constexpr const char* FixedPadButtonRefusal = TrLater("StartとBackのボタンは割り当てられません");
 
 }  // namespace
@@ -163,7 +177,7 @@ void KeyConScene::CapturePadButton() {
 }
 
 // Escape gives up waiting. A fixed key, or a key another action has (which would leave that action without
-// one), is refused with its reason on screen; the row stops waiting either way.
+// one), is refused with its reason on screen, naming the action that has it, and the row waits on for another.
 void KeyConScene::CaptureKey() {
     const int key = FreshKey();
     if (key == 0) return;
@@ -173,14 +187,18 @@ void KeyConScene::CaptureKey() {
     }
     KeyBindingTable edited = KeyBindings;
     edited[waitingRow] = key;
+    refusedFor = NoWaitingRow;
     if (IsFixedKey(key)) {
         refusal = FixedKeyRefusal;
-    } else if (!KeyBindingsUsable(edited)) {
-        refusal = TrLater("このキーは他の操作に使われています");
-    } else {
-        KeyBindings = edited;
-        refusal = nullptr;
+        return;
     }
+    if (!KeyBindingsUsable(edited)) {
+        refusal = TakenKeyRefusal;
+        refusedFor = static_cast<int>(std::find(KeyBindings.begin(), KeyBindings.end(), key) - KeyBindings.begin());
+        return;
+    }
+    KeyBindings = edited;
+    refusal = nullptr;
     waitingRow = NoWaitingRow;
 }
 
@@ -207,5 +225,13 @@ void KeyConScene::draw() {
             TxtDraw(ButtonX, y, KeyName(KeyBindings[row]).c_str(), colour, 0);
         }
     }
-    TxtDraw(LabelX, FootLineY, Tr(refusal != nullptr ? refusal : KeysLine), red, 0);
+    if (refusal == nullptr) {
+        TxtDraw(LabelX, FootLineY, Tr(KeysLine), red, 0);
+    } else if (refusedFor >= 0 && refusedFor < KeyBindingCount) {
+        char text[256];
+        std::snprintf(text, sizeof text, Tr(refusal), ActionName(refusedFor).c_str());
+        TxtDraw(LabelX, FootLineY, text, red, 0);
+    } else {
+        TxtDraw(LabelX, FootLineY, Tr(refusal), red, 0);
+    }
 }

@@ -36,8 +36,10 @@ public:
     // The binding row waiting for a pad button (pad page) or a key (keyboard page) after it was chosen;
     // NoWaitingRow when none.
     int waitingRow = NoWaitingRow;
-    // Why the last key was refused, shown under the rows until the next one is bound; null when none.
+    // Why the last key was refused, shown under the rows until the next one is bound; null when none. For a key
+    // another action has, that action (its "%s"), else NoWaitingRow.
     const char* refusal = nullptr;
+    int refusedFor = NoWaitingRow;
 
     int BindingRows() const;
     int RowCount() const { return BindingRows() + 4; }

@@ -94,6 +94,13 @@ std::string NameEntryHint() {
     return text;
 }
 
+std::string TitleHint() {
+    char text[HintCapacity];
+    std::snprintf(text, sizeof text, Tr("%s : 選ぶ　%s : 決定　Dを押しながら「Start」: 練習ステージ"),
+                  UpDownNames().c_str(), ConfirmKeyNames(true).c_str());
+    return text;
+}
+
 PressHint::~PressHint() { FontDelete(font_); }
 
 void PressHint::Draw(const std::string& text, int colour) {

@@ -32,6 +32,9 @@ std::string RankingRowHint(bool rowHasReplay);
 std::string RankingPageHint(bool worldShown);
 // The name entry: up and down step the letter, left and right move between the letters, attack saves.
 std::string NameEntryHint();
+// The title: up and down choose, confirm goes, and D held on "Start" starts the training stage (which the
+// practice menu also lists).
+std::string TitleHint();
 
 class PressHint {
 public:

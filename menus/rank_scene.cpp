@@ -27,12 +27,14 @@ constexpr int CharacterHeadingX = 280;
 constexpr int TimeX = 650;
 constexpr int FirstRowY = 200;
 constexpr int RowSpacing = 100;
+// Each row's rank stands left of its name in the big font, in a paler colour than the name.
+constexpr int RankNumberX = 8;
 constexpr int NameX = 80;
 constexpr int CharacterX = 400;
 constexpr int CharacterDropY = 20;
-// A row whose run is kept in the replays is marked left of its name, in the default font (32, as the title
+// A row whose run is kept in the replays is marked right of its name, in the default font (32, as the title
 // leaves it); a refusal to watch one stands under the rows.
-constexpr int ReplayMarkX = 36;
+constexpr int ReplayMarkX = 236;
 constexpr int ReplayMarkDropY = 40;
 constexpr int RefusalY = FirstRowY + RowSpacing * RankingRowCount;
 // The World page: ten rows in the default font under the big heading, and the page key's line at the top.
@@ -48,12 +50,14 @@ constexpr int PendingTimeX = 250;
 constexpr int PendingTimeY = 150;
 constexpr int LettersY = 300;
 constexpr int LetterX[RankingNameLength] = {460, 530, 600};
-// The selected letter changes colour every this many draws, grey first.
-constexpr int BlinkFrames = 4;
+// The letter being chosen stands out in yellow over a bar of its width.
+constexpr int LetterWidth = 48;
+constexpr int CursorBarY = LettersY + 100;
+constexpr int CursorBarHeight = 6;
 
 int White() { return GfxColor(255, 255, 255); }
-int Grey() { return GfxColor(128, 128, 128); }
 int Yellow() { return GfxColor(255, 255, 0); }
+int Pale() { return GfxColor(160, 190, 230); }
 
 constexpr int LetterCount = 'Z' - 'A' + 1;
 
@@ -258,6 +262,7 @@ void RankScene::DrawTable() const {
     for (int row = 0; row < RankingRowCount; ++row) {
         const int y = FirstRowY + RowSpacing * row;
         const bool chosen = offersReplays && row == chosenRow;
+        FontDrawFormat(RankNumberX, y, Pale(), bigFont, "%d", row + 1);
         if (rowHasReplay[row]) TxtDraw(ReplayMarkX, y + ReplayMarkDropY, "▶", chosen ? Yellow() : white, 0);
         FontDrawFormat(NameX, y, chosen ? Yellow() : white, bigFont, "%s", rows.names[row]);
         FontDrawFormat(TimeX, y, white, bigFont, "%s", RankingTimeText(rows.times[row]).c_str());
@@ -272,11 +277,10 @@ void RankScene::DrawTable() const {
 void RankScene::DrawNameEntry() {
     const int white = White();
     FontDrawFormat(PendingTimeX, PendingTimeY, white, bigFont, Tr("TIME:%s"), RankingTimeText(pendingTime).c_str());
-    ++blinkCounter;
-    const int blink = (blinkCounter / BlinkFrames) % 2 == 1 ? white : Grey();
     for (int letter = 0; letter < RankingNameLength; ++letter) {
-        FontDrawFormat(LetterX[letter], LettersY, letter == cursor ? blink : white, bigFont, "%c", letters[letter]);
+        FontDrawFormat(LetterX[letter], LettersY, letter == cursor ? Yellow() : white, bigFont, "%c", letters[letter]);
     }
+    GfxFillBox(LetterX[cursor], CursorBarY, LetterX[cursor] + LetterWidth, CursorBarY + CursorBarHeight, Yellow(), 1);
 }
 
 void RankScene::Digest(StateDigest& state) const {

@@ -55,7 +55,6 @@ public:
     int pendingTime = RankTableMode;
     int pendingCharacterValue = NoCharacter;
     int bigFont = -1;
-    int blinkCounter = 0;
     char letters[RankingNameLength] = {'A', 'A', 'A'};
     int cursor = 0;
     RankingRows rows = EmptyRanking();

@@ -2,6 +2,7 @@
 
 #include "kit/kit.h"
 #include "menus/menu_rows.h"
+#include "menus/press_hint.h"
 #include "os/language.h"
 #include "scene_services/input.h"
 #include "scene_services/scene_makers.h"
@@ -15,9 +16,9 @@ constexpr const char* TitleMusicPath = "sound/penguinloop.ogg";
 constexpr int MusicLoopStartMillis = 19125;
 constexpr int MenuX = 50;
 // The first row stands this far above the bottom of the screen, the others RowSpacing apart below it: the
-// last row's top at 745 leaves the 32-pixel text inside the screen.
+// last row's top at 715 leaves the 32-pixel text above the foot line that says what to press.
 constexpr int MenuTopFromBottom = 305;
-constexpr int RowSpacing = 50;
+constexpr int RowSpacing = 44;
 constexpr const char* ItemLabels[TitleItemCount] = {TrLater("Start"),  TrLater("Practice"), TrLater("Replays"),
                                                        TrLater("Config"), TrLater("Rank"),     TrLater("Exit")};
 
@@ -83,4 +84,5 @@ void TitleScene::draw() {
     // Set on every draw: the size is kit state that other screens rely on the title leaving at 32.
     TxtSetSize(MenuFontSize);
     DrawMenuRows(MenuX, height - MenuTopFromBottom, RowSpacing, ItemLabels, TitleItemCount, cursor);
+    hint_.Draw(TitleHint(), GfxColor(30, 50, 90));
 }

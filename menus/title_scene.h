@@ -2,6 +2,7 @@
 // The title screen: the title picture, the looping title music and the menu Start, Practice, Replays, Config,
 // Rank, Exit. Holding D while choosing Start starts the practice stage.
 
+#include "menus/press_hint.h"
 #include "scene_services/scenes.h"
 
 // Menu rows, top to bottom.
@@ -39,4 +40,6 @@ private:
     void Load();
     // The scene the item under the cursor leads to.
     Scenes* Choose();
+
+    PressHint hint_;
 };

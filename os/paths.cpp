@@ -127,7 +127,11 @@ bool FindGameFiles(const std::string& namedFolder) {
         tried = (error ? "(the current folder)" : TriedPlace(current)) + ", " +
                 (installed.empty() ? "(no executable path)" : TriedPlace(installed));
     }
-    std::fprintf(stderr, "Floeward: cannot find the game files (img/, sound/, data/) in: %s\n", tried.c_str());
+    // What to do about it, for a player who started the game from another folder.
+    std::fprintf(stderr,
+                 "Floeward: cannot find the game files (img/, sound/, data/; start the game in the folder that "
+                 "holds them, or name it with --data-dir DIR) in: %s\n",
+                 tried.c_str());
     return false;
 }
 

@@ -25,6 +25,11 @@ constexpr int TitleX = 40;
 constexpr int TitleY = 30;
 constexpr int PageX = 860;
 constexpr int RowX = 40;
+// The columns of a row: the date and time take 19 characters of 11 pixels; the length stands right-aligned
+// before the name.
+constexpr int WhatX = 270;
+constexpr int LengthRight = 820;
+constexpr int NameX = 850;
 constexpr int FirstRowY = 100;
 constexpr int RowSpacing = 42;
 constexpr int CursorMarkX = 16;
@@ -94,16 +99,22 @@ std::string WatchKeysHint() {
 
 Scenes* MakeReplayListScene() { return new ReplayListScene(); }
 
-std::string ReplayRowText(const ListedReplay& listed, const std::optional<ReplaySummary>& summary) {
-    std::string row = DateText(listed) + "  ";
-    if (!summary) return row + "...";
+ReplayRowColumns ReplayRow(const ListedReplay& listed, const std::optional<ReplaySummary>& summary) {
+    ReplayRowColumns row{DateText(listed), "", "", ""};
+    if (!summary) {
+        row.what = "...";
+        return row;
+    }
     const std::string refusal = WatchRefusal(summary->problem, summary->playVersion);
-    if (!refusal.empty()) return row + Tr("見られません") + ": " + refusal;
+    if (!refusal.empty()) {
+        row.what = std::string(Tr("見られません")) + ": " + refusal;
+        return row;
+    }
     const ReplayOutcome& outcome = summary->outcome;
-    if (summary->practice) row += std::string(Tr("練習")) + " ";
-    row += StageText(summary->lastStage) + " " + EndingText(outcome.ending) + "  " +
-           PlayTimeText(outcome.frameCount);
-    if (listed.name && listed.name->ranking) row += "  " + listed.name->ranking->name;
+    if (summary->practice) row.what = std::string(Tr("練習")) + " ";
+    row.what += StageText(summary->lastStage) + " " + EndingText(outcome.ending);
+    row.length = PlayTimeText(outcome.frameCount);
+    if (listed.name && listed.name->ranking) row.name = listed.name->ranking->name;
     return row;
 }
 
@@ -219,6 +230,11 @@ void ReplayListScene::DrawRows() const {
         const bool chosen = index == cursor_;
         const int colour = chosen ? GfxColor(255, 255, 0) : White();
         if (chosen) FontDrawFormat(CursorMarkX, y, colour, rowFont_, "%s", "▶");
-        FontDrawFormat(RowX, y, colour, rowFont_, "%s", RowText(static_cast<size_t>(index)).c_str());
+        const ReplayRowColumns row = Row(static_cast<size_t>(index));
+        FontDrawFormat(RowX, y, colour, rowFont_, "%s", row.when.c_str());
+        FontDrawFormat(WhatX, y, colour, rowFont_, "%s", row.what.c_str());
+        const int lengthX = LengthRight - FontTextWidth(rowFont_, row.length.c_str());
+        FontDrawFormat(lengthX, y, colour, rowFont_, "%s", row.length.c_str());
+        FontDrawFormat(NameX, y, colour, rowFont_, "%s", row.name.c_str());
     }
 }

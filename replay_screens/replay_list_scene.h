@@ -19,9 +19,17 @@
 
 constexpr int ReplayRowsPerPage = 13;
 
-// A row of the list: date and time, stage and ending, length, ranking name; or why the file cannot be watched.
-// The summary is nothing while the file is still being read.
-std::string ReplayRowText(const ListedReplay& listed, const std::optional<ReplaySummary>& summary);
+// A row of the list in its columns, each drawn at its own place so that they line up: when (the date and time,
+// or the name of a file the game did not name), what (the stage and ending, or why the file cannot be watched),
+// the length and the ranking name. The summary is nothing while the file is still being read.
+struct ReplayRowColumns {
+    std::string when;
+    std::string what;
+    std::string length;
+    std::string name;
+    bool operator==(const ReplayRowColumns&) const = default;
+};
+ReplayRowColumns ReplayRow(const ListedReplay& listed, const std::optional<ReplaySummary>& summary);
 
 class ReplayListScene : public Scenes {
 public:
@@ -37,7 +45,7 @@ public:
     int Page() const { return cursor_ / ReplayRowsPerPage; }
     // The line that says why the chosen replay could not be watched; "" when none.
     const std::string& Refusal() const { return refusal_; }
-    std::string RowText(size_t index) const { return ReplayRowText(listed_[index], summaries_->Get(index)); }
+    ReplayRowColumns Row(size_t index) const { return ReplayRow(listed_[index], summaries_->Get(index)); }
     void WaitUntilAllRead() const { summaries_->WaitUntilAllRead(); }
     const VideoExportPanel& ExportPanel() const { return exportPanel_; }
 

@@ -13,6 +13,7 @@
 #include "replay/replay_listing.h"
 #include "scene_services/input.h"
 #include "scene_services/scene_makers.h"
+#include "scene_services/text_lines.h"
 #include "units/unit.h"
 
 namespace {
@@ -23,10 +24,12 @@ constexpr int StripRight = ScreenWidth - 4;
 constexpr int StripTop = FieldScreenY;
 constexpr int StripBottom = FieldScreenY + FieldHeight;
 constexpr int StripX = StripLeft + 4;
-constexpr int StripFontSize = 18;
-constexpr int SmallFontSize = 13;
-constexpr int LineSpacing = StripFontSize + 6;
-constexpr int SmallLineSpacing = SmallFontSize + 3;
+// One size for the run's state and the keys: as large as lets four full-width characters ("一時停止") fit the
+// strip's width, so that it reads at the game's own scale.
+constexpr int StripFontSize = 20;
+constexpr int StripTextWidth = StripRight - StripX;
+constexpr int LineSpacing = StripFontSize + 4;
+constexpr int KeysGap = 10;
 // No such face: the kit takes its fixed-pitch Gothic substitute, which has the Japanese glyphs.
 constexpr const char* StripFontFace = "ReplayStrip";
 
@@ -57,7 +60,6 @@ ReplayViewerScene::~ReplayViewerScene() {
     SndSilence(0);
     KeepUserFilesUnchanged(false);
     FontDelete(font_);
-    FontDelete(smallFont_);
 }
 
 void ReplayViewerScene::Start() {
@@ -207,39 +209,38 @@ void ReplayViewerScene::draw() {
 
 void ReplayViewerScene::DrawStrip() {
     if (font_ < 0) font_ = FontCreate(StripFontFace, StripFontSize, -1, -1, -1, -1, 0, -1, -1);
-    if (smallFont_ < 0) smallFont_ = FontCreate(StripFontFace, SmallFontSize, -1, -1, -1, -1, 0, -1, -1);
     GfxSetClipArea(0, 0, ScreenWidth, ScreenHeight);
     GfxFillBox(StripLeft, StripTop, StripRight, StripBottom, GfxColor(16, 24, 48), 1);
     int y = StripTop + 8;
-    auto line = [&](int font, int spacing, int colour, const std::string& text) {
-        FontDrawFormat(StripX, y, colour, font, "%s", text.c_str());
-        y += spacing;
+    auto line = [&](int colour, const std::string& text) {
+        y = DrawLinesWithin(StripX, y, LineSpacing, colour, font_, text, StripTextWidth);
     };
-    line(font_, LineSpacing, GfxColor(255, 80, 80), Tr("REPLAY"));
-    line(font_, LineSpacing, White(), PlayTimeText(run_.frame));
-    line(font_, LineSpacing, White(), "/" + PlayTimeText(replay_.outcome.frameCount));
-    line(font_, LineSpacing, GfxColor(255, 255, 0), ReplaySpeeds[speed_].label);
+    line(GfxColor(255, 80, 80), Tr("REPLAY"));
+    line(White(), PlayTimeText(run_.frame));
+    line(White(), "/" + PlayTimeText(replay_.outcome.frameCount));
+    line(GfxColor(255, 255, 0), ReplaySpeeds[speed_].label);
     if (over_) {
-        line(font_, LineSpacing, GfxColor(255, 255, 0), Tr("おわり"));
+        line(GfxColor(255, 255, 0), Tr("おわり"));
     } else if (Seeking()) {
-        line(font_, LineSpacing, GfxColor(255, 255, 0), Tr("移動中..."));
+        line(GfxColor(255, 255, 0), Tr("移動中..."));
     } else if (paused_) {
-        line(font_, LineSpacing, GfxColor(255, 255, 0), Tr("一時停止"));
+        line(GfxColor(255, 255, 0), Tr("一時停止"));
     } else {
         y += LineSpacing;
     }
-    y += SmallLineSpacing;
     const int grey = GfxColor(180, 190, 210);
     const std::string attack = PadBindingName(PadBindings[ActionAttack]);
+    // Each key in full, its use under it in words; a line too wide breaks at its " / " and spaces.
     const std::pair<std::string, const char*> keys[] = {
         {KeyName(KeyBindings[ActionPause]) + " / Start", TrLater("一時停止")},
-        {KeyName(StepKey) + (attack.empty() ? "" : " / " + attack), TrLater("1コマ進む")},
-        {KeyName(KeyBindings[ActionLeft]) + " " + KeyName(KeyBindings[ActionRight]), TrLater("速さ")},
-        {"1 2 3/LB RB", TrLater("ステージへ")},
+        {KeyName(StepKey) + (attack.empty() ? "" : " / " + attack), TrLater("コマ送り")},
+        {KeyName(KeyBindings[ActionLeft]) + " / " + KeyName(KeyBindings[ActionRight]), TrLater("速さ")},
+        {"1 2 3 / LB RB", TrLater("ステージ")},
         {"Esc / Back", TrLater("もどる")},
     };
     for (const auto& [key, what] : keys) {
-        line(smallFont_, SmallLineSpacing, White(), key);
-        line(smallFont_, SmallLineSpacing + 4, grey, Tr(what));
+        y += KeysGap;
+        line(White(), key);
+        line(grey, Tr(what));
     }
 }

@@ -98,5 +98,4 @@ private:
     WatchedRun run_;
     PlaybackReport report_;
     int font_ = -1;
-    int smallFont_ = -1;
 };

@@ -42,9 +42,11 @@ RunVerdict VerdictOnCheck(const GameCheckOutcome& check, const std::string& byte
     RunVerdict verdict;
     verdict.verified = now;
     switch (check.result) {
-    case GameCheckResult::Diverges: verdict.reason = "does not reproduce: " + check.lastLine; return verdict;
-    case GameCheckResult::Unusable: verdict.reason = check.lastLine; return verdict;
-    case GameCheckResult::Failed: verdict.reason = "verification failed"; return verdict;
+    // A check that said nothing about the run is no verdict: the workers leave such a run pending.
+    case GameCheckResult::Diverges:
+    case GameCheckResult::Unusable:
+    case GameCheckResult::OverLimit:
+    case GameCheckResult::NotChecked: verdict.reason = check.reason; return verdict;
     case GameCheckResult::Reproduces: break;
     }
     Replay replay;
@@ -72,7 +74,7 @@ RunVerdict VerdictOnCheck(const GameCheckOutcome& check, const std::string& byte
     if (wholeGame) {
         verdict.totalFrames = total;
     } else {
-        verdict.reason = "not a whole game";
+        verdict.reason = NotWholeGameReason;
     }
     return verdict;
 }

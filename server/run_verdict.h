@@ -10,4 +10,7 @@
 #include "server/game_check.h"
 #include "server/store.h"
 
+// The reason of a verified run that is not a whole game, as the API gives it (the web page words it itself).
+constexpr const char* NotWholeGameReason = "not a whole game";
+
 RunVerdict VerdictOnCheck(const GameCheckOutcome& check, const std::string& bytes, const std::string& now);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "server/check_scratch.h"
+#include "server/game_check.h"
 #include "server/ranking_server.h"
 #include "server/server_options.h"
 #include "server/store_open.h"
@@ -13,12 +15,8 @@
 int main(int argc, char** argv) {
     ServerSettings settings;
     if (const int early = ParseServerOptions(argc, argv, settings, stdout, stderr); early != ServeRuns) return early;
-    // Without its game the server would reject every run it is sent.
-    if (access(settings.verify.check.game.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "floeward-server: cannot run the game %s (--game PATH)\n",
-                     settings.verify.check.game.c_str());
-        return 1;
-    }
+    // As typed, against the folder the server was started in: the checks run in folders of their own.
+    MakeGamePathsAbsolute(settings.verify.check);
     // The signals are taken by one thread waiting for them; every other thread inherits them blocked.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -27,10 +25,19 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
     try {
+        const CheckScratch scratch(settings.verify.scratchFolder);
+        settings.verify.scratchFolder = scratch.Folder();
+        // Without a game that runs and finds its files the server could check no run it is sent.
+        std::string version;
+        if (const std::string wrong = CheckTheGameRuns(settings.verify.check, scratch.Folder(), version);
+            !wrong.empty()) {
+            std::fprintf(stderr, "floeward-server: %s\n", wrong.c_str());
+            return 1;
+        }
         RankingServer server(settings);
-        std::fprintf(stderr, "floeward-server: listening on %s:%d, runs in %s, checked by %s (play version %d)\n",
+        std::fprintf(stderr, "floeward-server: listening on %s:%d, runs in %s, checked by %s (%s, play version %d)\n",
                      settings.host.c_str(), server.Port(), DatabaseForLog(settings.database).c_str(),
-                     settings.verify.check.game.c_str(), server.PlayVersion());
+                     settings.verify.check.game.c_str(), version.c_str(), server.PlayVersion());
         std::thread stopper([&] {
             int signal = 0;
             sigwait(&stopSignals, &signal);

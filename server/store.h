@@ -119,6 +119,9 @@ public:
     // keeping its sending time; one that does not stays on its own, never to be re-checked by `playVersion` again.
     // false when the claim was lost meanwhile.
     virtual bool FinishRecheck(int64_t id, const std::string& worker, int playVersion, bool reproduces) = 0;
+    // Gives back a run `worker` holds with no verdict (its check said nothing about the run): it stays pending,
+    // and no worker takes it before `retryAt` (Unix seconds). False when the claim was lost meanwhile.
+    virtual bool Postpone(int64_t id, const std::string& worker, int64_t retryAt) = 0;
     // Gives `name` to the key whose hash is `keyHash` unless another key holds it; `now` is when (ISO 8601).
     virtual NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) = 0;
 };

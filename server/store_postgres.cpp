@@ -301,6 +301,18 @@ std::optional<ClaimedRun> PostgresRunStore::Claim(const std::string& worker, int
     return claimed;
 }
 
+bool PostgresRunStore::Postpone(int64_t id, const std::string& worker, int64_t retryAt) {
+    bool postponed = false;
+    WithConnection([&](PostgresConnection& connection) {
+        postponed = connection
+                        .Query("UPDATE runs SET claim_expires = $1 WHERE id = $2 AND claimed_by = $3 "
+                               "AND status = 'pending' RETURNING id",
+                               PostgresValues().Add(retryAt).Add(id).Add(worker))
+                        .Rows() > 0;
+    });
+    return postponed;
+}
+
 bool PostgresRunStore::Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) {
     bool finished = false;
     WithConnection([&](PostgresConnection& connection) {

@@ -45,6 +45,9 @@ public:
     }
     // A run moved to another board changes both boards' pages, as a verdict does.
     bool FinishRecheck(int64_t id, const std::string& worker, int playVersion, bool reproduces) override;
+    bool Postpone(int64_t id, const std::string& worker, int64_t retryAt) override {
+        return store_->Postpone(id, worker, retryAt);
+    }
     NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) override {
         return store_->ClaimName(name, keyHash, now);
     }

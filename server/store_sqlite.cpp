@@ -245,6 +245,17 @@ std::optional<ClaimedRun> SqliteRunStore::Claim(const std::string& worker, int64
     return run;
 }
 
+bool SqliteRunStore::Postpone(int64_t id, const std::string& worker, int64_t retryAt) {
+    std::lock_guard lock(mutex_);
+    SqliteStatement postpone(db_,
+                             "UPDATE runs SET claim_expires = ? WHERE id = ? AND claimed_by = ? AND status = 'pending' "
+                             "RETURNING id");
+    postpone.Bind(1, retryAt).Bind(2, id).Bind(3, worker);
+    const bool postponed = postpone.Step();
+    if (postponed) postpone.Run();
+    return postponed;
+}
+
 bool SqliteRunStore::Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) {
     std::lock_guard lock(mutex_);
     // Under the write lock from the start: another server's worker finishing a copy of the same game waits.

@@ -28,6 +28,7 @@ public:
     std::optional<ClaimedRun> ClaimRecheck(const std::string& worker, int64_t now, int claimSeconds,
                                            int playVersion) override;
     bool FinishRecheck(int64_t id, const std::string& worker, int playVersion, bool reproduces) override;
+    bool Postpone(int64_t id, const std::string& worker, int64_t retryAt) override;
     NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) override;
 
     int SchemaVersion();

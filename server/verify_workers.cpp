@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -43,23 +44,64 @@ bool VerifyWorkers::Rest() {
     return !stopping_;
 }
 
-void VerifyWorkers::Record(const std::string& name, int64_t id, const RunVerdict& verdict) {
+bool VerifyWorkers::Record(const std::string& name, int64_t id, const RunVerdict& verdict) {
     for (;;) {
         try {
-            if (!store_.Finish(id, name, verdict)) {
-                std::fprintf(stderr, "floeward-server: run %lld was taken by another worker meanwhile\n",
-                             static_cast<long long>(id));
-            }
-            return;
+            if (store_.Finish(id, name, verdict)) return true;
+            std::fprintf(stderr, "floeward-server: run %lld was taken by another worker meanwhile\n",
+                         static_cast<long long>(id));
+            return false;
         } catch (const StoreUnavailable& error) {
             std::fprintf(stderr, "floeward-server: cannot record run %lld yet: %s\n", static_cast<long long>(id),
                          error.what());
-            if (!Rest()) return;
+            if (!Rest()) return false;
         } catch (const std::exception& error) {
             std::fprintf(stderr, "floeward-server: cannot record run %lld: %s\n", static_cast<long long>(id),
                          error.what());
-            return;
+            return false;
         }
+    }
+}
+
+void VerifyWorkers::SayVerdict(int64_t id, const RunVerdict& verdict, double checkSeconds) {
+    std::optional<RunRecord> record;
+    try {
+        record = store_.Find(id);
+    } catch (const std::exception&) {
+        // Said with what the worker knows.
+    }
+    const RunStatus status = record ? record->status : verdict.status;
+    const std::string& reason = record ? record->reason : verdict.reason;
+    // A verified run with no reason is ranked: every other verified run says why not.
+    std::string said = RunStatusName(status);
+    said += !reason.empty() ? ": " + reason : status == RunStatus::Verified ? ", ranked" : "";
+    std::fprintf(stderr, "floeward-server: run %lld %s %s (checked in %.1f s)\n", static_cast<long long>(id),
+                 record ? record->name.c_str() : "?", said.c_str(), checkSeconds);
+}
+
+void VerifyWorkers::LeavePending(const std::string& name, int64_t id, const std::string& cause) {
+    int times = 0;
+    bool said = false;
+    {
+        std::lock_guard lock(mutex_);
+        Unchecked& unchecked = unchecked_[id];
+        times = ++unchecked.times;
+        said = unchecked.cause == cause;
+        unchecked.cause = cause;
+    }
+    int wait = settings_.retryFirstSeconds;
+    for (int doubled = 1; doubled < times && wait < settings_.retryMostSeconds; ++doubled) wait *= 2;
+    wait = std::min(wait, settings_.retryMostSeconds);
+    try {
+        if (!store_.Postpone(id, name, UnixNow() + wait)) return;  // another worker has it now
+    } catch (const std::exception& error) {
+        // Its claim stays: the run is taken again once that expires.
+        std::fprintf(stderr, "floeward-server: cannot put run %lld back: %s\n", static_cast<long long>(id),
+                     error.what());
+    }
+    if (!said) {
+        std::fprintf(stderr, "floeward-server: run %lld stays pending, not checked: %s (checked again in %d s, then "
+                     "after longer waits)\n", static_cast<long long>(id), cause.c_str(), wait);
     }
 }
 
@@ -79,9 +121,17 @@ void VerifyWorkers::Work(const std::string& name) {
             if (!Recheck(name) && !Rest()) return;
             continue;
         }
+        const auto started = std::chrono::steady_clock::now();
         const GameCheckOutcome check = CheckReplayInGame(settings_.check, run->bytes, settings_.scratchFolder);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        if (check.result == GameCheckResult::NotChecked) {
+            LeavePending(name, run->id, check.reason);
+            continue;
+        }
         const RunVerdict verdict = VerdictOnCheck(check, run->bytes, IsoTime(UnixNow()));
-        Record(name, run->id, verdict);
+        if (Record(name, run->id, verdict)) SayVerdict(run->id, verdict, took.count());
+        std::lock_guard lock(mutex_);
+        unchecked_.erase(run->id);
     }
 }
 
@@ -97,11 +147,11 @@ bool VerifyWorkers::Recheck(const std::string& name) {
     GameCheckSettings check = settings_.check;
     check.anyPlayVersion = true;
     const GameCheckOutcome outcome = CheckReplayInGame(check, run->bytes, settings_.scratchFolder);
-    // A check that failed (the game crashed or timed out) proved nothing either way: the claim is left to expire
-    // and the run is re-checked again.
-    if (outcome.result == GameCheckResult::Failed) {
+    // A check that says nothing about the run (the game crashed or timed out) proved nothing either way: the
+    // claim is left to expire and the run is re-checked again.
+    if (outcome.result == GameCheckResult::NotChecked) {
         std::fprintf(stderr, "floeward-server: the re-check of run %lld failed: %s\n", static_cast<long long>(run->id),
-                     outcome.lastLine.c_str());
+                     outcome.reason.c_str());
         return true;
     }
     try {

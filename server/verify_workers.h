@@ -5,8 +5,14 @@
 // database cannot take just now is kept and recorded once it is back. When no run is pending they re-check the
 // ranked runs of older play versions by the game's rules, one at a time, so that a new run never waits behind
 // more than the one re-check a worker is running.
+//
+// A check that says nothing about the run (the server's game or machine failed it: see game_check.h) records no
+// verdict: the run stays pending and is checked again after a wait that doubles each time, from
+// retryFirstSeconds up to retryMostSeconds. Each verdict is one line on stderr (run, name, verdict, reason, how
+// long the check took; never a key), and so is a run left pending, once for each cause.
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,6 +32,8 @@ struct VerifySettings {
     int claimMarginSeconds = 60;
     // The game's play version (GamePlayVersion): the board its verdicts rank on.
     int playVersion = 1;
+    int retryFirstSeconds = 5;
+    int retryMostSeconds = 15 * 60;
 };
 
 class VerifyWorkers {
@@ -43,8 +51,12 @@ private:
     // Waits idleSeconds, less when woken; false when the workers are stopping.
     bool Rest();
     // Records a verdict, again and again while the database is out of reach (restarting): a checked run must not
-    // wait out its claim. Given up when the workers stop first.
-    void Record(const std::string& name, int64_t id, const RunVerdict& verdict);
+    // wait out its claim. Given up when the workers stop first; true once recorded.
+    bool Record(const std::string& name, int64_t id, const RunVerdict& verdict);
+    // The verdict's line, as the store keeps it (a copy of a ranked game says whose).
+    void SayVerdict(int64_t id, const RunVerdict& verdict, double checkSeconds);
+    // A run whose check said nothing about it, given back to be checked again later.
+    void LeavePending(const std::string& name, int64_t id, const std::string& cause);
     // Takes an older board's ranked run and re-checks it; false when there is none to take.
     bool Recheck(const std::string& name);
 
@@ -54,6 +66,12 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
     bool woken_ = false;
+    // The runs left pending by this server's checks: how often, and the cause last said.
+    struct Unchecked {
+        int times = 0;
+        std::string cause;
+    };
+    std::map<int64_t, Unchecked> unchecked_;  // under mutex_
     std::vector<std::thread> threads_;
 };
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "scene_services/time_texts.h"
+#include "server/run_verdict.h"
 #include "server/web_files.h"
 #include "server/web_texts.h"
 
@@ -96,20 +97,26 @@ std::string RankingPageHtml(const RankingPage& rows, int pageNumber, const Ranki
 std::string RunPageHtml(const RunRecord& run, PageLanguage language) {
     data values;
     values.set("id", std::to_string(run.id));
-    values.set("statusClass", RunStatusName(run.status));
-    values.set("status", WebTextFor(RunStatusName(run.status), language));
+    // A verified run with a reason is not in the ranking (not a whole game, a copy of a ranked one): it says so,
+    // without the verified runs' green.
+    const bool unranked = run.status == RunStatus::Verified && !run.reason.empty();
+    values.set("statusClass", unranked ? "unranked" : RunStatusName(run.status));
+    values.set("status", WebTextFor(unranked ? "notRanked" : RunStatusName(run.status), language));
     values.set("hasReason", !run.reason.empty());
-    values.set("reason", run.reason);
+    values.set("reason", run.reason == NotWholeGameReason ? WebTextFor("notWholeGame", language) : run.reason);
     values.set("name", run.name);
+    // Only the times the run has: a game over's stages not reached show nothing rather than "--.--".
     static constexpr const char* StageKeys[RankedStageCount] = {"stage1", "stage2", "stage3"};
     data stages = List();
     for (int stage = 0; stage < RankedStageCount; ++stage) {
+        if (!run.stageFrames[stage]) continue;
         data item;
         item.set("label", WebTextFor(StageKeys[stage], language));
         item.set("time", PageTimeText(run.stageFrames[stage]));
         stages.push_back(item);
     }
     values.set("stages", stages);
+    values.set("hasTotal", run.totalFrames.has_value());
     values.set("total", PageTimeText(run.totalFrames));
     values.set("sent", PageDateText(run.submitted));
     values.set("hasChecked", run.verified.has_value());

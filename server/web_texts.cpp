@@ -31,6 +31,8 @@ constexpr WebText Texts[] = {
     {"pending", "確認待ち", "Waiting to be checked"},
     {"verified", "確認済み", "Verified"},
     {"rejected", "認められません", "Rejected"},
+    {"notRanked", "ランキング外", "Not ranked"},
+    {"notWholeGame", "最初から最後まで通したゲームではありません", "not a whole game"},
     {"reason", "理由", "Reason"},
     {"checked", "確認日時", "Checked"},
     {"downloadReplay", "リプレイをダウンロード", "Download the replay"},

@@ -39,6 +39,7 @@ test_packages=(
   # tools/check_play_builds.sh: the game cross built for arm64 and run there; its arm64 libraries are unpacked
   # into a sysroot of its own, never installed.
   g++-aarch64-linux-gnu qemu-user
+  git curl            # the player's path: a fresh clone, a run sent to the README's server
 )
 
 case "${1:-}" in
@@ -58,6 +59,35 @@ done
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+# A package lock another program holds (unattended upgrades on a desktop, a software centre) is waited for, two
+# minutes at most in all, then named in one line instead of apt's own. apt-get install waits by itself
+# (DPkg::Lock::Timeout); apt-get update does not, so it is tried again every two seconds.
+lock_wait_seconds=120
+lock_deadline=$((SECONDS + lock_wait_seconds))
+apt_errors=$(mktemp)
+trap 'rm -f "$apt_errors"' EXIT
+lock_wait_said=""
+apt_get() {
+  local timeout=0
+  while :; do
+    if DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=$timeout "$@" 2>"$apt_errors"; then
+      cat "$apt_errors" >&2
+      return 0
+    fi
+    if ! grep -qE 'Could not get lock|Unable to (acquire|lock)' "$apt_errors"; then
+      cat "$apt_errors" >&2
+      exit 1
+    fi
+    if [ "$SECONDS" -ge "$lock_deadline" ]; then
+      echo "$0: another program has held the package lock for ${lock_wait_seconds} s; run this again when it is done" >&2
+      exit 1
+    fi
+    [ -n "$lock_wait_said" ] || echo "$0: another program holds the package lock; waiting for it (${lock_wait_seconds} s at most)" >&2
+    lock_wait_said=1
+    timeout=$((lock_deadline - SECONDS))
+    sleep 2
+  done
+}
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+apt_get update -qq
+apt_get install -y -qq "${missing[@]}"

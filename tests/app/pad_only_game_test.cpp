@@ -44,9 +44,9 @@ struct DeviceRun {
     double startX = 0;
     double furthestX = 0;
     int heldRightFrames = 0;
-    // The play screen's hint as this device's player should read it: the keys, and the pad's names beside them
-    // when a pad plays.
-    std::string expectedHint = "A / S (LB / RB) : 選択  •  C (B) : 進化";
+    // The play screen's hint as this device's player should read it, line by line: the keys, and the pad's names
+    // under them when a pad plays.
+    std::vector<std::string> expectedHint = {"A / S", "(LB / RB)", "選択", "C", "(B)", "進化"};
     bool hintSeen = false;
 };
 
@@ -160,9 +160,11 @@ int NextButtons() {
 
 int PresentAndPlay() {
     GfxPresent();
-    for (const DrawnText& text : TextDrawRecorder::Drawn()) {
-        ActiveRun->hintSeen = ActiveRun->hintSeen || text.text == ActiveRun->expectedHint;
-    }
+    std::vector<std::string> lines;
+    for (const DrawnText& text : TextDrawRecorder::Drawn()) lines.push_back(text.text);
+    const std::vector<std::string>& hint = ActiveRun->expectedHint;
+    ActiveRun->hintSeen = ActiveRun->hintSeen || std::search(lines.begin(), lines.end(), hint.begin(), hint.end()) !=
+                                                     lines.end();
     TextDrawRecorder::Drawn().clear();
     if (++ActiveRun->presents >= PresentLimit) PostQuitMessage(0);
     Hold(NextButtons());
@@ -182,7 +184,7 @@ void PlayAndCheck(DeviceRun& run, TempFolder& folder) {
                                                      "stage", "results", "name entry", "ranking", "title"}));
     EXPECT_EQ(run.stagesPlayed, 3);
     EXPECT_GT(run.furthestX, run.startX);
-    EXPECT_TRUE(run.hintSeen) << run.expectedHint;
+    EXPECT_TRUE(run.hintSeen) << testing::PrintToString(run.expectedHint);
     EXPECT_EQ(folder.ReadFile(UserFile(RankingName)).substr(0, 4), "ZAA ");
 }
 
@@ -214,7 +216,7 @@ TEST(OneDeviceGames, WithThePadAlone) {
 TEST(OneDeviceGames, WithTheKeyboardAlone) {
     TempFolder folder;
     DeviceRun run;
-    run.expectedHint = "A / S : 選択  •  C : 進化";
+    run.expectedHint = {"A / S", "選択", "C", "進化"};
     PlayAndCheck(run, folder);
 }
 

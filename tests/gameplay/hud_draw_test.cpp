@@ -197,9 +197,10 @@ TEST_F(HudDrawTest, BossLabelOnlyInAFightAndTheLivesUnderTheStartingFormsPicture
     }
 }
 
-// The frame picture no longer names the keys: the HUD writes them from the bindings in force, centred between
-// "EVOLUTION" (down to y 684) and the options (from y 700).
-TEST_F(HudDrawTest, TheKeysHintFollowsTheBindingsInBothLanguages) {
+// The frame picture does not name the keys: the HUD writes them from the bindings in force, in the band right of
+// the right field (x from 906, above the options' band), large enough to read at the game's own scale, a line
+// too wide for the band broken at its " / ".
+TEST_F(HudDrawTest, TheKeysHintFollowsTheBindingsInBothLanguagesAndFitsItsBand) {
     KeyBindingTable rebound = DefaultKeyBindings;
     rebound[ActionSelectLeft] = 'Q';
     rebound[ActionSelectRight] = VK_SPACE;
@@ -209,12 +210,12 @@ TEST_F(HudDrawTest, TheKeysHintFollowsTheBindingsInBothLanguages) {
         const char* name;
         const char* language;
         KeyBindingTable keys;
-        const char* hint;
+        std::vector<std::string> lines;
     } cases[] = {
-        {"the default keys", Japanese, DefaultKeyBindings, "A / S : 選択  •  C : 進化"},
-        {"the default keys in English", English, DefaultKeyBindings, "A / S choose  •  C evolve"},
-        {"rebound", Japanese, rebound, "Q / Space : 選択  •  ↑ : 進化"},
-        {"rebound in English", English, rebound, "Q / Space choose  •  ↑ evolve"},
+        {"the default keys", Japanese, DefaultKeyBindings, {"A / S", "選択", "C", "進化"}},
+        {"the default keys in English", English, DefaultKeyBindings, {"A / S", "choose", "C", "evolve"}},
+        {"rebound", Japanese, rebound, {"Q / Space", "選択", "↑", "進化"}},
+        {"rebound in English", English, rebound, {"Q / Space", "choose", "↑", "evolve"}},
     };
     const TextDrawRecorder recorder;
     for (const auto& c : cases) {
@@ -224,22 +225,21 @@ TEST_F(HudDrawTest, TheKeysHintFollowsTheBindingsInBothLanguages) {
         TextDrawRecorder::Drawn().clear();
         scene->draw();
         GfxPresent();
-        const DrawnText* hint = nullptr;
+        std::vector<std::string> lines;
+        int tallest = 0;
         for (const DrawnText& text : TextDrawRecorder::Drawn()) {
-            if (text.text.find("•") != std::string::npos) hint = &text;
+            if (text.boxes.empty() || text.boxes.front().left < 906) continue;
+            lines.push_back(text.text);
+            EXPECT_EQ(text.missingGlyphs, 0) << text.text;
+            for (const TxtGlyphBox& box : text.boxes) {
+                EXPECT_LE(box.right, 1000) << text.text;
+                EXPECT_GE(box.top, 50) << text.text;
+                EXPECT_LE(box.bottom, 650) << text.text;
+                tallest = std::max(tallest, box.bottom - box.top);
+            }
         }
-        ASSERT_NE(hint, nullptr);
-        EXPECT_EQ(hint->text, c.hint);
-        EXPECT_EQ(hint->missingGlyphs, 0);
-        ASSERT_FALSE(hint->boxes.empty());
-        TxtGlyphBox ink = hint->boxes.front();
-        for (const TxtGlyphBox& box : hint->boxes) {
-            ink = {std::min(ink.left, box.left), std::min(ink.top, box.top), std::max(ink.right, box.right),
-                   std::max(ink.bottom, box.bottom)};
-        }
-        EXPECT_NEAR((ink.left + ink.right) / 2.0, 500, 8) << "centred";
-        EXPECT_GE(ink.top, 685);
-        EXPECT_LE(ink.bottom, 700);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_GE(tallest, 14) << "as large as the menus' small text";
     }
     UseLanguage(Japanese);
 }

@@ -23,7 +23,7 @@ fail() {
 }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-# Beside the game files exactly these: the video writer, the world ranking server, no preview tool, no tests.
+# Beside the game files exactly these: the video writer, the ranking server and its manual page; no preview tool, no tests.
 expected="bin/floeward
 bin/floeward-server
 bin/floeward-video
@@ -40,6 +40,7 @@ share/locale/en/LC_MESSAGES/floeward.mo
 share/locale/ja/LC_MESSAGES/floeward.mo
 share/man/man6/floeward-video.6.gz
 share/man/man6/floeward.6.gz
+share/man/man8/floeward-server.8.gz
 share/metainfo/floeward.metainfo.xml"
 installed=$(cd "$scratch/prefix" && find . ! -type d ! -path './share/floeward/*' | sed 's|^\./||' | LC_ALL=C sort)
 [[ "$installed" == "$expected" ]] || fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$installed"))"

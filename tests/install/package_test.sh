@@ -32,6 +32,7 @@ for program in floeward floeward-video; do
   grep -qx "./usr/games/$program" <<<"$contents" || fail "no /usr/games/$program"
 done
 grep -qx './usr/share/floeward/data/stage1.txt' <<<"$contents" || fail "no game files in /usr/share/floeward"
+grep -qx './usr/share/man/man6/floeward.6.gz' <<<"$contents" || fail "no manual page"
 if grep -E 'preview|tests?/|/bin/|floeward-server' <<<"$contents"; then fail "tools, tests or the server in the package"; fi
 
 # Lintian's own remark about running as root is not about the package.

@@ -188,21 +188,21 @@ TEST_F(KeyConSceneTest, TheKeyboardPageBindsTheNextKeyAndRefusesOneThatWouldLeav
         int padNow;
         int attackKey;  // after
         bool refused;
+        int holder;  // the action a refused key is taken by; NoWaitingRow for a fixed key
     };
     const Case cases[] = {
-        {"Space", {VK_SPACE}, 0, VK_SPACE, false},
-        {"the down arrow is taken", {VK_DOWN}, 0, 'Z', true},
-        {"the evolve key is taken", {'C'}, 0, 'Z', true},
-        {"the pause key is taken", {'P'}, 0, 'Z', true},
-        {"Return stays fixed", {VK_RETURN}, 0, 'Z', true},
-        {"F11 stays fixed", {VK_F11}, 0, 'Z', true},
-        {"F12 stays fixed", {VK_F12}, 0, 'Z', true},
-        {"D stays fixed: the title reads it for the practice stage", {'D'}, 0, 'Z', true},
-        {"the pause key stays fixed", {'P'}, 0, 'Z', true},
-        {"its own key again", {'Z'}, 0, 'Z', false},
-        {"either Shift binds Shift", {LeftShift, VK_SHIFT}, 0, VK_SHIFT, false},
-        {"Escape gives up", {VK_ESCAPE}, 0, 'Z', false},
-        {"a pad press gives up", {'X'}, 16, 'Z', false},
+        {"Space", {VK_SPACE}, 0, VK_SPACE, false, NoWaitingRow},
+        {"the down arrow is taken", {VK_DOWN}, 0, 'Z', true, ActionDown},
+        {"the evolve key is taken", {'C'}, 0, 'Z', true, ActionEvolve},
+        {"the pause key is taken", {'P'}, 0, 'Z', true, ActionPause},
+        {"Return stays fixed", {VK_RETURN}, 0, 'Z', true, NoWaitingRow},
+        {"F11 stays fixed", {VK_F11}, 0, 'Z', true, NoWaitingRow},
+        {"F12 stays fixed", {VK_F12}, 0, 'Z', true, NoWaitingRow},
+        {"D stays fixed: the title reads it for the practice stage", {'D'}, 0, 'Z', true, NoWaitingRow},
+        {"its own key again", {'Z'}, 0, 'Z', false, NoWaitingRow},
+        {"either Shift binds Shift", {LeftShift, VK_SHIFT}, 0, VK_SHIFT, false, NoWaitingRow},
+        {"Escape gives up", {VK_ESCAPE}, 0, 'Z', false, NoWaitingRow},
+        {"a pad press gives up", {'X'}, 16, 'Z', false, NoWaitingRow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,12 +215,20 @@ TEST_F(KeyConSceneTest, TheKeyboardPageBindsTheNextKeyAndRefusesOneThatWouldLeav
         EXPECT_EQ(keyCon.waitingRow, ActionAttack);
         Frame(c.pressed, {}, c.padNow);
         EXPECT_EQ(keyCon.update(nullptr), &keyCon);
-        EXPECT_EQ(keyCon.waitingRow, NoWaitingRow);
+        // A refused key leaves the row waiting for another.
+        EXPECT_EQ(keyCon.waitingRow, c.refused ? ActionAttack : NoWaitingRow);
         std::vector<int> expected = DefaultKeys;
         expected[ActionAttack] = c.attackKey;
         EXPECT_EQ(Keys(), expected);
         EXPECT_EQ(keyCon.refusal != nullptr, c.refused);
+        EXPECT_EQ(keyCon.refusedFor, c.holder);
         EXPECT_EQ(keyCon.cursor, ActionAttack);
+        if (c.refused) {
+            Frame({VK_SPACE});
+            keyCon.update(nullptr);
+            EXPECT_EQ(KeyBindings[ActionAttack], VK_SPACE) << "the next key binds";
+            EXPECT_EQ(keyCon.refusal, nullptr);
+        }
     }
 }
 
@@ -293,7 +301,7 @@ TEST_F(KeyConSceneTest, ThePadPageRefusesStartAndBackOnScreen) {
         KeyConScene keyCon;
         keyCon.cursor = ActionEvolve;
         keyCon.waitingRow = c.waitingRow;
-        keyCon.refusal = "このキーは他の操作に使われています";
+        keyCon.refusal = "このキーは変更できません";
         Frame({}, {}, c.padNow);
         EXPECT_EQ(keyCon.update(nullptr), &keyCon);
         EXPECT_EQ(keyCon.waitingRow, NoWaitingRow);

@@ -208,22 +208,33 @@ TEST_F(RankSceneTest, TheTableShowsAPictureOnlyForACharacterValueThatHasOne) {
     }
 }
 
-TEST_F(RankSceneTest, TheSelectedLetterBlinksFourDrawsEachStartingGrey) {
+// The letter being chosen is yellow over a yellow bar on every draw, the others white: it never reads as dimmed.
+TEST_F(RankSceneTest, TheChosenLetterStandsOutOnEveryDraw) {
     RankScene rank(1000, 0);
     rank.cursor = 1;
     const int white = GfxColor(255, 255, 255);
-    const int grey = GfxColor(128, 128, 128);
-    std::string seen;
-    for (int draw = 1; draw <= 12; ++draw) {
+    const int yellow = GfxColor(255, 255, 0);
+    for (int draw = 1; draw <= 8; ++draw) {
+        SCOPED_TRACE(testing::Message() << "draw " << draw);
         ClearScreen(GfxColor(0, 0, 0));
         rank.draw();
-        const bool selectedWhite = CountPixels(530, 300, 600, 400, white) > 0;
-        const bool selectedGrey = CountPixels(530, 300, 600, 400, grey) > 0;
-        ASSERT_NE(selectedWhite, selectedGrey) << "draw " << draw;
-        ASSERT_GT(CountPixels(460, 300, 530, 400, white), 0) << "draw " << draw;
-        seen += selectedWhite ? 'W' : 'g';
+        EXPECT_GT(CountPixels(530, 300, 600, 400, yellow), 0);
+        EXPECT_EQ(CountPixels(530, 300, 600, 400, white), 0);
+        EXPECT_GT(CountPixels(530, 400, 580, 406, yellow), 0) << "the bar under it";
+        EXPECT_GT(CountPixels(460, 300, 530, 400, white), 0);
+        EXPECT_EQ(CountPixels(460, 300, 530, 420, yellow), 0);
     }
-    EXPECT_EQ(seen, "gggWWWWggggW");
+}
+
+// Each row of the table shows its rank left of its name.
+TEST_F(RankSceneTest, TheTableNumbersItsRows) {
+    RankScene rank;
+    ClearScreen(GfxColor(0, 0, 0));
+    rank.draw();
+    const int pale = GfxColor(160, 190, 230);
+    for (int row = 0; row < RankingRowCount; ++row) {
+        EXPECT_GT(CountPixels(8, 200 + 100 * row, 70, 300 + 100 * row, pale), 0) << "row " << row;
+    }
 }
 
 }  // namespace

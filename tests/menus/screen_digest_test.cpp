@@ -12,7 +12,7 @@
 // of its rows' replays (offersReplays, rowHasReplay, chosenRow, replayRefused) or its World page (offersWorld,
 // worldShown, worldRow, world, fetchingRun), made only for the table the title opens, never in a game.
 static_assert(sizeof(ResultScene) == 168, "a field was added to ResultScene: digest it if it is play state");
-static_assert(sizeof(RankScene) == 232, "a field was added to RankScene: digest it if it is play state");
+static_assert(sizeof(RankScene) == 224, "a field was added to RankScene: digest it if it is play state");
 
 namespace {
 

@@ -94,10 +94,11 @@ TEST_F(ScreenTextsTest, EveryScreenFitsInBothLanguages) {
              keyCon->page = KeyConKeyboardPage;
              keyCon->waitingRow = ActionUp;
              keyCon->cursor = KeyBindingCount + 3;
-             keyCon->refusal = "このキーは他の操作に使われています";
+             keyCon->refusal = "このキーは「%s」に使われています";
+             keyCon->refusedFor = ActionEvolve;
              return keyCon;
          },
-         "キーを押してください", "That key is taken by another action"},
+         "キーを押してください", "That key is taken by Evolve"},
         {"key configuration, Start refused",
          [] {
              auto keyCon = std::make_unique<KeyConScene>();

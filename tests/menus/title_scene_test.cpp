@@ -156,7 +156,7 @@ TEST_F(TitleSceneTest, LeavingTheTitleReleasesItsPictureAndMusic) {
     EXPECT_EQ(SndGetLength(music), -1);
 }
 
-// Menu rows at x 50 and y 495, 545, ... 745: the selected one black, the others grey, on the title picture.
+// Menu rows at x 50 and y 495, 539, ... 715: the selected one black, the others grey, on the title picture.
 TEST_F(TitleSceneTest, DrawShowsTheRowsWithTheSelectedOneBlack) {
     TitleScene title;
     title.cursor = TitleItemRank;
@@ -165,7 +165,7 @@ TEST_F(TitleSceneTest, DrawShowsTheRowsWithTheSelectedOneBlack) {
     const int black = GfxColor(0, 0, 0);
     const int grey = GfxColor(128, 128, 128);
     for (int item = 0; item < TitleItemCount; ++item) {
-        const int top = 495 + 50 * item;
+        const int top = 495 + 44 * item;
         const int blacks = CountPixels(50, top, 200, top + 40, black);
         const int greys = CountPixels(50, top, 200, top + 40, grey);
         SCOPED_TRACE(testing::Message() << "item " << item);

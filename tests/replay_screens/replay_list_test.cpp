@@ -109,20 +109,22 @@ TEST_F(ReplayListTest, RowsStandNewestFirstAndSayWhatEachRunDid) {
     ReplayListScene list;
     list.WaitUntilAllRead();
     ASSERT_EQ(list.Count(), 5u);
-    const std::vector<std::string> expected = {
-        "2026-12-17 12:01:40  練習ステージ 中断 (Esc)  1:10",
-        "2026-12-17 12:01:40  ステージ3 クリア  4:40  ABC",
-        "2026-12-17 12:00:50  見られません: damaged (wrong checksum)",
-        "2026-12-17 12:00:00  ステージ1 ゲームオーバー  0:19",
-        "kept by hand.flr  ステージ1 ゲームオーバー  0:19",
+    const std::vector<ReplayRowColumns> expected = {
+        {"2026-12-17 12:01:40", "練習ステージ 中断 (Esc)", "1:10", ""},
+        {"2026-12-17 12:01:40", "ステージ3 クリア", "4:40", "ABC"},
+        {"2026-12-17 12:00:50", "見られません: damaged (wrong checksum)", "", ""},
+        {"2026-12-17 12:00:00", "ステージ1 ゲームオーバー", "0:19", ""},
+        {"kept by hand.flr", "ステージ1 ゲームオーバー", "0:19", ""},
     };
     for (size_t row = 0; row < expected.size(); ++row) {
-        EXPECT_EQ(list.RowText(row), expected[row]) << "row " << row;
+        const ReplayRowColumns shown = list.Row(row);
+        EXPECT_EQ(shown, expected[row]) << "row " << row << ": " << shown.when << " | " << shown.what << " | "
+                                        << shown.length << " | " << shown.name;
     }
 
     ASSERT_TRUE(UseLanguage(English));
-    EXPECT_EQ(list.RowText(1), "2026-12-17 12:01:40  Stage 3 cleared  4:40  ABC");
-    EXPECT_THAT(list.RowText(2), StartsWith("2026-12-17 12:00:50  cannot be watched: "));
+    EXPECT_EQ(list.Row(1), (ReplayRowColumns{"2026-12-17 12:01:40", "Stage 3 cleared", "4:40", "ABC"}));
+    EXPECT_THAT(list.Row(2).what, StartsWith("cannot be watched: "));
     ASSERT_TRUE(UseLanguage(Japanese));
 }
 
@@ -136,11 +138,10 @@ TEST_F(ReplayListTest, ARunOfAnotherPlayVersionSaysWhichVersions) {
     list.WaitUntilAllRead();
     ASSERT_EQ(list.Count(), 1u);
     const std::string version = std::to_string(PlayVersion);
-    EXPECT_EQ(list.RowText(0), "2026-12-17 12:00:00  見られません: プレイ版 1 で記録されています (このゲームはプレイ版 " +
-                                   version + ")");
+    EXPECT_EQ(list.Row(0).when, "2026-12-17 12:00:00");
+    EXPECT_EQ(list.Row(0).what, "見られません: プレイ版 1 で記録されています (このゲームはプレイ版 " + version + ")");
     ASSERT_TRUE(UseLanguage(English));
-    EXPECT_EQ(list.RowText(0), "2026-12-17 12:00:00  cannot be watched: recorded with play version 1, this game "
-                               "plays version " + version);
+    EXPECT_EQ(list.Row(0).what, "cannot be watched: recorded with play version 1, this game plays version " + version);
     ASSERT_TRUE(UseLanguage(Japanese));
 }
 

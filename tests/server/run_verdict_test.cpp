@@ -13,7 +13,7 @@ namespace {
 
 // The check of the real whole game as the game prints it: its three stages cleared at these frames.
 GameCheckOutcome Reproduced(const std::vector<uint32_t>& clearFrames) {
-    return {GameCheckResult::Reproduces, "all stages cleared: reproduced", clearFrames};
+    return {GameCheckResult::Reproduces, "", clearFrames, "all stages cleared: reproduced"};
 }
 
 TEST(RunVerdict, ThePlayDigestKeepsWhatTheReplayProvedOfTheGameAlone) {
@@ -52,7 +52,7 @@ TEST(RunVerdict, ThePlayDigestKeepsWhatTheReplayProvedOfTheGameAlone) {
 
 TEST(RunVerdict, OnlyARunWhoseCheckReproducedAndNamedItsClearsHasAPlayDigest) {
     const std::string full = CommittedReplay("full");
-    const RunVerdict diverged = VerdictOnCheck({GameCheckResult::Diverges, "differs at frame 7", {100}}, full, "now");
+    const RunVerdict diverged = VerdictOnCheck({GameCheckResult::Diverges, "does not reproduce", {100}, ""}, full, "now");
     EXPECT_EQ(diverged.status, RunStatus::Rejected);
     EXPECT_EQ(diverged.playDigest, "");
     // A check that printed fewer clears than the replay holds has not proven them.

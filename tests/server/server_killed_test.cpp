@@ -130,8 +130,10 @@ TEST_P(ServerKilledTest, EveryRunAnsweredIsKeptWholeAndJudgedAfterARestart) {
     ASSERT_EQ(runs.size(), static_cast<size_t>(RunCount));
     TempFolder temp;
     // A run whose worker was killed is taken again when its claim expires, past the check's timeout and the claim's
-    // margin: a short check time and a short margin keep that wait short.
-    const ServerProcessSettings settings{DatabaseUrl(GetParam(), temp.Path()), 4, 2, 5};
+    // margin: a short margin keeps that wait short; the check time is long enough, though, that no check is cut
+    // off by the wall clock on a busy machine under the sanitizers (such a check is tried again later, which would
+    // outlast the test).
+    const ServerProcessSettings settings{DatabaseUrl(GetParam(), temp.Path()), 4, 20, 5};
     Sending sending(runs);
     const auto start = std::chrono::steady_clock::now();
     const auto seconds = [&start] {

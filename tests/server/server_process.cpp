@@ -66,11 +66,12 @@ std::string SqlitePath(const std::string& databaseUrl) {
 
 ServerProcess::ServerProcess(const fs::path& folder, const ServerProcessSettings& settings) {
     const fs::path log = folder / LogName;
-    std::error_code ignored;
     const size_t logStart = fs::exists(log) ? fs::file_size(log) : 0;
+    log_ = log;
+    logStart_ = logStart;
     std::vector<std::string> arguments = {
         FLOEWARD_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--db", settings.database,
-        "--workers", std::to_string(settings.workers), "--game", FLOEWARD_PROGRAM, "--game-data", FLOEWARD_SOURCE_DIR,
+        "--workers", std::to_string(settings.workers), "--game", settings.game, "--game-data", settings.gameData,
         "--posts-per-minute", "100000", "--check-seconds", std::to_string(settings.checkSeconds),
         "--claim-margin", std::to_string(settings.claimMarginSeconds),
         // A sanitizers' build of the game reserves more address space than any limit worth setting.
@@ -120,6 +121,8 @@ ServerProcess::~ServerProcess() {
     kill(pid_, SIGTERM);
     Wait();
 }
+
+std::string ServerProcess::Output() const { return ReadFrom(log_, logStart_); }
 
 httplib::Client ServerProcess::Client() const {
     httplib::Client client("127.0.0.1", port_);

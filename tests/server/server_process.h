@@ -38,6 +38,8 @@ struct ServerProcessSettings {
     int workers = 2;
     int checkSeconds = 120;
     int claimMarginSeconds = 60;  // --claim-margin
+    std::string game = FLOEWARD_PROGRAM;           // --game
+    std::string gameData = FLOEWARD_SOURCE_DIR;    // --game-data
 };
 
 class ServerProcess {
@@ -50,6 +52,8 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int Port() const { return port_; }
+    // What it has printed since it was started (its stdout and stderr).
+    std::string Output() const;
     // A client of this server, patient enough for a busy machine.
     httplib::Client Client() const;
     // kill -9, and waits for it.
@@ -60,6 +64,8 @@ private:
 
     pid_t pid_ = -1;
     int port_ = 0;
+    std::filesystem::path log_;
+    size_t logStart_ = 0;
 };
 
 // A run as a player's game sends it: its answer's status (0 for none: the server is gone) and, for 202, its id.

@@ -24,6 +24,7 @@ public:
     std::vector<int> EarlierBoards(int playVersion) override { return {playVersion - 1, ++reads_}; }
     std::optional<ClaimedRun> ClaimRecheck(const std::string&, int64_t, int, int) override { return std::nullopt; }
     bool FinishRecheck(int64_t, const std::string&, int, bool) override { return true; }
+    bool Postpone(int64_t, const std::string&, int64_t) override { return true; }
     NameClaim ClaimName(const std::string&, const std::string&, const std::string&) override {
         return NameClaim::Claimed;
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <regex>
 #include <set>
 #include <vector>
@@ -172,20 +174,29 @@ TEST(RunPageHtml, ShowsTheRunsStatusTimesAndReplay) {
     pending.name = "XYZ";
     pending.submitted = "2026-12-17T14:00:31Z";
     const std::string waiting = RunPageHtml(pending, ja);
-    for (const char* shown : {"<h1>記録 #13</h1>", "<dd class=\"status pending\">確認待ち</dd>",
-                              "<dt>ステージ1</dt><dd class=\"stage time\">--.--</dd>",
-                              "<dd class=\"total time\">--.--</dd>"}) {
-        EXPECT_NE(waiting.find(shown), std::string::npos) << shown << "\n" << waiting;
-    }
+    EXPECT_NE(waiting.find("<h1>記録 #13</h1>"), std::string::npos) << waiting;
+    EXPECT_NE(waiting.find("<dd class=\"status pending\">確認待ち</dd>"), std::string::npos) << waiting;
+    // No times yet: none shown, rather than "--.--".
+    EXPECT_EQ(waiting.find("time\""), std::string::npos) << waiting;
     EXPECT_EQ(waiting.find("確認日時"), std::string::npos);
 
+    // A run verified but not ranked says so, without the verified runs' mark, and shows the times it has.
     RunRecord unranked = verified;
     unranked.reason = "not a whole game";
     unranked.stageFrames[2].reset();
     unranked.totalFrames.reset();
-    const std::string notRanked = RunPageHtml(unranked, en);
-    EXPECT_NE(notRanked.find("<dt>Reason</dt><dd class=\"reason\">not a whole game</dd>"), std::string::npos);
-    EXPECT_NE(notRanked.find("<dt>Stage 3</dt><dd class=\"stage time\">--.--</dd>"), std::string::npos);
+    for (const auto& [language, status, reason] :
+         {std::tuple{en, "Not ranked", "not a whole game"},
+          std::tuple{ja, "ランキング外", "最初から最後まで通したゲームではありません"}}) {
+        const std::string notRanked = RunPageHtml(unranked, language);
+        EXPECT_NE(notRanked.find("<dd class=\"status unranked\">" + std::string(status) + "</dd>"), std::string::npos)
+            << notRanked;
+        EXPECT_NE(notRanked.find("<dd class=\"reason\">" + std::string(reason) + "</dd>"), std::string::npos)
+            << notRanked;
+        EXPECT_EQ(notRanked.find("verified"), std::string::npos) << notRanked;
+        EXPECT_NE(notRanked.find("21.67"), std::string::npos) << notRanked;
+        EXPECT_EQ(notRanked.find("--.--"), std::string::npos) << notRanked;
+    }
 }
 
 TEST(MessagePageHtml, SaysItsTextAndLeadsBackToTheRanking) {
