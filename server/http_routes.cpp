@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "replay/replay.h"
+#include "server/client_address.h"
 #include "server/hex_digest.h"
+#include "server/http_router.h"
 #include "server/player_key.h"
 #include "server/web_files.h"
 #include "server/web_language.h"
@@ -60,16 +62,17 @@ json RunJson(const RunRecord& run) {
             {"verified", run.verified ? json(*run.verified) : json(nullptr)}};
 }
 
-std::string ClientAddress(const httplib::Request& request, const std::string& addressHeader) {
-    const bool fromProxy = request.remote_addr == "127.0.0.1" || request.remote_addr == "::1";
-    if (addressHeader.empty() || !fromProxy || !request.has_header(addressHeader.c_str())) return request.remote_addr;
-    return request.get_header_value(addressHeader.c_str());
+// Before a run's body is read: the sender's rate.
+bool CheckRunHead(const httplib::Request& head, httplib::Response& response, RateLimit& postLimit,
+                  const std::string& addressHeader) {
+    if (head.method != "POST" || head.path != "/api/runs") return true;
+    if (postLimit.Allow(SenderKey(ClientAddress(head, addressHeader)))) return true;
+    SendError(response, 429, "too many runs sent; wait a minute");
+    return false;
 }
 
-void PostRun(const httplib::Request& request, httplib::Response& response, RunStore& store, RateLimit& postLimit,
-             const std::string& addressHeader, const std::function<void()>& runSent) {
-    if (!postLimit.Allow(ClientAddress(request, addressHeader))) return SendError(response, 429, "too many runs sent; wait a minute");
-    if (request.body.size() > MostRunBytes) return SendError(response, 413, "a run is at most 256 KiB");
+void PostRun(const httplib::Request& request, httplib::Response& response, RunStore& store,
+             const std::function<void()>& runSent) {
     const std::string name = request.get_param_value("name");
     if (!IsRankingName(name)) return SendError(response, 400, "the name must be three letters A-Z");
     const auto keyHash = PlayerKeyHash(request.get_header_value(PlayerKeyHeader));
@@ -87,7 +90,19 @@ void PostRun(const httplib::Request& request, httplib::Response& response, RunSt
     if (run.status == RunStatus::Pending) runSent();
 }
 
-void GetRanking(const httplib::Request& request, httplib::Response& response, RunStore& store) {
+std::string RankingJson(const RankingPage& page) {
+    json rows = json::array();
+    for (const RankingRow& row : page.rows) {
+        rows.push_back({{"rank", row.rank},
+                        {"id", row.id},
+                        {"name", row.name},
+                        {"stage_frames", row.stageFrames},
+                        {"total_frames", row.totalFrames}});
+    }
+    return json{{"rows", rows}, {"total", page.total}}.dump();
+}
+
+void GetRanking(const httplib::Request& request, httplib::Response& response, RankingCacheStore& store) {
     int64_t limit = DefaultRankingLimit;
     int64_t offset = 0;
     if (request.has_param("limit")) {
@@ -99,19 +114,14 @@ void GetRanking(const httplib::Request& request, httplib::Response& response, Ru
     }
     if (request.has_param("offset")) {
         const auto value = ParseNumber(request.get_param_value("offset"));
-        if (!value || *value > INT32_MAX) return SendError(response, 400, "offset is a number from 0");
+        if (!value || *value > MostRankingOffset) {
+            return SendError(response, 400, "offset is a number from 0 to " + std::to_string(MostRankingOffset));
+        }
         offset = *value;
     }
-    const RankingPage page = store.Ranking(static_cast<int>(limit), static_cast<int>(offset));
-    json rows = json::array();
-    for (const RankingRow& row : page.rows) {
-        rows.push_back({{"rank", row.rank},
-                        {"id", row.id},
-                        {"name", row.name},
-                        {"stage_frames", row.stageFrames},
-                        {"total_frames", row.totalFrames}});
-    }
-    SendJson(response, 200, {{"rows", rows}, {"total", page.total}});
+    response.status = 200;
+    response.set_content(*store.RankingAnswer(static_cast<int>(limit), static_cast<int>(offset), RankingJson),
+                         JsonType);
 }
 
 void SendPage(httplib::Response& response, int status, const std::string& html, PageLanguage language) {
@@ -155,13 +165,15 @@ void GetRunPage(const httplib::Request& request, httplib::Response& response, Ru
 
 }  // namespace
 
-void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const std::string& addressHeader,
+void AddRoutes(HttpRouter& server, RankingCacheStore& store, RateLimit& postLimit, const std::string& addressHeader,
                std::function<void()> runSent) {
-    // httplib answers 413 itself past this size, before the body is read.
-    server.set_payload_max_length(MostRunBytes);
-    server.Post("/api/runs", [&store, &postLimit, addressHeader, runSent](const httplib::Request& request,
-                                                                          httplib::Response& response) {
-        PostRun(request, response, store, postLimit, addressHeader, runSent);
+    // Past this size a body is refused (413) as it is read.
+    server.SetMostBodyBytes(MostRunBytes);
+    server.SetHeadCheck([&postLimit, addressHeader](const httplib::Request& head, httplib::Response& response) {
+        return CheckRunHead(head, response, postLimit, addressHeader);
+    });
+    server.Post("/api/runs", [&store, runSent](const httplib::Request& request, httplib::Response& response) {
+        PostRun(request, response, store, runSent);
     });
     server.Get(R"(/api/runs/(\d+))", [&store](const httplib::Request& request, httplib::Response& response) {
         const auto id = ParseNumber(request.matches[1]);
@@ -193,7 +205,7 @@ void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, c
         response.set_header("Cache-Control", "public, max-age=86400");
         response.set_content(css.data(), css.size(), "text/css; charset=utf-8");
     });
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
+    server.SetExceptionHandler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
         } catch (const StoreUnavailable& what) {

@@ -7,7 +7,8 @@
 //                             database is out of reach
 //   GET /api/runs/ID          the run -> {"id", "status", "reason", "name", "stage_frames", "total_frames",
 //                             "submitted", "verified"} (null where unknown), 404 for none
-//   GET /api/ranking?limit=N&offset=M   verified whole games, fastest first -> {"rows": [...], "total"}
+//   GET /api/ranking?limit=N&offset=M   verified whole games, fastest first -> {"rows": [...], "total"}; M at
+//                             most MostRankingOffset
 //   GET /runs/ID.flr          the replay's bytes
 //   GET /healthz              "ok"
 
@@ -16,18 +17,15 @@
 #include <string>
 
 #include "server/rate_limit.h"
-#include "server/store.h"
+#include "server/store_ranking_cache.h"
 
-namespace httplib {
-class Server;
-}
+class HttpRouter;
 
 constexpr size_t MostRunBytes = 256 * 1024;
 constexpr int DefaultRankingLimit = 10;
 constexpr int MostRankingLimit = 100;
 
-// `runSent` is called after a new run is stored (the workers are woken). Behind a reverse proxy on this machine
-// every request comes from the loopback address: `addressHeader` ("X-Real-IP"), when not empty, names the header
-// in which the proxy gives the client's address, believed only from the loopback.
-void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const std::string& addressHeader,
+// `runSent` is called after a new run is stored (the workers are woken). `addressHeader` as ClientAddress takes
+// it (server/client_address.h): the rate limit counts the client's address.
+void AddRoutes(HttpRouter& server, RankingCacheStore& store, RateLimit& postLimit, const std::string& addressHeader,
                std::function<void()> runSent);

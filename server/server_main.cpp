@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     try {
         RankingServer server(settings);
-        std::fprintf(stderr, "floeward-server: listening on %s:%d, runs in %s, checked by %s\n",
-                     settings.host.c_str(), server.Port(), DatabaseForLog(settings.database).c_str(),
+        std::fprintf(stderr, "floeward-server: listening on %s, runs in %s, checked by %s\n",
+                     server.Endpoint().c_str(), DatabaseForLog(settings.database).c_str(),
                      settings.verify.check.game.c_str());
         std::thread stopper([&] {
             int signal = 0;

@@ -11,8 +11,8 @@
 
 // Rows on a page of the ranking.
 constexpr int RankingPageRows = 100;
-// The last page number a link may name: its first row's offset still fits the store's int.
-constexpr int MostRankingPageNumber = INT32_MAX / RankingPageRows;
+// The last page number a link may name: the page whose first row is at most MostRankingOffset.
+constexpr int MostRankingPageNumber = MostRankingOffset / RankingPageRows + 1;
 
 // Page `pageNumber` (1 for the top RankingPageRows) of the ranking, `rows` being that page's rows and the count
 // of all ranked runs. A page past the last shows an empty table that says so.

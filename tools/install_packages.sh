@@ -11,9 +11,9 @@ play_packages=(
   gettext  # msgfmt builds the texts' catalogues
   # A replay's video (--video): FFmpeg's libraries, linked into the game.
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
-  # The world ranking server (floeward-server), built by default: HTTP, JSON, its databases, digests, the web
-  # page's templates.
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libsodium-dev libkainjow-mustache-dev
+  # The world ranking server (floeward-server), built by default: HTTP (its connections on Boost.Beast, its
+  # requests and the tests' client cpp-httplib's), JSON, its databases, digests, the web page's templates.
+  libcpp-httplib-dev libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libsodium-dev libkainjow-mustache-dev
   # The game's side of the world ranking: runs sent and the top ten fetched over HTTP.
   libcurl4-openssl-dev
 )
