@@ -256,7 +256,9 @@ asio::awaitable<HttpConnections::Listener::After> HttpConnections::Listener::Ser
     httplib::Response response;
     if (error == http::error::header_limit) {
         SetError(response, 431, "a request's head is at most " + std::to_string(limits_.mostHeadBytes / 1024) + " KiB");
-        co_return co_await Send(stream, response, {}, false);
+        // A named request: a temporary bound to the coroutine's reference parameter was freed twice (GCC 12).
+        const httplib::Request unread;
+        co_return co_await Send(stream, response, unread, false);
     }
     // Gone, idle too long, too slow or not HTTP: nothing is answered.
     if (error) co_return After::Close;

@@ -35,6 +35,7 @@ test_packages=(
   ffmpeg              # ffprobe reads the videos the tests write
   chromium            # loads the world ranking's web page headless, as a player's browser does
   postgresql          # the server's PostgreSQL store is tested against a throwaway cluster of its own
+  zlib1g-dev libbrotli-dev  # the server's tests compress the bodies it must refuse
 )
 
 case "${1:-}" in

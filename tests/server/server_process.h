@@ -37,6 +37,9 @@ struct ServerProcessSettings {
     std::string database;  // --db
     int workers = 2;
     int checkSeconds = 120;
+    std::string listen = "127.0.0.1:0";  // --listen, a free port on the loopback
+    std::string addressHeader = "";      // --address-header, when not empty
+    int postsPerMinute = 100000;
 };
 
 class ServerProcess {
@@ -49,6 +52,9 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int Port() const { return port_; }
+    pid_t Pid() const { return pid_; }
+    // The address it listens on, as a client connects to it ("127.0.0.1", "::1").
+    const std::string& Host() const { return host_; }
     // A client of this server, patient enough for a busy machine.
     httplib::Client Client() const;
     // kill -9, and waits for it.
@@ -59,6 +65,7 @@ private:
 
     pid_t pid_ = -1;
     int port_ = 0;
+    std::string host_;
 };
 
 // A run as a player's game sends it: its answer's status (0 for none: the server is gone) and, for 202, its id.
