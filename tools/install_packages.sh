@@ -20,7 +20,7 @@ play_packages=(
 # libvorbis-dev, above, also brings vorbisenc, which the sound tests encode their fixtures with.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  wrk sqlite3         # tools/measure_ranking_reads.sh: the ranking read under load, its database filled
+  wrk sqlite3 curl    # tools/measure_ranking_reads.sh: the ranking read under load, its database filled
   desktop-file-utils  # desktop-file-validate checks the menu entry
   appstream           # appstreamcli validates the AppStream metadata
   dpkg-dev            # dpkg-shlibdeps gives the package's Depends
