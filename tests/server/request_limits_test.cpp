@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/http_connections.h"
 #include "server/http_routes.h"
 #include "tests/server/forged_runs.h"
 #include "tests/server/raw_connection.h"
@@ -237,6 +238,13 @@ TEST_F(RequestLimits, SlowConnectionsFromOneAddressLeaveAnotherAnsweredAndAreCut
         slow.push_back(std::move(next));
     }
     std::this_thread::sleep_for(1s);
+    // Past the address's cap of open connections, each was closed as it came.
+    int closed = 0;
+    {
+        std::lock_guard lock(opened);
+        for (auto& connection : slow) closed += connection->ClosedWithin(0ms) ? 1 : 0;
+    }
+    EXPECT_GE(closed, 200 - ConnectionLimits{}.connectionsPerSender);
     // Connecting counts too: a server that does not accept soon enough leaves the connection in the kernel's queue.
     const auto asked = std::chrono::steady_clock::now();
     RawConnection other("127.0.0.2", server.Host(), server.Port());
@@ -253,6 +261,28 @@ TEST_F(RequestLimits, SlowConnectionsFromOneAddressLeaveAnotherAnsweredAndAreCut
     for (auto& connection : slow) stillOpen += connection->ClosedWithin(15s) ? 0 : 1;
     EXPECT_EQ(stillOpen, 0);
     EXPECT_TRUE(other.ClosedWithin(15s)) << "an idle kept-alive connection is left open";
+}
+
+// Behind the proxy (whose own connections are not capped), one client's requests in flight are: bodies that do
+// not come hold its places, and one more is refused at once while another client is still served.
+TEST_F(RequestLimits, BehindTheProxyOneClientsRequestsInFlightAreCapped) {
+    ServerProcessSettings settings{"sqlite:" + (temp_.Path() / "runs.sqlite").string(), 1};
+    settings.addressHeader = "X-Real-IP";
+    server_.emplace(temp_.Path(), settings);
+    const auto head = [](const char* client) { return PostHead("X-Real-IP: " + std::string(client) + "\r\nContent-Length: 1000\r\n"); };
+    std::vector<std::unique_ptr<RawConnection>> waiting;
+    for (int request = 0; request < ConnectionLimits{}.requestsPerSender; ++request) {
+        waiting.push_back(std::make_unique<RawConnection>("127.0.0.1", server_->Host(), server_->Port()));
+        ASSERT_TRUE(waiting.back()->Send(head("10.0.0.9")));
+    }
+    // The server has taken them all in before the next one comes.
+    std::this_thread::sleep_for(500ms);
+    RawConnection oneMore("127.0.0.1", server_->Host(), server_->Port());
+    ASSERT_TRUE(oneMore.Send(head("10.0.0.9")));
+    EXPECT_EQ(AnswerStatus(oneMore.ReadAnswer(AnswerTime)), 429);
+    RawConnection another("127.0.0.1", server_->Host(), server_->Port());
+    ASSERT_TRUE(another.Send(head("10.0.0.10") + std::string(1000, 'x')));
+    EXPECT_EQ(AnswerStatus(another.ReadAnswer(AnswerTime)), 400) << "another client's bytes are read and judged";
 }
 
 // SQLite finding its disk full answers 503 (the game sends the run again later), not 500, and the server takes
