@@ -23,6 +23,6 @@ void BM_RateLimitAllowAmongSenders(benchmark::State& state) {
         benchmark::DoNotOptimize(limit.Allow(asking[next++ % asking.size()], now));
     }
 }
-BENCHMARK(BM_RateLimitAllowAmongSenders)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_RateLimitAllowAmongSenders)->Arg(1000)->Arg(10000)->Arg(100000);
 
 }  // namespace

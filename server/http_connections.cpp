@@ -294,7 +294,8 @@ asio::awaitable<HttpConnections::Listener::After> HttpConnections::Listener::Ser
             if (error) co_return After::Close;
         }
         parser.body_limit(router_.MostBodyBytes());
-        stream.expires_after(limits_.bodyTime);
+        const uint64_t length = parser.content_length().value_or(router_.MostBodyBytes());
+        stream.expires_after(limits_.bodyTime + std::chrono::seconds(length / limits_.bodyBytesASecond));
         co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
         // A chunked body is cut off as it passes the cap.
         if (error == http::error::body_limit) {

@@ -8,14 +8,15 @@
 //   - open connections from one sender (SenderKey: an IPv4 address, an IPv6 /64) and from all, capped: one past
 //     the cap is closed as it is accepted. The trusted reverse proxy (see ClientAddress) is not capped by its own
 //     address: its clients' addresses are counted for the requests in flight.
-//   - a request's head (request line and header fields, at most MostHeadBytes in at most MostHeaderFields fields,
-//     else 431) has HeadTime from the connection's start or the previous answer: that is also how long a
-//     kept-alive connection may idle. Its body then has BodyTime, its answer AnswerTime; past those the connection
-//     is closed.
+//   - a request's head (request line and header fields, at most mostHeadBytes in at most mostHeaderFields
+//     fields, else 431) has headTime from the connection's start or the previous answer: that is also how long a
+//     kept-alive connection may idle. Its body then has bodyTime and a second more for each bodyBytesASecond of
+//     its length (a chunked body's: the cap), so a 256 KiB run may take 26 s, a slow phone's upload; its answer
+//     has answerTime. Past those the connection is closed.
 //   - a POST without Content-Length or a chunked body is answered 411 at once; a Content-Encoding other than
 //     identity 415 (bodies are never decompressed); a length past the router's cap 413, and a chunked body is cut
 //     off with 413 as it passes the cap. Then the router's head check (the rate limit) and the sender's requests
-//     in flight (429 past RequestsPerSender).
+//     in flight (429 past requestsPerSender).
 
 #include <chrono>
 #include <cstddef>
@@ -30,6 +31,7 @@ struct ConnectionLimits {
     int connections = 4096;  // less where the process may not open so many files
     std::chrono::milliseconds headTime = std::chrono::seconds(5);
     std::chrono::milliseconds bodyTime = std::chrono::seconds(10);
+    size_t bodyBytesASecond = 16 * 1024;
     std::chrono::milliseconds answerTime = std::chrono::seconds(10);
     size_t mostHeadBytes = 16 * 1024;
     size_t mostHeaderFields = 64;
