@@ -2,16 +2,18 @@
 # Reads of the world ranking under load: floeward-server started on a database filled with verified whole games,
 # then wrk asks for GET /api/ranking?limit=10 from many keep-alive connections at once and prints requests a
 # second and the 99th percentile of latency (tools/ranking_reads.lua). Beside it, in the same run, on the same
-# CPUs and under the same load, a bare cpp-httplib server answering the same bytes (floeward_bare_http_server):
-# the last line is the server's share of the bare server's requests a second. The goals: at least 5,000 a second,
-# p99 under 20 ms, and at least 0.8 of the bare server.
+# CPUs and under the same load, a bare cpp-httplib server answering the same bytes (floeward_bare_http_server),
+# the two taking turns (each round the other first) so that a machine's changing load falls on both alike: the
+# last line is the server's share of the bare server's requests a second over all rounds. The goals: at least
+# 5,000 a second, p99 under 20 ms, and at least 0.8 of the bare server.
 #
-# Usage: measure_ranking_reads.sh [--db URL] [--rows N] [--seconds S] [--connections C] [--threads T]
-#                                 [--server-cpus LIST] [--client-cpus LIST] [--build DIR]
+# Usage: measure_ranking_reads.sh [--db URL] [--rows N] [--seconds S] [--rounds R] [--connections C]
+#                                 [--threads T] [--server-cpus LIST] [--client-cpus LIST] [--build DIR]
 #   --db URL            sqlite:PATH or a postgresql:// URI (an empty database: the runs are added to it);
 #                       a fresh SQLite file in a scratch folder when not given
 #   --rows N            verified runs put in the database, 100000
-#   --seconds S         how long wrk asks, 30;  --connections C  64;  --threads T  wrk's threads, 2
+#   --seconds S         how long wrk asks each server a round, 10;  --rounds R  3
+#   --connections C     64;  --threads T  wrk's threads, 2
 #   --server-cpus LIST  taskset's CPU list for the server (0,1 stands for a two-core machine);
 #   --client-cpus LIST  and for wrk (others than the server's, so that the client does not take its time)
 #   --build DIR         where floeward-server, floeward and floeward_bare_http_server are, build
@@ -21,7 +23,8 @@ cd "$(dirname "$0")/.."
 
 database=""
 rows=100000
-seconds=30
+seconds=10
+rounds=3
 connections=64
 threads=2
 server_cpus=""
@@ -32,6 +35,7 @@ while [ $# -gt 0 ]; do
     --db) database="$2" ;;
     --rows) rows="$2" ;;
     --seconds) seconds="$2" ;;
+    --rounds) rounds="$2" ;;
     --connections) connections="$2" ;;
     --threads) threads="$2" ;;
     --server-cpus) server_cpus="$2" ;;
@@ -119,10 +123,22 @@ reads() {
   (pinned "$client_cpus" wrk --threads "$threads" --connections "$connections" --duration "${seconds}s" \
     --script tools/ranking_reads.lua "http://127.0.0.1:$1") | tail -n 1
 }
-echo "$connections connections for ${seconds} s each on $rows verified runs, servers on CPUs ${server_cpus:-all}," \
-  "wrk on ${client_cpus:-all}; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-ranking=$(reads "$port")
-echo "floeward-server: $ranking"
-reference=$(reads "$bare_port")
-echo "bare cpp-httplib: $reference; load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "$ranking $reference" | awk '{ printf "share_of_bare %.2f\n", $2 / $12 }'
+echo "$connections connections for ${seconds} s each in $rounds rounds on $rows verified runs, servers on CPUs" \
+  "${server_cpus:-all}, wrk on ${client_cpus:-all}; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+ranking_total=0
+reference_total=0
+for round in $(seq "$rounds"); do
+  if [ $((round % 2)) -eq 1 ]; then
+    ranking=$(reads "$port")
+    reference=$(reads "$bare_port")
+  else
+    reference=$(reads "$bare_port")
+    ranking=$(reads "$port")
+  fi
+  echo "round $round floeward-server: $ranking"
+  echo "round $round bare cpp-httplib: $reference; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+  ranking_total=$((ranking_total + $(echo "$ranking" | awk '{ print $8 }')))
+  reference_total=$((reference_total + $(echo "$reference" | awk '{ print $8 }')))
+done
+awk -v ranking="$ranking_total" -v reference="$reference_total" \
+  'BEGIN { printf "share_of_bare %.2f (%d requests against %d)\n", ranking / reference, ranking, reference }'
