@@ -8,7 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "replay/replay.h"
+#include "scene_services/server_protocol.h"
+#include "server/client_address.h"
 #include "server/hex_digest.h"
+#include "server/http_router.h"
 #include "server/player_key.h"
 #include "server/web_files.h"
 #include "server/web_language.h"
@@ -52,16 +55,17 @@ json RunJson(const RunRecord& run) {
             {"play_version", run.playVersion}};
 }
 
-std::string ClientAddress(const httplib::Request& request, const std::string& addressHeader) {
-    const bool fromProxy = request.remote_addr == "127.0.0.1" || request.remote_addr == "::1";
-    if (addressHeader.empty() || !fromProxy || !request.has_header(addressHeader.c_str())) return request.remote_addr;
-    return request.get_header_value(addressHeader.c_str());
+// Before a run's body is read: the sender's rate.
+bool CheckRunHead(const httplib::Request& head, httplib::Response& response, RateLimit& postLimit,
+                  const std::string& addressHeader) {
+    if (head.method != "POST" || head.path != RunsApiPath) return true;
+    if (postLimit.Allow(SenderKey(ClientAddress(head, addressHeader)))) return true;
+    SendError(response, 429, "too many runs sent; wait a minute");
+    return false;
 }
 
-void PostRun(const httplib::Request& request, httplib::Response& response, RunStore& store, RateLimit& postLimit,
-             const std::string& addressHeader, int playVersion, const std::function<void()>& runSent) {
-    if (!postLimit.Allow(ClientAddress(request, addressHeader))) return SendError(response, 429, "too many runs sent; wait a minute");
-    if (request.body.size() > MostRunBytes) return SendError(response, 413, "a run is at most " + std::to_string(MostRunBytes / 1024) + " KiB");
+void PostRun(const httplib::Request& request, httplib::Response& response, RunStore& store, int playVersion,
+             const std::function<void()>& runSent) {
     // The replay carries no name: the ranking's three letters come with the request.
     const std::string name = request.get_param_value("name");
     if (!IsRankingName(name)) return SendError(response, 400, "the name must be three letters A-Z");
@@ -95,7 +99,24 @@ std::optional<int> AskedBoard(const httplib::Request& request, int playVersion) 
     return static_cast<int>(*value);
 }
 
-void GetRanking(const httplib::Request& request, httplib::Response& response, RunStore& store, int playVersion) {
+std::string RankingJson(const RankingPage& page, int board, const std::vector<int>& earlierBoards) {
+    json rows = json::array();
+    for (const RankingRow& row : page.rows) {
+        rows.push_back({{"rank", row.rank},
+                        {"id", row.id},
+                        {"name", row.name},
+                        {"stage_frames", row.stageFrames},
+                        {"total_frames", row.totalFrames}});
+    }
+    return json{{"rows", rows},
+                {"total", page.total},
+                {"play_version", board},
+                {"earlier_play_versions", earlierBoards}}
+        .dump();
+}
+
+void GetRanking(const httplib::Request& request, httplib::Response& response, RankingCacheStore& store,
+                int playVersion) {
     const std::optional<int> board = AskedBoard(request, playVersion);
     if (!board) return SendError(response, 400, "play_version is a number from 1");
     int64_t limit = DefaultRankingLimit;
@@ -109,22 +130,18 @@ void GetRanking(const httplib::Request& request, httplib::Response& response, Ru
     }
     if (request.has_param("offset")) {
         const auto value = ParseNumber(request.get_param_value("offset"));
-        if (!value || *value > INT32_MAX) return SendError(response, 400, "offset is a number from 0");
+        if (!value || *value > MostRankingOffset) {
+            return SendError(response, 400, "offset is a number from 0 to " + std::to_string(MostRankingOffset));
+        }
         offset = *value;
     }
-    const RankingPage page = store.Ranking(static_cast<int>(limit), static_cast<int>(offset), *board);
-    json rows = json::array();
-    for (const RankingRow& row : page.rows) {
-        rows.push_back({{"rank", row.rank},
-                        {"id", row.id},
-                        {"name", row.name},
-                        {"stage_frames", row.stageFrames},
-                        {"total_frames", row.totalFrames}});
-    }
-    SendJson(response, 200, {{"rows", rows},
-                             {"total", page.total},
-                             {"play_version", *board},
-                             {"earlier_play_versions", store.EarlierBoards(playVersion)}});
+    // The earlier boards are read as the answer is made: kept and forgotten with the page they are sent with.
+    const auto encode = [&store, board = *board, playVersion](const RankingPage& page) {
+        return RankingJson(page, board, store.EarlierBoards(playVersion));
+    };
+    response.status = 200;
+    response.set_content(*store.RankingAnswer(static_cast<int>(limit), static_cast<int>(offset), *board, encode),
+                         JsonType);
 }
 
 void SendPage(httplib::Response& response, int status, const std::string& html, PageLanguage language) {
@@ -172,13 +189,16 @@ void GetRunPage(const httplib::Request& request, httplib::Response& response, Ru
 
 }  // namespace
 
-void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const std::string& addressHeader,
+void AddRoutes(HttpRouter& server, RankingCacheStore& store, RateLimit& postLimit, const std::string& addressHeader,
                int playVersion, std::function<void()> runSent) {
-    // httplib answers 413 itself past this size, before the body is read.
-    server.set_payload_max_length(MostRunBytes);
-    server.Post(RunsApiPath, [&store, &postLimit, addressHeader, playVersion, runSent](
-                                 const httplib::Request& request, httplib::Response& response) {
-        PostRun(request, response, store, postLimit, addressHeader, playVersion, runSent);
+    // Past this size a body is refused (413) as it is read.
+    server.SetMostBodyBytes(MostRunBytes);
+    server.SetHeadCheck([&postLimit, addressHeader](const httplib::Request& head, httplib::Response& response) {
+        return CheckRunHead(head, response, postLimit, addressHeader);
+    });
+    server.Post(RunsApiPath, [&store, playVersion, runSent](const httplib::Request& request,
+                                                            httplib::Response& response) {
+        PostRun(request, response, store, playVersion, runSent);
     });
     const std::string runPath = std::string(RunsApiPath) + R"(/(\d+))";
     server.Get(runPath, [&store](const httplib::Request& request, httplib::Response& response) {
@@ -212,7 +232,7 @@ void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, c
         response.set_header("Cache-Control", "public, max-age=86400");
         response.set_content(css.data(), css.size(), "text/css; charset=utf-8");
     });
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
+    server.SetExceptionHandler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
         } catch (const StoreUnavailable& what) {

@@ -10,7 +10,7 @@
 //                             "submitted", "verified", "play_version"} (null where unknown), 404 for none
 //   GET /api/ranking?limit=N&offset=M&play_version=V   the board of play version V (default: the server's
 //                             game's): verified whole games, fastest first -> {"rows": [...], "total",
-//                             "play_version", "earlier_play_versions"}
+//                             "play_version", "earlier_play_versions"}; M at most MostRankingOffset
 //   GET /runs/ID.flr          the replay's bytes
 //   GET /healthz              "ok"
 
@@ -20,18 +20,15 @@
 
 #include "scene_services/server_protocol.h"  // the paths, MostRunBytes, the name rule
 #include "server/rate_limit.h"
-#include "server/store.h"
+#include "server/store_ranking_cache.h"
 
-namespace httplib {
-class Server;
-}
+class HttpRouter;
 
 constexpr int DefaultRankingLimit = 10;
 constexpr int MostRankingLimit = 100;
 
-// `runSent` is called after a new run is stored (the workers are woken). Behind a reverse proxy on this machine
-// every request comes from the loopback address: `addressHeader` ("X-Real-IP"), when not empty, names the header
-// in which the proxy gives the client's address, believed only from the loopback. `playVersion` is the server's
-// game's (GamePlayVersion): the runs it takes and the board it shows first.
-void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const std::string& addressHeader,
+// `runSent` is called after a new run is stored (the workers are woken). `addressHeader` as ClientAddress takes
+// it (server/client_address.h): the rate limit counts the client's address. `playVersion` is the server's game's
+// (GamePlayVersion): the runs it takes and the board it shows first.
+void AddRoutes(HttpRouter& server, RankingCacheStore& store, RateLimit& postLimit, const std::string& addressHeader,
                int playVersion, std::function<void()> runSent);

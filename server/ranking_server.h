@@ -8,16 +8,16 @@
 #include "server/store.h"
 #include "server/verify_workers.h"
 
-namespace httplib {
-class Server;
-}
+class HttpConnections;
+class HttpRouter;
+class RankingCacheStore;
 
 struct ServerSettings {
-    std::string host = "127.0.0.1";
+    std::string host = "127.0.0.1";  // an IPv6 address without its brackets
     int port = 8470;  // 0: any free port (Port() gives it)
     std::string database;  // as --db gives it: sqlite:PATH or a postgresql:// URI (see store_open.h)
     int postsPerMinute = 30;  // runs one address may send a minute
-    std::string addressHeader;  // the header a reverse proxy gives the client's address in (see AddRoutes)
+    std::string addressHeader;  // the header a reverse proxy gives the client's address in (see ClientAddress)
     VerifySettings verify;
 };
 
@@ -29,7 +29,9 @@ public:
     RankingServer(const RankingServer&) = delete;
     RankingServer& operator=(const RankingServer&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const;
+    // Where it listens: "127.0.0.1:8470", "[::1]:8470".
+    std::string Endpoint() const;
     // The play version of its game: the board it ranks on.
     int PlayVersion() const { return playVersion_; }
     // Serves until Stop() (called from any thread); Serve() has returned before the server is destroyed.
@@ -37,9 +39,10 @@ public:
     void Stop();
 
 private:
-    std::unique_ptr<RunStore> store_;
+    std::unique_ptr<RankingCacheStore> store_;
     std::unique_ptr<RateLimit> postLimit_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<HttpRouter> routes_;
+    std::unique_ptr<HttpConnections> http_;
     std::unique_ptr<VerifyWorkers> workers_;
     int port_ = 0;
     int playVersion_ = 0;

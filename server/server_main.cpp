@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         RankingServer server(settings);
-        std::fprintf(stderr, "floeward-server: listening on %s:%d, runs in %s, checked by %s (%s, play version %d)\n",
-                     settings.host.c_str(), server.Port(), DatabaseForLog(settings.database).c_str(),
+        std::fprintf(stderr, "floeward-server: listening on %s, runs in %s, checked by %s (%s, play version %d)\n",
+                     server.Endpoint().c_str(), DatabaseForLog(settings.database).c_str(),
                      settings.verify.check.game.c_str(), version.c_str(), server.PlayVersion());
         std::thread stopper([&] {
             int signal = 0;

@@ -26,6 +26,21 @@ bool ParseCount(std::string_view text, int least, int most, int& value) {
     return true;
 }
 
+// HOST:PORT, an IPv6 host in brackets as a URL writes it ([::1]:8470) or bare (::1:8470: the last colon is the
+// port's).
+bool ParseListen(std::string_view value, ServerSettings& settings) {
+    const size_t colon = value.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    std::string_view host = value.substr(0, colon);
+    if (host.front() == '[' || host.back() == ']') {
+        if (host.size() < 3 || host.front() != '[' || host.back() != ']') return false;
+        host = host.substr(1, host.size() - 2);
+    }
+    if (!ParseCount(value.substr(colon + 1), 0, 65535, settings.port)) return false;
+    settings.host = host;
+    return true;
+}
+
 std::string StateFolder() {
     if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) return state;
     const char* home = std::getenv("HOME");
@@ -66,10 +81,7 @@ int ParseServerOptions(int argc, char** argv, ServerSettings& settings, FILE* ou
         const std::string_view value = argv[++i];
         bool good = true;
         if (option == "--listen") {
-            const size_t colon = value.rfind(':');
-            good = colon != std::string_view::npos && colon > 0 &&
-                   ParseCount(value.substr(colon + 1), 0, 65535, settings.port);
-            if (good) settings.host = value.substr(0, colon);
+            good = ParseListen(value, settings);
         } else if (option == "--db") {
             good = IsDatabaseName(value);
             if (good) database = value;

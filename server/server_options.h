@@ -1,6 +1,7 @@
 #pragma once
 // floeward-server's command line:
-//   --listen HOST:PORT      where to listen (127.0.0.1:8470); behind a reverse proxy for TLS in production
+//   --listen HOST:PORT      where to listen (127.0.0.1:8470; [::1]:8470, [::]:8470 for IPv4 and IPv6); behind a
+//                           reverse proxy for TLS in production
 //   --db sqlite:PATH        the database ($XDG_STATE_HOME/floeward-server/runs.sqlite), or
 //   --db postgresql://...   a PostgreSQL database (a libpq connection URI) that several servers may share
 //   --workers N             verification workers (1)

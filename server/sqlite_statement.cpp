@@ -2,11 +2,19 @@
 
 #include <sqlite3.h>
 
+#include "server/store.h"  // StoreUnavailable
+
 namespace {
 
-[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-    throw SqliteError(what + ": " + sqlite3_errmsg(db));
+// A full disk (or one that refuses a write) passes: the request may be sent again, as while a database server is
+// out of reach, and a worker keeps its verdict until it can be written.
+[[noreturn]] void Throw(sqlite3* db, const std::string& why) {
+    const int code = sqlite3_errcode(db) & 0xff;
+    if (code == SQLITE_FULL || code == SQLITE_IOERR) throw StoreUnavailable("SQLite cannot write: " + why);
+    throw SqliteError(why);
 }
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& what) { Throw(db, what + ": " + sqlite3_errmsg(db)); }
 
 }  // namespace
 
@@ -80,6 +88,6 @@ void SqliteExecute(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         const std::string why = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
-        throw SqliteError(why);
+        Throw(db, why);
     }
 }

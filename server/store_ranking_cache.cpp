@@ -5,7 +5,7 @@
 RankingCacheStore::RankingCacheStore(std::unique_ptr<RunStore> store, Clock now)
     : store_(std::move(store)), now_(std::move(now)) {}
 
-RankingPage RankingCacheStore::Ranking(int limit, int offset, int playVersion) {
+std::shared_ptr<const RankingPage> RankingCacheStore::Page(int limit, int offset, int playVersion) {
     const auto key = std::make_tuple(limit, offset, playVersion);
     const auto asked = now_();
     {
@@ -18,15 +18,15 @@ RankingPage RankingCacheStore::Ranking(int limit, int offset, int playVersion) {
         std::unique_lock lock(mutex_);
         const auto kept = pages_.find(key);
         if (kept != pages_.end()) {
-            if (asked - kept->second.read < RankingCacheLife || kept->second.beingRead) return kept->second.page;
+            if (Answers(kept->second, asked)) return kept->second.page;
             kept->second.beingRead = true;
         }
         verdictsBefore = verdicts_;
     }
     // Read outside the lock: other pages go on being answered meanwhile.
-    RankingPage page;
+    std::shared_ptr<const RankingPage> page;
     try {
-        page = store_->Ranking(limit, offset, playVersion);
+        page = std::make_shared<const RankingPage>(store_->Ranking(limit, offset, playVersion));
     } catch (...) {
         std::unique_lock lock(mutex_);
         if (const auto kept = pages_.find(key); kept != pages_.end()) kept->second.beingRead = false;
@@ -36,8 +36,26 @@ RankingPage RankingCacheStore::Ranking(int limit, int offset, int playVersion) {
     // A verdict recorded meanwhile may be missing from what was read: it is not kept.
     if (verdicts_ != verdictsBefore) return page;
     if (pages_.size() >= MostCachedRankingPages && pages_.find(key) == pages_.end()) pages_.clear();
-    pages_.insert_or_assign(key, KeptPage{page, asked});
+    pages_.insert_or_assign(key, KeptPage{page, asked, false, nullptr});
     return page;
+}
+
+std::shared_ptr<const std::string> RankingCacheStore::RankingAnswer(int limit, int offset, int playVersion,
+                                                                   const Encoder& encode) {
+    const auto key = std::make_tuple(limit, offset, playVersion);
+    {
+        std::shared_lock lock(mutex_);
+        const auto kept = pages_.find(key);
+        if (kept != pages_.end() && kept->second.answer && Answers(kept->second, now_())) return kept->second.answer;
+    }
+    const std::shared_ptr<const RankingPage> page = Page(limit, offset, playVersion);
+    auto answer = std::make_shared<const std::string>(encode(*page));
+    std::unique_lock lock(mutex_);
+    // Kept only beside the very page it was made from: not beside one read again meanwhile.
+    if (const auto kept = pages_.find(key); kept != pages_.end() && kept->second.page == page) {
+        kept->second.answer = answer;
+    }
+    return answer;
 }
 
 bool RankingCacheStore::Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) {

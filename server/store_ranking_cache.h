@@ -5,7 +5,9 @@
 // so a run this server verifies shows at once; one verified by another server on the same database shows within
 // about RankingCacheLife. When a page's life is over one request reads it again while the others are still
 // answered with the page as it was: every request at once waiting for the database made the slowest ones wait
-// longest (90 ms at the 99th percentile for 64 clients on PostgreSQL).
+// longest (90 ms at the 99th percentile for 64 clients on PostgreSQL). A kept page also keeps its HTTP answer's
+// bytes once made (RankingAnswer): reading a kept page builds nothing, where building and freeing its JSON took
+// a third of the server's time.
 
 #include <chrono>
 #include <functional>
@@ -13,9 +15,10 @@
 #include <memory>
 #include <shared_mutex>
 #include <optional>
+#include <string>
 #include <tuple>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "server/store.h"
 
@@ -32,7 +35,11 @@ public:
     SubmittedRun Submit(const NewRun& run) override { return store_->Submit(run); }
     std::optional<RunRecord> Find(int64_t id) override { return store_->Find(id); }
     std::optional<std::string> Bytes(int64_t id) override { return store_->Bytes(id); }
-    RankingPage Ranking(int limit, int offset, int playVersion) override;
+    RankingPage Ranking(int limit, int offset, int playVersion) override { return *Page(limit, offset, playVersion); }
+    // The page as `encode` writes it (the same function for the same page every time), made once for each read
+    // of the page.
+    using Encoder = std::function<std::string(const RankingPage&)>;
+    std::shared_ptr<const std::string> RankingAnswer(int limit, int offset, int playVersion, const Encoder& encode);
     // Kept as a page is: every read of the ranking names them.
     std::vector<int> EarlierBoards(int playVersion) override;
     std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) override {
@@ -57,10 +64,18 @@ private:
     void ForgetPages();
 
     struct KeptPage {
-        RankingPage page;
+        std::shared_ptr<const RankingPage> page;
         std::chrono::steady_clock::time_point read;
         bool beingRead = false;  // a request is reading it again
+        std::shared_ptr<const std::string> answer;  // once made
     };
+
+    // The kept page, or one just read (and kept if nothing changed meanwhile).
+    std::shared_ptr<const RankingPage> Page(int limit, int offset, int playVersion);
+    // Whether a kept page is answered as it is at `asked`: within its life, or while it is being read again.
+    static bool Answers(const KeptPage& kept, std::chrono::steady_clock::time_point asked) {
+        return asked - kept.read < RankingCacheLife || kept.beingRead;
+    }
 
     const std::unique_ptr<RunStore> store_;
     const Clock now_;

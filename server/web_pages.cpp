@@ -72,7 +72,8 @@ std::string RankingPageHtml(const RankingPage& rows, int pageNumber, const Ranki
     values.set("rows", tableRows);
     values.set("empty", rows.rows.empty());
     values.set("total", std::to_string(rows.total));
-    const int64_t pageCount = std::max<int64_t>(1, (rows.total + RankingPageRows - 1) / RankingPageRows);
+    const int64_t pageCount =
+        std::clamp<int64_t>((rows.total + RankingPageRows - 1) / RankingPageRows, 1, MostRankingPageNumber);
     values.set("page", std::to_string(pageNumber));
     values.set("pageCount", std::to_string(pageCount));
     // From past the last page, "previous" leads back to the last one.

@@ -12,8 +12,8 @@
 
 // Rows on a page of the ranking.
 constexpr int RankingPageRows = 100;
-// The last page number a link may name: its first row's offset still fits the store's int.
-constexpr int MostRankingPageNumber = INT32_MAX / RankingPageRows;
+// The last page number a link may name: the page whose first row is at most MostRankingOffset.
+constexpr int MostRankingPageNumber = MostRankingOffset / RankingPageRows + 1;
 
 // Which board of the ranking a page shows, of those there are.
 struct RankingBoards {

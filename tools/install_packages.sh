@@ -12,16 +12,16 @@ play_packages=(
   libsleef-dev  # play's sin, cos and atan2, the same bits on every platform (kit/play_math.h)
   # A replay's video (--video): FFmpeg's libraries, linked into the game.
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
-  # The world ranking server (floeward-server), built by default: HTTP, JSON, its databases, digests, the web
-  # page's templates.
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libsodium-dev libkainjow-mustache-dev
+  # The world ranking server (floeward-server), built by default: HTTP (its connections on Boost.Beast, its
+  # requests and the tests' client cpp-httplib's), JSON, its databases, digests, the web page's templates.
+  libcpp-httplib-dev libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libsodium-dev libkainjow-mustache-dev
   # The game's side of the world ranking: runs sent and the top ten fetched over HTTP.
   libcurl4-openssl-dev
 )
 # libvorbis-dev, above, also brings vorbisenc, which the sound tests encode their fixtures with.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  wrk sqlite3         # tools/measure_ranking_reads.sh: the ranking read under load, its database filled
+  wrk sqlite3 curl    # tools/measure_ranking_reads.sh: the ranking read under load, its database filled
   desktop-file-utils  # desktop-file-validate checks the menu entry
   appstream           # appstreamcli validates the AppStream metadata
   dpkg-dev            # dpkg-shlibdeps gives the package's Depends
@@ -40,6 +40,7 @@ test_packages=(
   # into a sysroot of its own, never installed.
   g++-aarch64-linux-gnu qemu-user
   git curl            # the player's path: a fresh clone, a run sent to the README's server
+  zlib1g-dev libbrotli-dev  # the server's tests compress the bodies it must refuse
 )
 
 case "${1:-}" in

@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
 # Reads of the world ranking under load: floeward-server started on a database filled with verified whole games,
 # then wrk asks for GET /api/ranking?limit=10 from many keep-alive connections at once and prints requests a
-# second and the 99th percentile of latency (tools/ranking_reads.lua). The goal: at least 5,000 a second and p99
-# under 20 ms.
+# second and the 99th percentile of latency (tools/ranking_reads.lua). Beside it, in the same run, on the same
+# CPUs and under the same load, a bare cpp-httplib server answering the same bytes (floeward_bare_http_server),
+# the two taking turns (each round the other first) so that a machine's changing load falls on both alike: the
+# last line is the server's share of the bare server's requests a second over all rounds. The goals: at least
+# 5,000 a second, p99 under 20 ms, and at least 0.8 of the bare server.
 #
-# Usage: measure_ranking_reads.sh [--db URL] [--rows N] [--seconds S] [--connections C] [--threads T]
-#                                 [--server-cpus LIST] [--client-cpus LIST] [--build DIR]
+# Usage: measure_ranking_reads.sh [--db URL] [--rows N] [--seconds S] [--rounds R] [--connections C]
+#                                 [--threads T] [--server-cpus LIST] [--client-cpus LIST] [--build DIR]
 #   --db URL            sqlite:PATH or a postgresql:// URI (an empty database: the runs are added to it);
 #                       a fresh SQLite file in a scratch folder when not given
 #   --rows N            verified runs put in the database, 100000
-#   --seconds S         how long wrk asks, 30;  --connections C  64;  --threads T  wrk's threads, 2
+#   --seconds S         how long wrk asks each server a round, 10;  --rounds R  3
+#   --connections C     64;  --threads T  wrk's threads, 2
 #   --server-cpus LIST  taskset's CPU list for the server (0,1 stands for a two-core machine);
 #   --client-cpus LIST  and for wrk (others than the server's, so that the client does not take its time)
-#   --build DIR         where floeward-server and floeward are, build
-# Needs wrk and sqlite3 (or psql for PostgreSQL).
+#   --build DIR         where floeward-server, floeward and floeward_bare_http_server are, build
+# Needs wrk, curl and sqlite3 (or psql for PostgreSQL).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 database=""
 rows=100000
-seconds=30
+seconds=10
+rounds=3
 connections=64
 threads=2
 server_cpus=""
@@ -30,13 +35,14 @@ while [ $# -gt 0 ]; do
     --db) database="$2" ;;
     --rows) rows="$2" ;;
     --seconds) seconds="$2" ;;
+    --rounds) rounds="$2" ;;
     --connections) connections="$2" ;;
     --threads) threads="$2" ;;
     --server-cpus) server_cpus="$2" ;;
     --client-cpus) client_cpus="$2" ;;
     --build) build="$2" ;;
     *)
-      sed -n '7,17p' "$0" >&2
+      sed -n '10,20p' "$0" >&2
       exit 2
       ;;
   esac
@@ -45,11 +51,12 @@ done
 
 scratch=$(mktemp -d)
 server=""
+bare=""
 cleanup() {
-  if [ -n "$server" ]; then
-    kill "$server" 2>/dev/null || true
-    wait "$server" 2>/dev/null || true
-  fi
+  for started in $server $bare; do
+    kill "$started" 2>/dev/null || true
+    wait "$started" 2>/dev/null || true
+  done
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -62,24 +69,30 @@ pinned() {
   if [ -n "$cpus" ]; then exec taskset -c "$cpus" "$@"; else exec "$@"; fi
 }
 
-# The server makes the schema as it starts; its port is a free one, read from its first line.
+# The server makes the schema as it starts; its port is a free one, read from its first line. It runs as behind
+# the reverse proxy: wrk's connections are the proxy's, each request naming its player's address.
 (
   export XDG_STATE_HOME="$scratch" TMPDIR="$scratch"
   pinned "$server_cpus" "$build/floeward-server" --listen 127.0.0.1:0 --db "$database" --game "$build/floeward" \
-    --game-data . 2>"$scratch/server.log"
+    --game-data . --address-header X-Real-IP 2>"$scratch/server.log"
 ) &
 server=$!
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$scratch/server.log")
-  [ -n "$port" ] && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  cat "$scratch/server.log" >&2
-  exit 1
-fi
+# The port a started server's log names, once it listens.
+port_of() {
+  local pid="$1" log="$2" port=""
+  for _ in $(seq 100); do
+    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$log")
+    [ -n "$port" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$port" ]; then
+    cat "$log" >&2
+    exit 1
+  fi
+  echo "$port"
+}
+port=$(port_of "$server" "$scratch/server.log")
 
 # Verified whole games with spread-out times and names, in one statement both SQLite and PostgreSQL take, on the
 # board the server shows: its game's play version's.
@@ -102,7 +115,32 @@ case "$database" in
     ;;
 esac
 
-echo "$connections connections for ${seconds} s on $rows verified runs, server on CPUs ${server_cpus:-all}," \
-  "wrk on ${client_cpus:-all}; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-(pinned "$client_cpus" wrk --threads "$threads" --connections "$connections" --duration "${seconds}s" \
-  --script tools/ranking_reads.lua "http://127.0.0.1:$port") | tail -n 1
+# The bare server answers with the ranking server's own bytes.
+curl -sf "http://127.0.0.1:$port/api/ranking?limit=10" >"$scratch/answer.json"
+(pinned "$server_cpus" "$build/floeward_bare_http_server" "$scratch/answer.json" 2>"$scratch/bare.log") &
+bare=$!
+bare_port=$(port_of "$bare" "$scratch/bare.log")
+
+reads() {
+  (pinned "$client_cpus" wrk --threads "$threads" --connections "$connections" --duration "${seconds}s" \
+    --script tools/ranking_reads.lua "http://127.0.0.1:$1") | tail -n 1
+}
+echo "$connections connections for ${seconds} s each in $rounds rounds on $rows verified runs, servers on CPUs" \
+  "${server_cpus:-all}, wrk on ${client_cpus:-all}; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+ranking_total=0
+reference_total=0
+for round in $(seq "$rounds"); do
+  if [ $((round % 2)) -eq 1 ]; then
+    ranking=$(reads "$port")
+    reference=$(reads "$bare_port")
+  else
+    reference=$(reads "$bare_port")
+    ranking=$(reads "$port")
+  fi
+  echo "round $round floeward-server: $ranking"
+  echo "round $round bare cpp-httplib: $reference; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+  ranking_total=$((ranking_total + $(echo "$ranking" | awk '{ print $8 }')))
+  reference_total=$((reference_total + $(echo "$reference" | awk '{ print $8 }')))
+done
+awk -v ranking="$ranking_total" -v reference="$reference_total" \
+  'BEGIN { printf "share_of_bare %.2f (%d requests against %d)\n", ranking / reference, ranking, reference }'

@@ -27,4 +27,16 @@ TEST(RateLimit, CountsEachAddressOverTheLastMinute) {
     }
 }
 
+// The table holds only senders of the last minute or two, however many came before.
+TEST(RateLimit, ForgetsSendersQuietForAMinute) {
+    RateLimit limit(2);
+    const auto start = RateLimit::Clock::time_point() + std::chrono::hours(1);
+    for (int sender = 0; sender < 1000; ++sender) limit.Allow("10.0." + std::to_string(sender), start);
+    EXPECT_EQ(limit.Senders(), 1000u);
+    EXPECT_TRUE(limit.Allow("10.1.0.1", start + std::chrono::seconds(30)));
+    EXPECT_TRUE(limit.Allow("10.1.0.1", start + std::chrono::seconds(121)));
+    EXPECT_EQ(limit.Senders(), 1u);
+    EXPECT_TRUE(limit.Allow("10.0.0", start + std::chrono::seconds(121))) << "a forgotten sender starts afresh";
+}
+
 }  // namespace

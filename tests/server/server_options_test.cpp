@@ -52,6 +52,15 @@ TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
     EXPECT_EQ(settings.verify.check.addressSpaceMiB, 0);
     EXPECT_EQ(settings.verify.claimMarginSeconds, 5);
 
+    // An IPv6 host as a URL writes it, or bare: the last colon is the port's.
+    for (const auto& [listen, host] : {std::pair{"[::1]:8471", "::1"}, std::pair{"::1:8471", "::1"},
+                                       std::pair{"[::]:8471", "::"}}) {
+        ServerSettings v6;
+        ASSERT_EQ(Parse({"--listen", listen}, v6), ServeRuns) << listen;
+        EXPECT_EQ(v6.host, host) << listen;
+        EXPECT_EQ(v6.port, 8471) << listen;
+    }
+
     for (const char* uri : {"postgresql://ranking@db.example:5432/floeward", "postgres:///floeward"}) {
         ServerSettings shared;
         ASSERT_EQ(Parse({"--db", uri}, shared), ServeRuns) << uri;
@@ -60,6 +69,7 @@ TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
 
     const std::vector<std::vector<const char*>> refused = {
         {"--listen", "8470"},       {"--listen", ":8470"},      {"--listen", "host:70000"},
+        {"--listen", "[::1:8470"},  {"--listen", "::1]:8470"},  {"--listen", "[]:8470"},
         {"--db", "postgres:x"},     {"--db", "sqlite:"},        {"--db", "/srv/runs.db"},
         {"--db", "mysql://x"},      {"--workers", "0"},
         {"--workers", "two"},       {"--posts-per-minute", "0"}, {"--check-seconds", "1.5"},

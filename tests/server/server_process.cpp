@@ -34,6 +34,23 @@ std::string ReadFrom(const fs::path& path, size_t offset) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+// The log's "listening on 127.0.0.1:8470," or "listening on [::1]:8470,": the address (without brackets) and port.
+bool ParseListening(const std::string& lines, std::string& host, int& port) {
+    constexpr std::string_view Listening = "listening on ";
+    const size_t at = lines.find(Listening);
+    const size_t end = at == std::string::npos ? at : lines.find(',', at);
+    if (end == std::string::npos) return false;
+    const std::string endpoint = lines.substr(at + Listening.size(), end - at - Listening.size());
+    const size_t colon = endpoint.rfind(':');
+    if (colon == std::string::npos) return false;
+    std::from_chars(endpoint.data() + colon + 1, endpoint.data() + endpoint.size(), port);
+    host = endpoint.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+    // A server on every address (0.0.0.0, ::) is reached on the loopback.
+    if (host == "0.0.0.0" || host == "::") host = "127.0.0.1";
+    return port > 0;
+}
+
 }  // namespace
 
 std::string DatabaseUrl(TestDatabase database, const fs::path& folder) {
@@ -70,12 +87,16 @@ ServerProcess::ServerProcess(const fs::path& folder, const ServerProcessSettings
     log_ = log;
     logStart_ = logStart;
     std::vector<std::string> arguments = {
-        FLOEWARD_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--db", settings.database,
+        FLOEWARD_SERVER_PROGRAM, "--listen", settings.listen, "--db", settings.database,
         "--workers", std::to_string(settings.workers), "--game", settings.game, "--game-data", settings.gameData,
-        "--posts-per-minute", "100000", "--check-seconds", std::to_string(settings.checkSeconds),
+        "--posts-per-minute", std::to_string(settings.postsPerMinute),
+        "--check-seconds", std::to_string(settings.checkSeconds),
         "--claim-margin", std::to_string(settings.claimMarginSeconds),
         // A sanitizers' build of the game reserves more address space than any limit worth setting.
         "--check-memory", "0"};
+    if (!settings.addressHeader.empty()) {
+        arguments.insert(arguments.end(), {"--address-header", settings.addressHeader});
+    }
     std::vector<std::string> environment = {"TMPDIR=" + folder.string()};
     for (char** variable = environ; *variable; ++variable) {
         if (!std::string_view(*variable).starts_with("TMPDIR=")) environment.emplace_back(*variable);
@@ -96,15 +117,10 @@ ServerProcess::ServerProcess(const fs::path& folder, const ServerProcessSettings
     if (failed != 0) throw std::runtime_error("cannot start " + arguments[0]);
 
     // Opening the database and binding the socket take a moment; a busy machine is given far longer.
-    constexpr std::string_view Listening = "listening on 127.0.0.1:";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         const std::string lines = ReadFrom(log, logStart);
-        if (const size_t at = lines.find(Listening); at != std::string::npos) {
-            const char* digits = lines.data() + at + Listening.size();
-            std::from_chars(digits, lines.data() + lines.size(), port_);
-            if (port_ > 0) return;
-        }
+        if (ParseListening(lines, host_, port_)) return;
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
@@ -125,7 +141,7 @@ ServerProcess::~ServerProcess() {
 std::string ServerProcess::Output() const { return ReadFrom(log_, logStart_); }
 
 httplib::Client ServerProcess::Client() const {
-    httplib::Client client("127.0.0.1", port_);
+    httplib::Client client(host_, port_);
     client.set_connection_timeout(30);
     client.set_read_timeout(60);
     client.set_write_timeout(60);

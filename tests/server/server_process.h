@@ -40,6 +40,9 @@ struct ServerProcessSettings {
     int claimMarginSeconds = 60;  // --claim-margin
     std::string game = FLOEWARD_PROGRAM;           // --game
     std::string gameData = FLOEWARD_SOURCE_DIR;    // --game-data
+    std::string listen = "127.0.0.1:0";  // --listen, a free port on the loopback
+    std::string addressHeader = "";      // --address-header, when not empty
+    int postsPerMinute = 100000;
 };
 
 class ServerProcess {
@@ -54,6 +57,9 @@ public:
     int Port() const { return port_; }
     // What it has printed since it was started (its stdout and stderr).
     std::string Output() const;
+    pid_t Pid() const { return pid_; }
+    // The address it listens on, as a client connects to it ("127.0.0.1", "::1").
+    const std::string& Host() const { return host_; }
     // A client of this server, patient enough for a busy machine.
     httplib::Client Client() const;
     // kill -9, and waits for it.
@@ -66,6 +72,7 @@ private:
     int port_ = 0;
     std::filesystem::path log_;
     size_t logStart_ = 0;
+    std::string host_;
 };
 
 // A run as a player's game sends it: its answer's status (0 for none: the server is gone) and, for 202, its id.

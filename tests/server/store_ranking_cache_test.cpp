@@ -109,6 +109,27 @@ TEST(RankingCacheStore, TheEarlierBoardsAreKeptAsAPageIs) {
     EXPECT_EQ(cached.store.EarlierBoards(4), (std::vector<int>{3, 4})) << "a run moved";
 }
 
+// A kept page's answer is made once and given as the same bytes; a page read again is written again.
+TEST(RankingCacheStore, AKeptPagesAnswerIsMadeOnceForEachReadOfIt) {
+    CachedStore cached;
+    int made = 0;
+    const RankingCacheStore::Encoder encode = [&made](const RankingPage& page) {
+        ++made;
+        return "total " + std::to_string(page.total);
+    };
+    const auto first = cached.store.RankingAnswer(10, 0, 2, encode);
+    EXPECT_EQ(*first, "total 1");
+    EXPECT_EQ(cached.store.RankingAnswer(10, 0, 2, encode), first) << "the very bytes kept";
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(*cached.store.RankingAnswer(10, 10, 2, encode), "total 2") << "another page has its own";
+    cached.now += RankingCacheLife;
+    EXPECT_EQ(*cached.store.RankingAnswer(10, 0, 2, encode), "total 3") << "its life is over";
+    EXPECT_TRUE(cached.store.Finish(1, "worker", RunVerdict{}));
+    EXPECT_EQ(*cached.store.RankingAnswer(10, 0, 2, encode), "total 4") << "a verdict forgets it";
+    EXPECT_EQ(made, 4);
+    EXPECT_EQ(cached.reads, 4);
+}
+
 TEST(RankingCacheStore, AskingForManyPagesKeepsABoundedNumber) {
     CachedStore cached;
     for (int offset = 0; offset <= static_cast<int>(MostCachedRankingPages); ++offset) {
