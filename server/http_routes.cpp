@@ -78,11 +78,12 @@ void PostRun(const httplib::Request& request, httplib::Response& response, RunSt
     if (const std::string why = DecodeReplay(request.body, replay); !why.empty()) {
         return SendError(response, 400, why);
     }
-    const std::string now = IsoTime(UnixNow());
-    if (store.ClaimName(name, *keyHash, now) == NameClaim::AnotherKey) {
-        return SendError(response, 409, "the name " + name + " belongs to another player");
+    // Only a name another player holds is refused; a name nobody holds yet goes to whoever's whole game under it
+    // is ranked first.
+    if (const auto holder = store.NameHolder(name); holder && *holder != *keyHash) {
+        return SendError(response, 409, NameHeldReason(name));
     }
-    const SubmittedRun run = store.Submit({HexDigest(request.body), request.body, name, now});
+    const SubmittedRun run = store.Submit({HexDigest(request.body), request.body, name, IsoTime(UnixNow()), *keyHash});
     SendJson(response, 202, {{"id", run.id}, {"status", RunStatusName(run.status)}});
     if (run.status == RunStatus::Pending) runSent();
 }

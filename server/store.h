@@ -1,8 +1,8 @@
 #pragma once
 // Where the world ranking keeps its runs: one interface, SQLite for one machine and PostgreSQL for more behind it.
 // Every run is a replay sent by a player, known by the digest of its bytes, waiting for a verification worker
-// (pending), then verified or rejected. Beside the runs, each ranking name belongs to the player key that first
-// sent a run under it; the store knows only the key's hash.
+// (pending), then verified or rejected. Beside the runs, each ranking name belongs to the player key whose whole
+// game under it was ranked first; until then the name is nobody's. The store knows only the key's hash.
 
 #include <array>
 #include <cstdint>
@@ -38,6 +38,7 @@ struct NewRun {
     std::string bytes;
     std::string name;
     std::string submitted;
+    std::string keyHash;  // of the key that sent it
 };
 
 struct SubmittedRun {
@@ -76,8 +77,6 @@ struct RankingPage {
     int64_t total = 0;  // ranked runs in all
 };
 
-enum class NameClaim { Claimed, AlreadyThisKey, AnotherKey };
-
 // The database cannot be reached just now (restarting, the network down): the request may be sent again later.
 class StoreUnavailable : public std::runtime_error {
 public:
@@ -100,14 +99,18 @@ public:
     // Records the verdict on a run `worker` holds; false when the claim was lost to another worker meanwhile.
     // A ranked verdict whose play digest an earlier-sent ranked run has is kept unranked (SameGameReason); one that
     // is earlier-sent than such a ranked run takes its place, in the same transaction, so that of copies of one
-    // game the first sent is ranked whichever is checked first.
+    // game the first sent is ranked whichever is checked first. A run that stays ranked gives its name to its key
+    // if the name is nobody's; under a name another key holds it is kept unranked (NameHeldReason). A key left
+    // with no ranked run under a name it held (its run was a later copy) no longer holds it.
     virtual bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) = 0;
-    // Gives `name` to the key whose hash is `keyHash` unless another key holds it; `now` is when (ISO 8601).
-    virtual NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) = 0;
+    // The hash of the key that holds `name`; nothing while the name is nobody's.
+    virtual std::optional<std::string> NameHolder(const std::string& name) = 0;
 };
 
 // Why a verified whole game is not ranked: run `earlier`, sent before it, is the same game.
 std::string SameGameReason(int64_t earlier);
+// Why a verified whole game is not ranked: another player's game was ranked under `name` first.
+std::string NameHeldReason(const std::string& name);
 
 // The wall clock in Unix seconds, as the store's times are given.
 int64_t UnixNow();

@@ -50,6 +50,14 @@ constexpr const char* Migrations[] = {
          END $$;
        CREATE TRIGGER runs_ranked_count AFTER INSERT OR DELETE OR UPDATE OF status, total_frames ON runs
          FOR EACH ROW EXECUTE FUNCTION count_ranked_runs();)",
+    // A name belongs to the key whose whole game under it was ranked first, no longer to the first key that sent
+    // anything under it: each run keeps its sender's key, and a name whose holder has no ranked run under it is
+    // nobody's again. Every run sent before was sent by its name's holder (any other key was refused).
+    R"(ALTER TABLE runs ADD COLUMN key_hash TEXT;
+       UPDATE runs SET key_hash = names.key_hash FROM names WHERE names.name = runs.name;
+       CREATE INDEX runs_ranked_names ON runs (name, key_hash) WHERE status = 'verified' AND total_frames IS NOT NULL;
+       DELETE FROM names WHERE NOT EXISTS (SELECT 1 FROM runs WHERE runs.name = names.name
+         AND runs.key_hash = names.key_hash AND runs.status = 'verified' AND runs.total_frames IS NOT NULL);)",
 };
 
 // The advisory lock servers take to migrate one at a time: any number, the same for every server.
@@ -65,8 +73,9 @@ std::unique_ptr<PostgresConnection> Connect(const std::string& uri) {
     }
 }
 
-// Within a verdict's transaction: of the ranked runs with `playDigest`, only the earliest sent stays ranked.
-void KeepFirstOfGame(PostgresConnection& connection, int64_t id, const std::string& playDigest) {
+// Within a verdict's transaction: of the ranked runs with `playDigest`, only the earliest sent stays ranked; true
+// when that is run `id`.
+bool KeepFirstOfGame(PostgresConnection& connection, int64_t id, const std::string& playDigest) {
     const PostgresResult earlier =
         connection.Query("SELECT min(id) FROM runs WHERE play_digest = $1 AND id < $2 AND status = 'verified' "
                          "AND total_frames IS NOT NULL",
@@ -74,11 +83,33 @@ void KeepFirstOfGame(PostgresConnection& connection, int64_t id, const std::stri
     if (!earlier.IsNull(0, 0)) {
         connection.Query("UPDATE runs SET total_frames = NULL, reason = $1 WHERE id = $2",
                          PostgresValues().Add(SameGameReason(earlier.Integer(0, 0))).Add(id));
-        return;
+        return false;
     }
     connection.Query("UPDATE runs SET total_frames = NULL, reason = $1 WHERE play_digest = $2 AND id > $3 "
                      "AND status = 'verified' AND total_frames IS NOT NULL",
                      PostgresValues().Add(SameGameReason(id)).Add(playDigest).Add(id));
+    connection.Query("DELETE FROM names WHERE EXISTS (SELECT 1 FROM runs WHERE play_digest = $1 AND id > $2 "
+                     "  AND runs.name = names.name AND runs.key_hash = names.key_hash) "
+                     "AND NOT EXISTS (SELECT 1 FROM runs WHERE runs.name = names.name "
+                     "  AND runs.key_hash = names.key_hash AND status = 'verified' AND total_frames IS NOT NULL)",
+                     PostgresValues().Add(playDigest).Add(id));
+    return true;
+}
+
+// Within a verdict's transaction, for run `id` that stays ranked: its name goes to its key, unless another key
+// holds it, and then the run is kept unranked. A claim another server's verdict is making at the same moment is
+// waited for (the name's key is unique).
+void GiveName(PostgresConnection& connection, int64_t id, const std::string& now) {
+    connection.Query("INSERT INTO names (name, key_hash, claimed) SELECT name, key_hash, $1 FROM runs "
+                     "WHERE id = $2 AND key_hash IS NOT NULL ON CONFLICT (name) DO NOTHING",
+                     PostgresValues().Add(now).Add(id));
+    const PostgresResult holder =
+        connection.Query("SELECT runs.name FROM runs JOIN names ON names.name = runs.name "
+                         "WHERE runs.id = $1 AND runs.key_hash IS NOT NULL AND names.key_hash <> runs.key_hash",
+                         PostgresValues().Add(id));
+    if (holder.Rows() == 0) return;
+    connection.Query("UPDATE runs SET total_frames = NULL, reason = $1 WHERE id = $2",
+                     PostgresValues().Add(NameHeldReason(holder.Text(0, 0))).Add(id));
 }
 
 }  // namespace
@@ -162,9 +193,14 @@ int PostgresRunStore::SchemaVersion() {
 SubmittedRun PostgresRunStore::Submit(const NewRun& run) {
     SubmittedRun submitted;
     WithConnection([&](PostgresConnection& connection) {
-        connection.Query("INSERT INTO runs (digest, bytes, name, submitted) VALUES ($1, $2, $3, $4) "
+        connection.Query("INSERT INTO runs (digest, bytes, name, submitted, key_hash) VALUES ($1, $2, $3, $4, $5) "
                          "ON CONFLICT (digest) DO NOTHING",
-                         PostgresValues().Add(run.digest).AddBytes(run.bytes).Add(run.name).Add(run.submitted));
+                         PostgresValues()
+                             .Add(run.digest)
+                             .AddBytes(run.bytes)
+                             .Add(run.name)
+                             .Add(run.submitted)
+                             .Add(run.keyHash));
         const PostgresResult found =
             connection.Query("SELECT id, status FROM runs WHERE digest = $1", PostgresValues().Add(run.digest));
         if (found.Rows() == 0) throw PostgresError("a run just stored cannot be found");
@@ -269,8 +305,9 @@ bool PostgresRunStore::Finish(int64_t id, const std::string& worker, const RunVe
                                   "WHERE id = $9 AND claimed_by = $10 AND status = 'pending' RETURNING id",
                                   values)
                            .Rows() > 0;
-            if (finished && verdict.totalFrames && !verdict.playDigest.empty()) {
-                KeepFirstOfGame(connection, id, verdict.playDigest);
+            if (finished && verdict.totalFrames &&
+                (verdict.playDigest.empty() || KeepFirstOfGame(connection, id, verdict.playDigest))) {
+                GiveName(connection, id, verdict.verified);
             }
             connection.Execute("COMMIT");
         } catch (...) {
@@ -281,20 +318,12 @@ bool PostgresRunStore::Finish(int64_t id, const std::string& worker, const RunVe
     return finished;
 }
 
-NameClaim PostgresRunStore::ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) {
-    NameClaim claim = NameClaim::AnotherKey;
+std::optional<std::string> PostgresRunStore::NameHolder(const std::string& name) {
+    std::optional<std::string> holder;
     WithConnection([&](PostgresConnection& connection) {
-        const PostgresResult inserted =
-            connection.Query("INSERT INTO names (name, key_hash, claimed) VALUES ($1, $2, $3) "
-                             "ON CONFLICT (name) DO NOTHING RETURNING name",
-                             PostgresValues().Add(name).Add(keyHash).Add(now));
-        if (inserted.Rows() > 0) {
-            claim = NameClaim::Claimed;
-            return;
-        }
-        const PostgresResult holder =
+        const PostgresResult found =
             connection.Query("SELECT key_hash FROM names WHERE name = $1", PostgresValues().Add(name));
-        claim = holder.Rows() > 0 && holder.Text(0, 0) == keyHash ? NameClaim::AlreadyThisKey : NameClaim::AnotherKey;
+        if (found.Rows() > 0) holder = found.Text(0, 0);
     });
-    return claim;
+    return holder;
 }

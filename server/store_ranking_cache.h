@@ -34,9 +34,7 @@ public:
         return store_->Claim(worker, now, claimSeconds);
     }
     bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) override;
-    NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) override {
-        return store_->ClaimName(name, keyHash, now);
-    }
+    std::optional<std::string> NameHolder(const std::string& name) override { return store_->NameHolder(name); }
 
 private:
     struct KeptPage {

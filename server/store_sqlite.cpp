@@ -53,6 +53,14 @@ constexpr const char* Migrations[] = {
     // is known as the same game.
     R"(ALTER TABLE runs ADD COLUMN play_digest TEXT;
        CREATE INDEX runs_play_digest ON runs (play_digest, id) WHERE play_digest IS NOT NULL;)",
+    // A name belongs to the key whose whole game under it was ranked first, no longer to the first key that sent
+    // anything under it: each run keeps its sender's key, and a name whose holder has no ranked run under it is
+    // nobody's again. Every run sent before was sent by its name's holder (any other key was refused).
+    R"(ALTER TABLE runs ADD COLUMN key_hash TEXT;
+       UPDATE runs SET key_hash = (SELECT key_hash FROM names WHERE names.name = runs.name);
+       CREATE INDEX runs_ranked_names ON runs (name, key_hash) WHERE status = 'verified' AND total_frames IS NOT NULL;
+       DELETE FROM names WHERE NOT EXISTS (SELECT 1 FROM runs WHERE runs.name = names.name
+         AND runs.key_hash = names.key_hash AND runs.status = 'verified' AND runs.total_frames IS NOT NULL);)",
 };
 
 // Several servers may share the file: a writer waits this long for another's write.
@@ -113,12 +121,13 @@ int SqliteRunStore::SchemaVersion() {
 SubmittedRun SqliteRunStore::Submit(const NewRun& run) {
     std::lock_guard lock(mutex_);
     SqliteStatement(db_,
-                    "INSERT INTO runs (digest, bytes, name, submitted) VALUES (?, ?, ?, ?) "
+                    "INSERT INTO runs (digest, bytes, name, submitted, key_hash) VALUES (?, ?, ?, ?, ?) "
                     "ON CONFLICT (digest) DO NOTHING")
         .Bind(1, run.digest)
         .BindBlob(2, run.bytes)
         .Bind(3, run.name)
         .Bind(4, run.submitted)
+        .Bind(5, run.keyHash)
         .Run();
     SqliteStatement query(db_, "SELECT id, status FROM runs WHERE digest = ?");
     query.Bind(1, run.digest);
@@ -215,7 +224,10 @@ bool SqliteRunStore::Finish(int64_t id, const std::string& worker, const RunVerd
         update.Bind(9, id).Bind(10, worker);
         const bool finished = update.Step();
         update.Run();
-        if (finished && verdict.totalFrames && !verdict.playDigest.empty()) KeepFirstOfGame(id, verdict.playDigest);
+        if (finished && verdict.totalFrames &&
+            (verdict.playDigest.empty() || KeepFirstOfGame(id, verdict.playDigest))) {
+            GiveName(id, verdict.verified);
+        }
         SqliteExecute(db_, "COMMIT");
         return finished;
     } catch (...) {
@@ -224,7 +236,7 @@ bool SqliteRunStore::Finish(int64_t id, const std::string& worker, const RunVerd
     }
 }
 
-void SqliteRunStore::KeepFirstOfGame(int64_t id, const std::string& playDigest) {
+bool SqliteRunStore::KeepFirstOfGame(int64_t id, const std::string& playDigest) {
     SqliteStatement earlier(db_,
                             "SELECT min(id) FROM runs WHERE play_digest = ? AND id < ? AND status = 'verified' "
                             "AND total_frames IS NOT NULL");
@@ -236,7 +248,7 @@ void SqliteRunStore::KeepFirstOfGame(int64_t id, const std::string& playDigest) 
             .Bind(1, SameGameReason(first))
             .Bind(2, id)
             .Run();
-        return;
+        return false;
     }
     SqliteStatement(db_,
                     "UPDATE runs SET total_frames = NULL, reason = ? WHERE play_digest = ? AND id > ? "
@@ -245,18 +257,41 @@ void SqliteRunStore::KeepFirstOfGame(int64_t id, const std::string& playDigest) 
         .Bind(2, playDigest)
         .Bind(3, id)
         .Run();
+    SqliteStatement(db_,
+                    "DELETE FROM names WHERE EXISTS (SELECT 1 FROM runs WHERE play_digest = ? AND id > ? "
+                    "  AND runs.name = names.name AND runs.key_hash = names.key_hash) "
+                    "AND NOT EXISTS (SELECT 1 FROM runs WHERE runs.name = names.name "
+                    "  AND runs.key_hash = names.key_hash AND status = 'verified' AND total_frames IS NOT NULL)")
+        .Bind(1, playDigest)
+        .Bind(2, id)
+        .Run();
+    return true;
 }
 
-NameClaim SqliteRunStore::ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) {
+void SqliteRunStore::GiveName(int64_t id, const std::string& now) {
+    SqliteStatement(db_,
+                    "INSERT INTO names (name, key_hash, claimed) SELECT name, key_hash, ? FROM runs "
+                    "WHERE id = ? AND key_hash IS NOT NULL ON CONFLICT (name) DO NOTHING")
+        .Bind(1, now)
+        .Bind(2, id)
+        .Run();
+    SqliteStatement holder(db_,
+                           "SELECT runs.name, names.key_hash = runs.key_hash FROM runs "
+                           "JOIN names ON names.name = runs.name WHERE runs.id = ? AND runs.key_hash IS NOT NULL");
+    holder.Bind(1, id);
+    if (!holder.Step() || holder.Integer(1) != 0) return;
+    const std::string name = holder.Text(0);
+    holder.Run();
+    SqliteStatement(db_, "UPDATE runs SET total_frames = NULL, reason = ? WHERE id = ?")
+        .Bind(1, NameHeldReason(name))
+        .Bind(2, id)
+        .Run();
+}
+
+std::optional<std::string> SqliteRunStore::NameHolder(const std::string& name) {
     std::lock_guard lock(mutex_);
-    SqliteStatement insert(db_,
-                           "INSERT INTO names (name, key_hash, claimed) VALUES (?, ?, ?) "
-                           "ON CONFLICT (name) DO NOTHING RETURNING name");
-    insert.Bind(1, name).Bind(2, keyHash).Bind(3, now);
-    const bool claimed = insert.Step();
-    insert.Run();
-    if (claimed) return NameClaim::Claimed;
     SqliteStatement holder(db_, "SELECT key_hash FROM names WHERE name = ?");
     holder.Bind(1, name);
-    return holder.Step() && holder.Text(0) == keyHash ? NameClaim::AlreadyThisKey : NameClaim::AnotherKey;
+    if (!holder.Step()) return std::nullopt;
+    return holder.Text(0);
 }

@@ -31,14 +31,18 @@ public:
     RankingPage Ranking(int limit, int offset) override;
     std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) override;
     bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) override;
-    NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) override;
+    std::optional<std::string> NameHolder(const std::string& name) override;
 
     int SchemaVersion();
 
 private:
     void Migrate();
-    // Within Finish's transaction: of the ranked runs with `playDigest`, only the earliest sent stays ranked.
-    void KeepFirstOfGame(int64_t id, const std::string& playDigest);
+    // Within Finish's transaction: of the ranked runs with `playDigest`, only the earliest sent stays ranked;
+    // true when that is run `id`.
+    bool KeepFirstOfGame(int64_t id, const std::string& playDigest);
+    // Within Finish's transaction, for run `id` that stays ranked: its name goes to its key, unless another key
+    // holds it, and then the run is kept unranked.
+    void GiveName(int64_t id, const std::string& now);
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;

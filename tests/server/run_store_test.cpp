@@ -219,35 +219,82 @@ TYPED_TEST(RunStoreTest, OfCopiesOfOneGameTheFirstSentIsRankedWhicheverIsChecked
     EXPECT_EQ(this->backend_.QueryText("SELECT count(*) FROM runs WHERE play_digest = 'one game'"), "4");
 }
 
-TYPED_TEST(RunStoreTest, ANameBelongsToTheFirstKeyThatClaimsIt) {
+NewRun RunOf(const std::string& digest, const std::string& name, const std::string& keyHash) {
+    NewRun run = MakeRun(digest);
+    run.name = name;
+    run.keyHash = keyHash;
+    return run;
+}
+
+TYPED_TEST(RunStoreTest, ANameGoesToTheKeyWhoseWholeGameUnderItIsRankedFirst) {
     const auto store = this->backend_.Open();
     const auto otherServer = this->backend_.Open();
-    const std::string alice(64, 'a');
-    const std::string bob(64, 'b');
-    EXPECT_EQ(store->ClaimName("ABC", alice, "2026-12-17T10:00:00Z"), NameClaim::Claimed);
-    EXPECT_EQ(store->ClaimName("ABC", alice, "2026-12-17T10:05:00Z"), NameClaim::AlreadyThisKey);
-    EXPECT_EQ(otherServer->ClaimName("ABC", bob, "2026-12-17T10:06:00Z"), NameClaim::AnotherKey);
-    EXPECT_EQ(otherServer->ClaimName("XYZ", bob, "2026-12-17T10:06:00Z"), NameClaim::Claimed);
-    EXPECT_EQ(store->ClaimName("XYZ", alice, "2026-12-17T10:07:00Z"), NameClaim::AnotherKey);
-    EXPECT_EQ(store->ClaimName("A'B", "x'); DROP TABLE names; --", "now"), NameClaim::Claimed);
-    EXPECT_EQ(this->backend_.QueryText("SELECT claimed FROM names WHERE name = 'ABC'"), "2026-12-17T10:00:00Z")
-        << "a name keeps the time it was first claimed";
+    const std::string alice(64, 'a'), bob(64, 'b'), carol(64, 'c'), thief(64, 't');
+    RunVerdict rejected;
+    rejected.reason = "does not reproduce";
+    RunVerdict partial = WholeGame(10, 10, 10);
+    partial.totalFrames.reset();
+    partial.reason = "not a whole game";
 
-    // Many players at once after one free name, through both servers: exactly one gets it.
-    std::atomic<int> claimed = 0;
-    std::atomic<int> refused = 0;
-    std::vector<std::thread> players;
-    for (int player = 0; player < 8; ++player) {
-        players.emplace_back([&, player] {
+    // Runs that are never ranked leave the name nobody's.
+    SubmitAndFinish(*store, RunOf("rejected", "ABC", alice), rejected);
+    SubmitAndFinish(*store, RunOf("partial", "ABC", alice), partial);
+    EXPECT_FALSE(store->NameHolder("ABC"));
+    const int64_t bobs = SubmitAndFinish(*otherServer, RunOf("bob's", "ABC", bob), WholeGame(100, 100, 100));
+    EXPECT_EQ(store->NameHolder("ABC"), bob);
+    EXPECT_EQ(store->Find(bobs)->totalFrames, 300);
+    // A game sent while the name was free and ranked after it was taken is kept out of the ranking.
+    const int64_t carols = SubmitAndFinish(*store, RunOf("carol's", "ABC", carol), WholeGame(90, 90, 90));
+    EXPECT_EQ(store->Find(carols)->reason, NameHeldReason("ABC"));
+    EXPECT_FALSE(store->Find(carols)->totalFrames);
+    EXPECT_EQ(store->NameHolder("ABC"), bob);
+    SubmitAndFinish(*store, RunOf("bob's again", "ABC", bob), WholeGame(80, 80, 80));
+    EXPECT_EQ(store->Ranking(10, 0).total, 2);
+
+    // A thief's copy checked first holds its name only until the game it copied, sent earlier, is ranked.
+    RunVerdict game = WholeGame(200, 200, 200);
+    game.playDigest = "carol's game";
+    const int64_t original = store->Submit(RunOf("original", "CAR", carol)).id;
+    const int64_t copy = store->Submit(RunOf("copy", "THF", thief)).id;
+    ASSERT_TRUE(store->Claim("first", 1000, 60));
+    ASSERT_TRUE(store->Claim("second", 1000, 60));
+    ASSERT_TRUE(otherServer->Finish(copy, "second", game));
+    EXPECT_EQ(store->NameHolder("THF"), thief);
+    ASSERT_TRUE(store->Finish(original, "first", game));
+    EXPECT_EQ(store->NameHolder("CAR"), carol);
+    EXPECT_FALSE(store->NameHolder("THF"));
+    EXPECT_EQ(store->Find(copy)->reason, SameGameReason(original));
+    EXPECT_FALSE(store->NameHolder("A'B"));
+
+    // Many players' whole games under one free name recorded at once through both servers: one holds it, and
+    // only that one is ranked.
+    constexpr int players = 8;
+    std::vector<int64_t> ids;
+    for (int player = 0; player < players; ++player) {
+        ids.push_back(store->Submit(RunOf("new " + std::to_string(player), "NEW", std::string(63, 'p') +
+                                                                                    std::to_string(player)))
+                          .id);
+        ASSERT_TRUE(store->Claim("w" + std::to_string(player), 1000, 60));
+    }
+    std::vector<std::thread> finishing;
+    for (int player = 0; player < players; ++player) {
+        finishing.emplace_back([&, player] {
             RunStore& server = player % 2 ? *otherServer : *store;
-            const NameClaim claim = server.ClaimName("NEW", std::string(63, 'c') + std::to_string(player), "now");
-            ++(claim == NameClaim::Claimed ? claimed : refused);
-            EXPECT_NE(claim, NameClaim::AlreadyThisKey);
+            EXPECT_TRUE(server.Finish(ids[player], "w" + std::to_string(player), WholeGame(50, 50, 50)));
         });
     }
-    for (std::thread& player : players) player.join();
-    EXPECT_EQ(claimed, 1);
-    EXPECT_EQ(refused, 7);
+    for (std::thread& thread : finishing) thread.join();
+    const auto holder = store->NameHolder("NEW");
+    ASSERT_TRUE(holder);
+    int ranked = 0;
+    for (int player = 0; player < players; ++player) {
+        const auto run = store->Find(ids[player]);
+        const bool holds = *holder == std::string(63, 'p') + std::to_string(player);
+        EXPECT_EQ(run->totalFrames.has_value(), holds) << player;
+        if (!holds) EXPECT_EQ(run->reason, NameHeldReason("NEW")) << player;
+        ranked += run->totalFrames.has_value();
+    }
+    EXPECT_EQ(ranked, 1);
 }
 
 TEST(SqliteRunStore, OpensInWalMode) {
@@ -276,7 +323,7 @@ TEST(SqliteRunStore, ADatabaseOfTheFirstSchemaIsBroughtUpToDateAndKeepsItsRuns) 
     ASSERT_EQ(page.rows.size(), 1u);
     EXPECT_EQ(page.rows[0].name, "OLD");
     EXPECT_EQ(store->Find(page.rows[0].id)->claims, 0);
-    EXPECT_EQ(store->ClaimName("OLD", std::string(64, 'a'), "now"), NameClaim::Claimed);
+    EXPECT_FALSE(store->NameHolder("OLD")) << "no key holds a name of the first schema";
 }
 
 class PostgresRunStoreTest : public StoreBackendTest<PostgresBackend> {};

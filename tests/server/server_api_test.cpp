@@ -260,10 +260,13 @@ TYPED_TEST(RankingServerTest, BadRequestsAreRefusedWithTheirStatusFirstFaultFirs
     EXPECT_EQ(health->body, "ok");
 }
 
-TYPED_TEST(RankingServerTest, ANameBelongsToThePlayerWhoFirstSentARunUnderIt) {
+TYPED_TEST(RankingServerTest, ANameBelongsToThePlayerWhoseWholeGameUnderItIsRankedAndIsKeptAsTheKeysHash) {
     this->Start();
     const std::vector<std::string> runs = RunsLike("stage0", 4);
-    const int64_t first = this->Send(runs[0], "ABC", AliceKey);
+    // Until a whole game is ranked under it, a name is nobody's: runs under it from two players are taken.
+    EXPECT_GE(this->Send(runs[0], "ABC", BobKey), 1);
+    const int64_t whole = this->Send(CommittedReplay("full"), "ABC", AliceKey);
+    ASSERT_EQ(this->Checked(whole)["status"], "verified");
     // Alice's game may write its key in capitals: the same key.
     std::string shouted = AliceKey;
     for (char& digit : shouted) digit = static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
@@ -273,19 +276,17 @@ TYPED_TEST(RankingServerTest, ANameBelongsToThePlayerWhoFirstSentARunUnderIt) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 409);
     EXPECT_EQ(json::parse(refused->body), (json{{"error", "the name ABC belongs to another player"}}));
-    EXPECT_GE(this->Send(runs[2], "BOB", BobKey), 1);
-    EXPECT_EQ(this->Post(runs[3], "BOB", AliceKey)->status, 409);
-    // A run already stored answers with its id whoever sends it, if the name is the sender's.
-    const auto resent = this->Post(runs[0], "BOB", BobKey);
+    // A run already stored answers with its id whoever sends it, if the name is not another's.
+    const auto resent = this->Post(runs[0], "BOB", AliceKey);
     ASSERT_TRUE(resent);
-    EXPECT_EQ(RunId(resent->body), first);
+    EXPECT_EQ(resent->status, 202);
 
     // The database holds the key's hash, never the key.
     const std::string held = this->backend_.QueryText("SELECT key_hash FROM names WHERE name = 'ABC'");
     EXPECT_EQ(held, *PlayerKeyHash(AliceKey));
     EXPECT_EQ(held.size(), 64u);
     EXPECT_EQ(held.find(AliceKey.substr(0, 16)), std::string::npos);
-    EXPECT_EQ(this->backend_.QueryText("SELECT count(*) FROM names"), "2");
+    EXPECT_EQ(this->backend_.QueryText("SELECT count(*) FROM names"), "1");
 }
 
 TYPED_TEST(RankingServerTest, AnAddressPastItsRateIsRefused) {

@@ -24,8 +24,6 @@ using nlohmann::json;
 
 namespace {
 
-// Every run is sent with one player's key: 32 bytes as hex, as the game makes it.
-constexpr const char* PlayerKey = "5ca1ab1e00112233445566778899aabbccddeeff0123456789abcdef01234567";
 constexpr const char* LogName = "server.log";
 
 std::string ReadFrom(const fs::path& path, size_t offset) {
@@ -35,6 +33,8 @@ std::string ReadFrom(const fs::path& path, size_t offset) {
 }
 
 }  // namespace
+
+const std::string TestPlayerKey = "5ca1ab1e00112233445566778899aabbccddeeff0123456789abcdef01234567";
 
 std::string DatabaseUrl(TestDatabase database, const fs::path& folder) {
     switch (database) {
@@ -141,8 +141,8 @@ void ServerProcess::Wait() {
     pid_ = -1;
 }
 
-SentRun SendRun(httplib::Client& client, const std::string& bytes, const std::string& name) {
-    const auto result = client.Post(("/api/runs?name=" + name).c_str(), {{"X-Floeward-Key", PlayerKey}}, bytes,
+SentRun SendRun(httplib::Client& client, const std::string& bytes, const std::string& name, const std::string& key) {
+    const auto result = client.Post(("/api/runs?name=" + name).c_str(), {{"X-Floeward-Key", key}}, bytes,
                                     "application/octet-stream");
     if (!result) return {};
     SentRun sent{result->status, -1, result->body};

@@ -67,7 +67,10 @@ struct SentRun {
     int64_t id = -1;
     std::string body;
 };
-SentRun SendRun(httplib::Client& client, const std::string& bytes, const std::string& name = "ABC");
+// Every run is sent with one player's key unless another is given: 32 bytes as hex, as the game makes it.
+extern const std::string TestPlayerKey;
+SentRun SendRun(httplib::Client& client, const std::string& bytes, const std::string& name = "ABC",
+                const std::string& key = TestPlayerKey);
 
 // GET `path` as JSON; null when there is no answer or not JSON.
 nlohmann::json GetJson(httplib::Client& client, const std::string& path);
