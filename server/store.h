@@ -61,6 +61,26 @@ struct RunVerdict {
     // A verified run's game itself, hex: two runs with one play digest are one game, whatever else their files
     // hold. "" for a rejected run.
     std::string playDigest;
+    // The frame each stage was cleared at, in the order cleared, as the check saw them: where a verified run's
+    // stages begin and end, for its input to be compared with other runs'.
+    std::vector<uint32_t> clearFrames;
+    // Ranked runs whose input this run's nearly copies (near_copies.h): one game with it, as a run of the same play
+    // digest is.
+    std::vector<int64_t> nearCopies;
+};
+
+// A ranked run as a near copy is looked for among them.
+struct RankedInput {
+    int64_t id = 0;
+    std::string bytes;
+    std::vector<uint32_t> clearFrames;
+};
+
+// Stage times from `least` to `most`, each stage's; the runs within them are given nearest `total` first.
+struct StageTimeWindow {
+    std::array<int, RankedStageCount> least{};
+    std::array<int, RankedStageCount> most{};
+    int total = 0;
 };
 
 struct RankingRow {
@@ -97,12 +117,15 @@ public:
     // now + claimSeconds. Two workers, even of two servers on one database, never hold the same run.
     virtual std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) = 0;
     // Records the verdict on a run `worker` holds; false when the claim was lost to another worker meanwhile.
-    // A ranked verdict whose play digest an earlier-sent ranked run has is kept unranked (SameGameReason); one that
-    // is earlier-sent than such a ranked run takes its place, in the same transaction, so that of copies of one
+    // A ranked verdict whose play digest an earlier-sent ranked run has, or that nearly copies an earlier-sent
+    // ranked run (its nearCopies), is kept unranked (SameGameReason); one that is earlier-sent than such a ranked
+    // run takes its place, in the same transaction, so that of copies of one
     // game the first sent is ranked whichever is checked first. A run that stays ranked gives its name to its key
     // if the name is nobody's; under a name another key holds it is kept unranked (NameHeldReason). A key left
     // with no ranked run under a name it held (its run was a later copy) no longer holds it.
     virtual bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) = 0;
+    // Ranked runs within `window`, at most `limit` of them: those a run of those times may nearly copy.
+    virtual std::vector<RankedInput> RankedWithin(const StageTimeWindow& window, int limit) = 0;
     // The hash of the key that holds `name`; nothing while the name is nobody's.
     virtual std::optional<std::string> NameHolder(const std::string& name) = 0;
 };

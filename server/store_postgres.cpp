@@ -1,6 +1,7 @@
 #include "server/store_postgres.h"
 
 #include "server/postgres_connection.h"
+#include "server/stored_numbers.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ constexpr const char* Migrations[] = {
        CREATE INDEX runs_ranked_names ON runs (name, key_hash) WHERE status = 'verified' AND total_frames IS NOT NULL;
        DELETE FROM names WHERE NOT EXISTS (SELECT 1 FROM runs WHERE runs.name = names.name
          AND runs.key_hash = names.key_hash AND runs.status = 'verified' AND runs.total_frames IS NOT NULL);)",
+    // Where a verified run's stages end, so that a later run's input can be compared with its stage by stage.
+    "ALTER TABLE runs ADD COLUMN clear_frames TEXT;",
 };
 
 // The advisory lock servers take to migrate one at a time: any number, the same for every server.
@@ -73,28 +76,34 @@ std::unique_ptr<PostgresConnection> Connect(const std::string& uri) {
     }
 }
 
-// Within a verdict's transaction: of the ranked runs with `playDigest`, only the earliest sent stays ranked; true
-// when that is run `id`.
-bool KeepFirstOfGame(PostgresConnection& connection, int64_t id, const std::string& playDigest) {
+// The runs of one game: of the play digest ($1), or among the near copies ($3, an array).
+#define OF_THE_GAME "(play_digest = $1 OR id = ANY($3::bigint[]))"
+
+// Within a verdict's transaction: of the ranked runs with `playDigest` or among `nearCopies`, only the earliest
+// sent stays ranked; true when that is run `id`.
+bool KeepFirstOfGame(PostgresConnection& connection, int64_t id, const std::string& playDigest,
+                     const std::vector<int64_t>& copies) {
+    const std::string nearCopies = "{" + NumbersText(copies, ',') + "}";
     const PostgresResult earlier =
-        connection.Query("SELECT min(id) FROM runs WHERE play_digest = $1 AND id < $2 AND status = 'verified' "
+        connection.Query("SELECT min(id) FROM runs WHERE " OF_THE_GAME " AND id < $2 AND status = 'verified' "
                          "AND total_frames IS NOT NULL",
-                         PostgresValues().Add(playDigest).Add(id));
+                         PostgresValues().Add(playDigest).Add(id).Add(nearCopies));
     if (!earlier.IsNull(0, 0)) {
         connection.Query("UPDATE runs SET total_frames = NULL, reason = $1 WHERE id = $2",
                          PostgresValues().Add(SameGameReason(earlier.Integer(0, 0))).Add(id));
         return false;
     }
-    connection.Query("UPDATE runs SET total_frames = NULL, reason = $1 WHERE play_digest = $2 AND id > $3 "
+    connection.Query("UPDATE runs SET total_frames = NULL, reason = $4 WHERE " OF_THE_GAME " AND id > $2 "
                      "AND status = 'verified' AND total_frames IS NOT NULL",
-                     PostgresValues().Add(SameGameReason(id)).Add(playDigest).Add(id));
-    connection.Query("DELETE FROM names WHERE EXISTS (SELECT 1 FROM runs WHERE play_digest = $1 AND id > $2 "
+                     PostgresValues().Add(playDigest).Add(id).Add(nearCopies).Add(SameGameReason(id)));
+    connection.Query("DELETE FROM names WHERE EXISTS (SELECT 1 FROM runs WHERE " OF_THE_GAME " AND id > $2 "
                      "  AND runs.name = names.name AND runs.key_hash = names.key_hash) "
                      "AND NOT EXISTS (SELECT 1 FROM runs WHERE runs.name = names.name "
                      "  AND runs.key_hash = names.key_hash AND status = 'verified' AND total_frames IS NOT NULL)",
-                     PostgresValues().Add(playDigest).Add(id));
+                     PostgresValues().Add(playDigest).Add(id).Add(nearCopies));
     return true;
 }
+#undef OF_THE_GAME
 
 // Within a verdict's transaction, for run `id` that stays ranked: its name goes to its key, unless another key
 // holds it, and then the run is kept unranked. A claim another server's verdict is making at the same moment is
@@ -298,15 +307,16 @@ bool PostgresRunStore::Finish(int64_t id, const std::string& worker, const RunVe
             values.Add(RunStatusName(verdict.status)).Add(verdict.reason);
             for (int stage = 0; stage < RankedStageCount; ++stage) values.AddNullable(verdict.stageFrames[stage]);
             values.AddNullable(verdict.totalFrames).Add(verdict.verified).Add(verdict.playDigest).Add(id).Add(worker);
+            values.Add(NumbersText(verdict.clearFrames));
             finished = connection
                            .Query("UPDATE runs SET status = $1, reason = $2, stage1_frames = $3, stage2_frames = $4, "
                                   "stage3_frames = $5, total_frames = $6, verified = $7, play_digest = nullif($8, ''), "
-                                  "claimed_by = NULL, claim_expires = NULL "
+                                  "clear_frames = nullif($11, ''), claimed_by = NULL, claim_expires = NULL "
                                   "WHERE id = $9 AND claimed_by = $10 AND status = 'pending' RETURNING id",
                                   values)
                            .Rows() > 0;
             if (finished && verdict.totalFrames &&
-                (verdict.playDigest.empty() || KeepFirstOfGame(connection, id, verdict.playDigest))) {
+                KeepFirstOfGame(connection, id, verdict.playDigest, verdict.nearCopies)) {
                 GiveName(connection, id, verdict.verified);
             }
             connection.Execute("COMMIT");
@@ -316,6 +326,34 @@ bool PostgresRunStore::Finish(int64_t id, const std::string& worker, const RunVe
         }
     });
     return finished;
+}
+
+std::vector<RankedInput> PostgresRunStore::RankedWithin(const StageTimeWindow& window, int limit) {
+    std::vector<RankedInput> runs;
+    WithConnection([&](PostgresConnection& connection) {
+        PostgresValues values;
+        int64_t least = 0, most = 0;
+        for (int stage = 0; stage < RankedStageCount; ++stage) {
+            least += window.least[stage];
+            most += window.most[stage];
+        }
+        values.Add(least).Add(most);
+        for (int stage = 0; stage < RankedStageCount; ++stage) {
+            values.Add(static_cast<int64_t>(window.least[stage])).Add(static_cast<int64_t>(window.most[stage]));
+        }
+        values.Add(static_cast<int64_t>(window.total)).Add(static_cast<int64_t>(limit));
+        const PostgresResult found = connection.Query(
+            "SELECT id, bytes, clear_frames FROM runs WHERE status = 'verified' "
+            "AND total_frames BETWEEN $1 AND $2 AND stage1_frames BETWEEN $3 AND $4 "
+            "AND stage2_frames BETWEEN $5 AND $6 AND stage3_frames BETWEEN $7 AND $8 "
+            "AND clear_frames IS NOT NULL ORDER BY abs(total_frames - $9), id LIMIT $10",
+            values);
+        runs.clear();
+        for (int row = 0; row < found.Rows(); ++row) {
+            runs.push_back({found.Integer(row, 0), found.Bytes(row, 1), NumbersFromText(found.Text(row, 2))});
+        }
+    });
+    return runs;
 }
 
 std::optional<std::string> PostgresRunStore::NameHolder(const std::string& name) {

@@ -37,6 +37,7 @@ public:
     RankingPage Ranking(int limit, int offset) override;
     std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) override;
     bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) override;
+    std::vector<RankedInput> RankedWithin(const StageTimeWindow& window, int limit) override;
     std::optional<std::string> NameHolder(const std::string& name) override;
 
     int SchemaVersion();

@@ -34,6 +34,9 @@ public:
         return store_->Claim(worker, now, claimSeconds);
     }
     bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) override;
+    std::vector<RankedInput> RankedWithin(const StageTimeWindow& window, int limit) override {
+        return store_->RankedWithin(window, limit);
+    }
     std::optional<std::string> NameHolder(const std::string& name) override { return store_->NameHolder(name); }
 
 private:

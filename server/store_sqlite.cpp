@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "server/sqlite_statement.h"
+#include "server/stored_numbers.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ constexpr const char* Migrations[] = {
        CREATE INDEX runs_ranked_names ON runs (name, key_hash) WHERE status = 'verified' AND total_frames IS NOT NULL;
        DELETE FROM names WHERE NOT EXISTS (SELECT 1 FROM runs WHERE runs.name = names.name
          AND runs.key_hash = names.key_hash AND runs.status = 'verified' AND runs.total_frames IS NOT NULL);)",
+    // Where a verified run's stages end, so that a later run's input can be compared with its stage by stage.
+    "ALTER TABLE runs ADD COLUMN clear_frames TEXT;",
 };
 
 // Several servers may share the file: a writer waits this long for another's write.
@@ -214,18 +217,18 @@ bool SqliteRunStore::Finish(int64_t id, const std::string& worker, const RunVerd
         SqliteStatement update(db_,
                                "UPDATE runs SET status = ?, reason = ?, stage1_frames = ?, stage2_frames = ?, "
                                "stage3_frames = ?, total_frames = ?, verified = ?, play_digest = nullif(?, ''), "
-                               "claimed_by = NULL, claim_expires = NULL "
+                               "clear_frames = nullif(?, ''), claimed_by = NULL, claim_expires = NULL "
                                "WHERE id = ? AND claimed_by = ? AND status = 'pending' RETURNING id");
         update.Bind(1, std::string_view(RunStatusName(verdict.status))).Bind(2, verdict.reason);
         for (int stage = 0; stage < RankedStageCount; ++stage) {
             update.BindNullable(3 + stage, verdict.stageFrames[stage]);
         }
         update.BindNullable(6, verdict.totalFrames).Bind(7, verdict.verified).Bind(8, verdict.playDigest);
-        update.Bind(9, id).Bind(10, worker);
+        update.Bind(9, NumbersText(verdict.clearFrames)).Bind(10, id).Bind(11, worker);
         const bool finished = update.Step();
         update.Run();
         if (finished && verdict.totalFrames &&
-            (verdict.playDigest.empty() || KeepFirstOfGame(id, verdict.playDigest))) {
+            KeepFirstOfGame(id, verdict.playDigest, verdict.nearCopies)) {
             GiveName(id, verdict.verified);
         }
         SqliteExecute(db_, "COMMIT");
@@ -236,11 +239,15 @@ bool SqliteRunStore::Finish(int64_t id, const std::string& worker, const RunVerd
     }
 }
 
-bool SqliteRunStore::KeepFirstOfGame(int64_t id, const std::string& playDigest) {
+// The runs of one game: of the play digest, or among the near copies (a JSON list).
+#define OF_THE_GAME "(play_digest = ?1 OR id IN (SELECT value FROM json_each(?3)))"
+
+bool SqliteRunStore::KeepFirstOfGame(int64_t id, const std::string& playDigest, const std::vector<int64_t>& copies) {
+    const std::string nearCopies = "[" + NumbersText(copies, ',') + "]";
     SqliteStatement earlier(db_,
-                            "SELECT min(id) FROM runs WHERE play_digest = ? AND id < ? AND status = 'verified' "
+                            "SELECT min(id) FROM runs WHERE " OF_THE_GAME " AND id < ?2 AND status = 'verified' "
                             "AND total_frames IS NOT NULL");
-    earlier.Bind(1, playDigest).Bind(2, id);
+    earlier.Bind(1, playDigest).Bind(2, id).Bind(3, nearCopies);
     earlier.Step();
     if (!earlier.IsNull(0)) {
         const int64_t first = earlier.Integer(0);
@@ -251,21 +258,45 @@ bool SqliteRunStore::KeepFirstOfGame(int64_t id, const std::string& playDigest) 
         return false;
     }
     SqliteStatement(db_,
-                    "UPDATE runs SET total_frames = NULL, reason = ? WHERE play_digest = ? AND id > ? "
+                    "UPDATE runs SET total_frames = NULL, reason = ?4 WHERE " OF_THE_GAME " AND id > ?2 "
                     "AND status = 'verified' AND total_frames IS NOT NULL")
-        .Bind(1, SameGameReason(id))
-        .Bind(2, playDigest)
-        .Bind(3, id)
+        .Bind(1, playDigest)
+        .Bind(2, id)
+        .Bind(3, nearCopies)
+        .Bind(4, SameGameReason(id))
         .Run();
     SqliteStatement(db_,
-                    "DELETE FROM names WHERE EXISTS (SELECT 1 FROM runs WHERE play_digest = ? AND id > ? "
+                    "DELETE FROM names WHERE EXISTS (SELECT 1 FROM runs WHERE " OF_THE_GAME " AND id > ?2 "
                     "  AND runs.name = names.name AND runs.key_hash = names.key_hash) "
                     "AND NOT EXISTS (SELECT 1 FROM runs WHERE runs.name = names.name "
                     "  AND runs.key_hash = names.key_hash AND status = 'verified' AND total_frames IS NOT NULL)")
         .Bind(1, playDigest)
         .Bind(2, id)
+        .Bind(3, nearCopies)
         .Run();
     return true;
+}
+#undef OF_THE_GAME
+
+std::vector<RankedInput> SqliteRunStore::RankedWithin(const StageTimeWindow& window, int limit) {
+    std::lock_guard lock(mutex_);
+    SqliteStatement query(db_,
+                          "SELECT id, bytes, clear_frames FROM runs WHERE status = 'verified' "
+                          "AND total_frames BETWEEN ?1 AND ?2 AND stage1_frames BETWEEN ?3 AND ?4 "
+                          "AND stage2_frames BETWEEN ?5 AND ?6 AND stage3_frames BETWEEN ?7 AND ?8 "
+                          "AND clear_frames IS NOT NULL ORDER BY abs(total_frames - ?9), id LIMIT ?10");
+    int least = 0, most = 0;
+    for (int stage = 0; stage < RankedStageCount; ++stage) {
+        least += window.least[stage];
+        most += window.most[stage];
+        query.Bind(3 + 2 * stage, static_cast<int64_t>(window.least[stage]));
+        query.Bind(4 + 2 * stage, static_cast<int64_t>(window.most[stage]));
+    }
+    query.Bind(1, static_cast<int64_t>(least)).Bind(2, static_cast<int64_t>(most));
+    query.Bind(9, static_cast<int64_t>(window.total)).Bind(10, static_cast<int64_t>(limit));
+    std::vector<RankedInput> runs;
+    while (query.Step()) runs.push_back({query.Integer(0), query.Blob(1), NumbersFromText(query.Text(2))});
+    return runs;
 }
 
 void SqliteRunStore::GiveName(int64_t id, const std::string& now) {

@@ -31,15 +31,16 @@ public:
     RankingPage Ranking(int limit, int offset) override;
     std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) override;
     bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) override;
+    std::vector<RankedInput> RankedWithin(const StageTimeWindow& window, int limit) override;
     std::optional<std::string> NameHolder(const std::string& name) override;
 
     int SchemaVersion();
 
 private:
     void Migrate();
-    // Within Finish's transaction: of the ranked runs with `playDigest`, only the earliest sent stays ranked;
-    // true when that is run `id`.
-    bool KeepFirstOfGame(int64_t id, const std::string& playDigest);
+    // Within Finish's transaction: of the ranked runs with `playDigest` or among `nearCopies`, only the earliest
+    // sent stays ranked; true when that is run `id`.
+    bool KeepFirstOfGame(int64_t id, const std::string& playDigest, const std::vector<int64_t>& nearCopies);
     // Within Finish's transaction, for run `id` that stays ranked: its name goes to its key, unless another key
     // holds it, and then the run is kept unranked.
     void GiveName(int64_t id, const std::string& now);

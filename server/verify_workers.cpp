@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "server/near_copies.h"
 #include "server/run_verdict.h"
 
 namespace {
@@ -70,6 +71,21 @@ void VerifyWorkers::Record(const std::string& name, int64_t id, const RunVerdict
     }
 }
 
+bool VerifyWorkers::FindNearCopies(const std::string& bytes, RunVerdict& verdict) {
+    for (;;) {
+        try {
+            verdict.nearCopies = NearCopiesOf(store_, bytes, verdict);
+            return true;
+        } catch (const StoreUnavailable& error) {
+            std::fprintf(stderr, "floeward-server: cannot compare a run with the ranked ones yet: %s\n", error.what());
+            if (!Rest()) return false;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "floeward-server: cannot compare a run with the ranked ones: %s\n", error.what());
+            return false;
+        }
+    }
+}
+
 void VerifyWorkers::Work(const std::string& name) {
     for (;;) {
         {
@@ -87,7 +103,8 @@ void VerifyWorkers::Work(const std::string& name) {
             continue;
         }
         const GameCheckOutcome check = CheckReplayInGame(settings_.check, run->bytes, settings_.scratchFolder);
-        const RunVerdict verdict = VerdictOnCheck(check, run->bytes, IsoTime(UnixNow()));
+        RunVerdict verdict = VerdictOnCheck(check, run->bytes, IsoTime(UnixNow()));
+        if (verdict.totalFrames && !FindNearCopies(run->bytes, verdict)) continue;
         Record(name, run->id, verdict);
     }
 }

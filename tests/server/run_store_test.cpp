@@ -219,6 +219,40 @@ TYPED_TEST(RunStoreTest, OfCopiesOfOneGameTheFirstSentIsRankedWhicheverIsChecked
     EXPECT_EQ(this->backend_.QueryText("SELECT count(*) FROM runs WHERE play_digest = 'one game'"), "4");
 }
 
+TYPED_TEST(RunStoreTest, RankedRunsNearInTimeAreFoundAndANearCopyIsOneGameWithTheRunItCopies) {
+    const auto store = this->backend_.Open();
+    RunVerdict game = WholeGame(1000, 2000, 3000);
+    game.playDigest = "the game";
+    game.clearFrames = {1500, 4000, 8000};
+    const int64_t first = SubmitAndFinish(*store, MakeRun("first"), game);
+    RunVerdict slower = WholeGame(1000, 2000, 3100);
+    slower.playDigest = "a slower game";
+    slower.clearFrames = {1500, 4000, 8100};
+    const int64_t other = SubmitAndFinish(*store, MakeRun("other"), slower);
+    SubmitAndFinish(*store, MakeRun("far"), WholeGame(1000, 2600, 3000));
+
+    StageTimeWindow window;
+    window.least = {990, 1990, 2990};
+    window.most = {1010, 2010, 3110};
+    window.total = 6100;
+    const std::vector<RankedInput> near = store->RankedWithin(window, 10);
+    ASSERT_EQ(near.size(), 2u);
+    EXPECT_EQ(near[0].id, other) << "the nearest total first";
+    EXPECT_EQ(near[1].id, first);
+    EXPECT_EQ(near[1].bytes, "bytes of first");
+    EXPECT_EQ(near[1].clearFrames, game.clearFrames);
+    EXPECT_EQ(store->RankedWithin(window, 1).size(), 1u);
+
+    // A near copy has a play digest of its own: it is one game with the runs it copies all the same.
+    RunVerdict copy = WholeGame(1000, 2000, 3000);
+    copy.playDigest = "the game re-forged";
+    copy.nearCopies = {first};
+    const int64_t copied = SubmitAndFinish(*store, MakeRun("copy"), copy);
+    EXPECT_EQ(store->Find(copied)->reason, SameGameReason(first));
+    EXPECT_FALSE(store->Find(copied)->totalFrames);
+    EXPECT_EQ(store->Ranking(10, 0).total, 3);
+}
+
 NewRun RunOf(const std::string& digest, const std::string& name, const std::string& keyHash) {
     NewRun run = MakeRun(digest);
     run.name = name;
