@@ -67,8 +67,9 @@ std::string ClientAddress(const httplib::Request& request, const std::string& ad
 }
 
 void PostRun(const httplib::Request& request, httplib::Response& response, RunStore& store, RateLimit& postLimit,
-             const std::string& addressHeader, const std::function<void()>& runSent) {
-    if (!postLimit.Allow(ClientAddress(request, addressHeader))) return SendError(response, 429, "too many runs sent; wait a minute");
+             const SenderLimits& senderLimits, const std::string& addressHeader, const std::function<void()>& runSent) {
+    const std::string address = ClientAddress(request, addressHeader);
+    if (!postLimit.Allow(address)) return SendError(response, 429, "too many runs sent; wait a minute");
     if (request.body.size() > MostRunBytes) return SendError(response, 413, "a run is at most 256 KiB");
     const std::string name = request.get_param_value("name");
     if (!IsRankingName(name)) return SendError(response, 400, "the name must be three letters A-Z");
@@ -83,7 +84,11 @@ void PostRun(const httplib::Request& request, httplib::Response& response, RunSt
     if (const auto holder = store.NameHolder(name); holder && *holder != *keyHash) {
         return SendError(response, 409, NameHeldReason(name));
     }
-    const SubmittedRun run = store.Submit({HexDigest(request.body), request.body, name, IsoTime(UnixNow()), *keyHash});
+    if (const auto why = SenderRefusal(store, senderLimits, *keyHash, address, UnixNow())) {
+        return SendError(response, 429, *why);
+    }
+    const SubmittedRun run =
+        store.Submit({HexDigest(request.body), request.body, name, IsoTime(UnixNow()), *keyHash, address});
     SendJson(response, 202, {{"id", run.id}, {"status", RunStatusName(run.status)}});
     if (run.status == RunStatus::Pending) runSent();
 }
@@ -156,13 +161,13 @@ void GetRunPage(const httplib::Request& request, httplib::Response& response, Ru
 
 }  // namespace
 
-void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const std::string& addressHeader,
-               std::function<void()> runSent) {
+void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const SenderLimits& senderLimits,
+               const std::string& addressHeader, std::function<void()> runSent) {
     // httplib answers 413 itself past this size, before the body is read.
     server.set_payload_max_length(MostRunBytes);
-    server.Post("/api/runs", [&store, &postLimit, addressHeader, runSent](const httplib::Request& request,
-                                                                          httplib::Response& response) {
-        PostRun(request, response, store, postLimit, addressHeader, runSent);
+    server.Post("/api/runs", [&store, &postLimit, senderLimits, addressHeader, runSent](
+                                 const httplib::Request& request, httplib::Response& response) {
+        PostRun(request, response, store, postLimit, senderLimits, addressHeader, runSent);
     });
     server.Get(R"(/api/runs/(\d+))", [&store](const httplib::Request& request, httplib::Response& response) {
         const auto id = ParseNumber(request.matches[1]);

@@ -3,8 +3,8 @@
 //   POST /api/runs?name=ABC   a replay (.flr, at most MostRunBytes) with the player's key in X-Floeward-Key
 //                             -> 202 {"id", "status"}; the same bytes again answer with the first run; 400
 //                             {"error"} for bytes the game's reader refuses, a bad name or key, 409 for a name
-//                             another key holds, 413 past the size, 429 past the address's rate, 503 while the
-//                             database is out of reach
+//                             another key holds, 413 past the size, 429 past the address's rate or past the
+//                             sender's limits (sender_limits.h), 503 while the database is out of reach
 //   GET /api/runs/ID          the run -> {"id", "status", "reason", "name", "stage_frames", "total_frames",
 //                             "submitted", "verified"} (null where unknown), 404 for none
 //   GET /api/ranking?limit=N&offset=M   verified whole games, fastest first -> {"rows": [...], "total"}
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "server/rate_limit.h"
+#include "server/sender_limits.h"
 #include "server/store.h"
 
 namespace httplib {
@@ -29,5 +30,5 @@ constexpr int MostRankingLimit = 100;
 // `runSent` is called after a new run is stored (the workers are woken). Behind a reverse proxy on this machine
 // every request comes from the loopback address: `addressHeader` ("X-Real-IP"), when not empty, names the header
 // in which the proxy gives the client's address, believed only from the loopback.
-void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const std::string& addressHeader,
-               std::function<void()> runSent);
+void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const SenderLimits& senderLimits,
+               const std::string& addressHeader, std::function<void()> runSent);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/rate_limit.h"
+#include "server/sender_limits.h"
 #include "server/store.h"
 #include "server/verify_workers.h"
 
@@ -18,6 +19,7 @@ struct ServerSettings {
     std::string database;  // as --db gives it: sqlite:PATH or a postgresql:// URI (see store_open.h)
     int postsPerMinute = 30;  // runs one address may send a minute
     std::string addressHeader;  // the header a reverse proxy gives the client's address in (see AddRoutes)
+    SenderLimits senderLimits;
     VerifySettings verify;
 };
 

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* Usage =
     "usage: floeward-server [--listen HOST:PORT] [--db sqlite:PATH|postgresql://...] [--workers N]\n"
     "                       [--game PATH] [--game-data DIR] [--posts-per-minute N] [--address-header NAME]\n"
-    "                       [--check-seconds N] [--check-memory MIB]\n";
+    "                       [--check-seconds N] [--check-memory MIB] [--pending-runs N] [--check-budget SECONDS]\n";
 
 bool ParseCount(std::string_view text, int least, int most, int& value) {
     int parsed = 0;
@@ -90,6 +90,10 @@ int ParseServerOptions(int argc, char** argv, ServerSettings& settings, FILE* ou
             int mebibytes = 0;
             good = ParseCount(value, 0, 1 << 20, mebibytes);
             settings.verify.check.addressSpaceMiB = mebibytes;
+        } else if (option == "--pending-runs") {
+            good = ParseCount(value, 1, 1000000, settings.senderLimits.pendingRuns);
+        } else if (option == "--check-budget") {
+            good = ParseCount(value, 1, 1000000, settings.senderLimits.checkSecondsPerHour);
         } else {
             std::fprintf(err, "floeward-server: unknown option %s\n%s", argv[i - 1], Usage);
             return 2;

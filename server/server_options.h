@@ -10,6 +10,8 @@
 //   --address-header NAME   behind a reverse proxy: the header holding the client's address (X-Real-IP)
 //   --check-seconds N       a check's CPU time; its wall-clock timeout is half as long again (120)
 //   --check-memory MIB      a check's address space, 0 for no limit (2048)
+//   --pending-runs N        runs of one sender (key or address) waiting to be checked at most (10)
+//   --check-budget SECONDS  checking time one sender's runs may take an hour (360)
 
 #include <cstdio>
 #include <string>

@@ -39,6 +39,13 @@ struct NewRun {
     std::string name;
     std::string submitted;
     std::string keyHash;  // of the key that sent it
+    std::string address;  // the sender's, as the server sees it
+};
+
+// What one sender has asked of the workers: by its key or by its address, whichever has asked more.
+struct SenderLoad {
+    int pendingRuns = 0;
+    double checkSeconds = 0;  // of its runs checked since a given time
 };
 
 struct SubmittedRun {
@@ -67,6 +74,9 @@ struct RunVerdict {
     // Ranked runs whose input this run's nearly copies (near_copies.h): one game with it, as a run of the same play
     // digest is.
     std::vector<int64_t> nearCopies;
+    // How long the check took, and when it ended (Unix seconds): the sender's checking time.
+    int64_t checkMilliseconds = 0;
+    int64_t checkedAt = 0;
 };
 
 // A ranked run as a near copy is looked for among them.
@@ -113,8 +123,11 @@ public:
     virtual std::optional<std::string> Bytes(int64_t id) = 0;
     // Verified whole games, fastest total first, the earlier submitted first on equal totals.
     virtual RankingPage Ranking(int limit, int offset) = 0;
-    // Takes the oldest pending run nobody holds (or whose holder's claim has expired) for `worker` until
-    // now + claimSeconds. Two workers, even of two servers on one database, never hold the same run.
+    // Takes a pending run nobody holds (or whose holder's claim has expired) for `worker` until now + claimSeconds.
+    // The senders take turns: of the runs free to take, one whose key and address were both last served longest
+    // ago (a sender never served first), the oldest among equals; so one sender's backlog holds another's run
+    // back by one check at most per worker. Two workers, even of two servers on one database, never hold the
+    // same run.
     virtual std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) = 0;
     // Records the verdict on a run `worker` holds; false when the claim was lost to another worker meanwhile.
     // A ranked verdict whose play digest an earlier-sent ranked run has, or that nearly copies an earlier-sent
@@ -126,6 +139,9 @@ public:
     virtual bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) = 0;
     // Ranked runs within `window`, at most `limit` of them: those a run of those times may nearly copy.
     virtual std::vector<RankedInput> RankedWithin(const StageTimeWindow& window, int limit) = 0;
+    // What the sender with the key of hash `keyHash`, or at `address`, has pending now and had checked since
+    // `since` (Unix seconds); the more of the two.
+    virtual SenderLoad LoadOf(const std::string& keyHash, const std::string& address, int64_t since) = 0;
     // The hash of the key that holds `name`; nothing while the name is nobody's.
     virtual std::optional<std::string> NameHolder(const std::string& name) = 0;
 };

@@ -61,6 +61,17 @@ constexpr const char* Migrations[] = {
          AND runs.key_hash = names.key_hash AND runs.status = 'verified' AND runs.total_frames IS NOT NULL);)",
     // Where a verified run's stages end, so that a later run's input can be compared with its stage by stage.
     "ALTER TABLE runs ADD COLUMN clear_frames TEXT;",
+    // Each sender's share of the workers: who sent a run (its address beside its key), how long its check took,
+    // and when each sender (by key, by address) was last served.
+    R"(ALTER TABLE runs ADD COLUMN address TEXT;
+       ALTER TABLE runs ADD COLUMN check_ms BIGINT;
+       ALTER TABLE runs ADD COLUMN checked_at BIGINT;
+       CREATE INDEX runs_pending_keys ON runs (key_hash) WHERE status = 'pending';
+       CREATE INDEX runs_pending_addresses ON runs (address) WHERE status = 'pending';
+       CREATE INDEX runs_checked_keys ON runs (key_hash, checked_at) WHERE checked_at IS NOT NULL;
+       CREATE INDEX runs_checked_addresses ON runs (address, checked_at) WHERE checked_at IS NOT NULL;
+       CREATE TABLE sender_turns (sender TEXT PRIMARY KEY, turn BIGINT NOT NULL);
+       CREATE SEQUENCE sender_turn;)",
 };
 
 // The advisory lock servers take to migrate one at a time: any number, the same for every server.
@@ -202,14 +213,15 @@ int PostgresRunStore::SchemaVersion() {
 SubmittedRun PostgresRunStore::Submit(const NewRun& run) {
     SubmittedRun submitted;
     WithConnection([&](PostgresConnection& connection) {
-        connection.Query("INSERT INTO runs (digest, bytes, name, submitted, key_hash) VALUES ($1, $2, $3, $4, $5) "
-                         "ON CONFLICT (digest) DO NOTHING",
+        connection.Query("INSERT INTO runs (digest, bytes, name, submitted, key_hash, address) "
+                         "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (digest) DO NOTHING",
                          PostgresValues()
                              .Add(run.digest)
                              .AddBytes(run.bytes)
                              .Add(run.name)
                              .Add(run.submitted)
-                             .Add(run.keyHash));
+                             .Add(run.keyHash)
+                             .Add(run.address));
         const PostgresResult found =
             connection.Query("SELECT id, status FROM runs WHERE digest = $1", PostgresValues().Add(run.digest));
         if (found.Rows() == 0) throw PostgresError("a run just stored cannot be found");
@@ -278,14 +290,25 @@ RankingPage PostgresRunStore::Ranking(int limit, int offset) {
 std::optional<ClaimedRun> PostgresRunStore::Claim(const std::string& worker, int64_t now, int claimSeconds) {
     std::optional<ClaimedRun> claimed;
     WithConnection([&](PostgresConnection& connection) {
-        // One statement, so one transaction: the oldest pending run free to take is locked, skipping any another
-        // server's worker is taking at this moment, and taken before the lock is let go.
+        // One statement, so one transaction: the run free to take whose sender was served longest ago is locked,
+        // skipping any another server's worker is taking at this moment, taken before the lock is let go, and its
+        // sender's key and address have their turn.
         const PostgresResult taken = connection.Query(
-            "WITH next AS (SELECT id FROM runs WHERE status = 'pending' "
-            "              AND (claim_expires IS NULL OR claim_expires <= $2) "
-            "              ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) "
-            "UPDATE runs SET claimed_by = $1, claim_expires = $2 + $3, claims = claims + 1 FROM next "
-            "WHERE runs.id = next.id RETURNING runs.id, runs.bytes",
+            "WITH next AS (SELECT runs.id FROM runs "
+            "              LEFT JOIN sender_turns AS by_key ON by_key.sender = 'key ' || runs.key_hash "
+            "              LEFT JOIN sender_turns AS by_address ON by_address.sender = 'address ' || runs.address "
+            "              WHERE status = 'pending' AND (claim_expires IS NULL OR claim_expires <= $2) "
+            "              ORDER BY greatest(coalesce(by_key.turn, 0), coalesce(by_address.turn, 0)), runs.id "
+            "              LIMIT 1 FOR UPDATE OF runs SKIP LOCKED), "
+            "taken AS (UPDATE runs SET claimed_by = $1, claim_expires = $2 + $3, claims = claims + 1 FROM next "
+            "          WHERE runs.id = next.id RETURNING runs.id, runs.bytes, runs.key_hash, runs.address), "
+            "turn AS (SELECT nextval('sender_turn') AS turn), "
+            "served AS (INSERT INTO sender_turns (sender, turn) "
+            "           SELECT sender, turn.turn FROM taken, turn, "
+            "             LATERAL (VALUES ('key ' || taken.key_hash), ('address ' || taken.address)) AS s (sender) "
+            "           WHERE sender IS NOT NULL "
+            "           ON CONFLICT (sender) DO UPDATE SET turn = excluded.turn) "
+            "SELECT id, bytes FROM taken",
             PostgresValues().Add(worker).Add(now).Add(static_cast<int64_t>(claimSeconds)));
         if (taken.Rows() > 0) claimed = ClaimedRun{taken.Integer(0, 0), taken.Bytes(0, 1)};
     });
@@ -307,11 +330,12 @@ bool PostgresRunStore::Finish(int64_t id, const std::string& worker, const RunVe
             values.Add(RunStatusName(verdict.status)).Add(verdict.reason);
             for (int stage = 0; stage < RankedStageCount; ++stage) values.AddNullable(verdict.stageFrames[stage]);
             values.AddNullable(verdict.totalFrames).Add(verdict.verified).Add(verdict.playDigest).Add(id).Add(worker);
-            values.Add(NumbersText(verdict.clearFrames));
+            values.Add(NumbersText(verdict.clearFrames)).Add(verdict.checkMilliseconds).Add(verdict.checkedAt);
             finished = connection
                            .Query("UPDATE runs SET status = $1, reason = $2, stage1_frames = $3, stage2_frames = $4, "
                                   "stage3_frames = $5, total_frames = $6, verified = $7, play_digest = nullif($8, ''), "
-                                  "clear_frames = nullif($11, ''), claimed_by = NULL, claim_expires = NULL "
+                                  "clear_frames = nullif($11, ''), check_ms = $12, checked_at = $13, "
+                                  "claimed_by = NULL, claim_expires = NULL "
                                   "WHERE id = $9 AND claimed_by = $10 AND status = 'pending' RETURNING id",
                                   values)
                            .Rows() > 0;
@@ -354,6 +378,20 @@ std::vector<RankedInput> PostgresRunStore::RankedWithin(const StageTimeWindow& w
         }
     });
     return runs;
+}
+
+SenderLoad PostgresRunStore::LoadOf(const std::string& keyHash, const std::string& address, int64_t since) {
+    SenderLoad load;
+    WithConnection([&](PostgresConnection& connection) {
+        const PostgresResult found = connection.Query(
+            "SELECT greatest((SELECT count(*) FROM runs WHERE key_hash = $1 AND status = 'pending'), "
+            "                (SELECT count(*) FROM runs WHERE address = $2 AND status = 'pending')), "
+            "       greatest((SELECT coalesce(sum(check_ms), 0) FROM runs WHERE key_hash = $1 AND checked_at >= $3), "
+            "                (SELECT coalesce(sum(check_ms), 0) FROM runs WHERE address = $2 AND checked_at >= $3))",
+            PostgresValues().Add(keyHash).Add(address).Add(since));
+        load = {static_cast<int>(found.Integer(0, 0)), static_cast<double>(found.Integer(0, 1)) / 1000.0};
+    });
+    return load;
 }
 
 std::optional<std::string> PostgresRunStore::NameHolder(const std::string& name) {

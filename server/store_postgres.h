@@ -38,6 +38,7 @@ public:
     std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) override;
     bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) override;
     std::vector<RankedInput> RankedWithin(const StageTimeWindow& window, int limit) override;
+    SenderLoad LoadOf(const std::string& keyHash, const std::string& address, int64_t since) override;
     std::optional<std::string> NameHolder(const std::string& name) override;
 
     int SchemaVersion();

@@ -37,6 +37,9 @@ public:
     std::vector<RankedInput> RankedWithin(const StageTimeWindow& window, int limit) override {
         return store_->RankedWithin(window, limit);
     }
+    SenderLoad LoadOf(const std::string& keyHash, const std::string& address, int64_t since) override {
+        return store_->LoadOf(keyHash, address, since);
+    }
     std::optional<std::string> NameHolder(const std::string& name) override { return store_->NameHolder(name); }
 
 private:

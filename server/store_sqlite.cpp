@@ -64,6 +64,16 @@ constexpr const char* Migrations[] = {
          AND runs.key_hash = names.key_hash AND runs.status = 'verified' AND runs.total_frames IS NOT NULL);)",
     // Where a verified run's stages end, so that a later run's input can be compared with its stage by stage.
     "ALTER TABLE runs ADD COLUMN clear_frames TEXT;",
+    // Each sender's share of the workers: who sent a run (its address beside its key), how long its check took,
+    // and when each sender (by key, by address) was last served.
+    R"(ALTER TABLE runs ADD COLUMN address TEXT;
+       ALTER TABLE runs ADD COLUMN check_ms INTEGER;
+       ALTER TABLE runs ADD COLUMN checked_at INTEGER;
+       CREATE INDEX runs_pending_keys ON runs (key_hash) WHERE status = 'pending';
+       CREATE INDEX runs_pending_addresses ON runs (address) WHERE status = 'pending';
+       CREATE INDEX runs_checked_keys ON runs (key_hash, checked_at) WHERE checked_at IS NOT NULL;
+       CREATE INDEX runs_checked_addresses ON runs (address, checked_at) WHERE checked_at IS NOT NULL;
+       CREATE TABLE sender_turns (sender TEXT PRIMARY KEY, turn INTEGER NOT NULL);)",
 };
 
 // Several servers may share the file: a writer waits this long for another's write.
@@ -124,13 +134,14 @@ int SqliteRunStore::SchemaVersion() {
 SubmittedRun SqliteRunStore::Submit(const NewRun& run) {
     std::lock_guard lock(mutex_);
     SqliteStatement(db_,
-                    "INSERT INTO runs (digest, bytes, name, submitted, key_hash) VALUES (?, ?, ?, ?, ?) "
+                    "INSERT INTO runs (digest, bytes, name, submitted, key_hash, address) VALUES (?, ?, ?, ?, ?, ?) "
                     "ON CONFLICT (digest) DO NOTHING")
         .Bind(1, run.digest)
         .BindBlob(2, run.bytes)
         .Bind(3, run.name)
         .Bind(4, run.submitted)
         .Bind(5, run.keyHash)
+        .Bind(6, run.address)
         .Run();
     SqliteStatement query(db_, "SELECT id, status FROM runs WHERE digest = ?");
     query.Bind(1, run.digest);
@@ -194,19 +205,40 @@ RankingPage SqliteRunStore::Ranking(int limit, int offset) {
 
 std::optional<ClaimedRun> SqliteRunStore::Claim(const std::string& worker, int64_t now, int claimSeconds) {
     std::lock_guard lock(mutex_);
-    // One statement: SQLite runs it under the database's write lock, so no other connection slips in between
-    // choosing the run and taking it.
-    SqliteStatement claim(db_,
-                          "UPDATE runs SET claimed_by = ?1, claim_expires = ?2 + ?3, claims = claims + 1 "
-                          "WHERE id = (SELECT id FROM runs WHERE status = 'pending' "
-                          "            AND (claim_expires IS NULL OR claim_expires <= ?2) ORDER BY id LIMIT 1) "
-                          "  AND status = 'pending' AND (claim_expires IS NULL OR claim_expires <= ?2) "
-                          "RETURNING id, bytes");
-    claim.Bind(1, worker).Bind(2, now).Bind(3, static_cast<int64_t>(claimSeconds));
-    if (!claim.Step()) return std::nullopt;
-    ClaimedRun run{claim.Integer(0), claim.Blob(1)};
-    claim.Run();
-    return run;
+    // Under the write lock from the start: no other connection slips in between choosing the run and taking it.
+    SqliteExecute(db_, "BEGIN IMMEDIATE");
+    try {
+        SqliteStatement claim(
+            db_,
+            "UPDATE runs SET claimed_by = ?1, claim_expires = ?2 + ?3, claims = claims + 1 "
+            "WHERE id = (SELECT runs.id FROM runs "
+            "            LEFT JOIN sender_turns AS by_key ON by_key.sender = 'key ' || runs.key_hash "
+            "            LEFT JOIN sender_turns AS by_address ON by_address.sender = 'address ' || runs.address "
+            "            WHERE status = 'pending' AND (claim_expires IS NULL OR claim_expires <= ?2) "
+            "            ORDER BY max(coalesce(by_key.turn, 0), coalesce(by_address.turn, 0)), runs.id LIMIT 1) "
+            "RETURNING id, bytes, key_hash, address");
+        claim.Bind(1, worker).Bind(2, now).Bind(3, static_cast<int64_t>(claimSeconds));
+        std::optional<ClaimedRun> run;
+        if (claim.Step()) {
+            run = ClaimedRun{claim.Integer(0), claim.Blob(1)};
+            const std::string keyHash = claim.Text(2);
+            const std::string address = claim.Text(3);
+            claim.Run();
+            SqliteStatement(db_,
+                            "INSERT INTO sender_turns (sender, turn) "
+                            "SELECT sender, (SELECT coalesce(max(turn), 0) + 1 FROM sender_turns) "
+                            "FROM (SELECT 'key ' || ?1 AS sender UNION SELECT 'address ' || ?2) WHERE sender IS NOT NULL "
+                            "ON CONFLICT (sender) DO UPDATE SET turn = excluded.turn")
+                .Bind(1, keyHash)
+                .Bind(2, address)
+                .Run();
+        }
+        SqliteExecute(db_, "COMMIT");
+        return run;
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 bool SqliteRunStore::Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) {
@@ -217,14 +249,16 @@ bool SqliteRunStore::Finish(int64_t id, const std::string& worker, const RunVerd
         SqliteStatement update(db_,
                                "UPDATE runs SET status = ?, reason = ?, stage1_frames = ?, stage2_frames = ?, "
                                "stage3_frames = ?, total_frames = ?, verified = ?, play_digest = nullif(?, ''), "
-                               "clear_frames = nullif(?, ''), claimed_by = NULL, claim_expires = NULL "
+                               "clear_frames = nullif(?, ''), check_ms = ?, checked_at = ?, "
+                               "claimed_by = NULL, claim_expires = NULL "
                                "WHERE id = ? AND claimed_by = ? AND status = 'pending' RETURNING id");
         update.Bind(1, std::string_view(RunStatusName(verdict.status))).Bind(2, verdict.reason);
         for (int stage = 0; stage < RankedStageCount; ++stage) {
             update.BindNullable(3 + stage, verdict.stageFrames[stage]);
         }
         update.BindNullable(6, verdict.totalFrames).Bind(7, verdict.verified).Bind(8, verdict.playDigest);
-        update.Bind(9, NumbersText(verdict.clearFrames)).Bind(10, id).Bind(11, worker);
+        update.Bind(9, NumbersText(verdict.clearFrames)).Bind(10, verdict.checkMilliseconds).Bind(11, verdict.checkedAt);
+        update.Bind(12, id).Bind(13, worker);
         const bool finished = update.Step();
         update.Run();
         if (finished && verdict.totalFrames &&
@@ -317,6 +351,19 @@ void SqliteRunStore::GiveName(int64_t id, const std::string& now) {
         .Bind(1, NameHeldReason(name))
         .Bind(2, id)
         .Run();
+}
+
+SenderLoad SqliteRunStore::LoadOf(const std::string& keyHash, const std::string& address, int64_t since) {
+    std::lock_guard lock(mutex_);
+    SqliteStatement query(
+        db_,
+        "SELECT max((SELECT count(*) FROM runs WHERE key_hash = ?1 AND status = 'pending'), "
+        "           (SELECT count(*) FROM runs WHERE address = ?2 AND status = 'pending')), "
+        "       max((SELECT coalesce(sum(check_ms), 0) FROM runs WHERE key_hash = ?1 AND checked_at >= ?3), "
+        "           (SELECT coalesce(sum(check_ms), 0) FROM runs WHERE address = ?2 AND checked_at >= ?3))");
+    query.Bind(1, keyHash).Bind(2, address).Bind(3, since);
+    query.Step();
+    return {static_cast<int>(query.Integer(0)), static_cast<double>(query.Integer(1)) / 1000.0};
 }
 
 std::optional<std::string> SqliteRunStore::NameHolder(const std::string& name) {

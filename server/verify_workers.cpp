@@ -102,8 +102,13 @@ void VerifyWorkers::Work(const std::string& name) {
             if (!Rest()) return;
             continue;
         }
+        const auto started = std::chrono::steady_clock::now();
         const GameCheckOutcome check = CheckReplayInGame(settings_.check, run->bytes, settings_.scratchFolder);
         RunVerdict verdict = VerdictOnCheck(check, run->bytes, IsoTime(UnixNow()));
+        verdict.checkMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - started)
+                                        .count();
+        verdict.checkedAt = UnixNow();
         if (verdict.totalFrames && !FindNearCopies(run->bytes, verdict)) continue;
         Record(name, run->id, verdict);
     }

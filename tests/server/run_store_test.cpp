@@ -331,6 +331,44 @@ TYPED_TEST(RunStoreTest, ANameGoesToTheKeyWhoseWholeGameUnderItIsRankedFirst) {
     EXPECT_EQ(ranked, 1);
 }
 
+TYPED_TEST(RunStoreTest, SendersTakeTurnsByKeyAndByAddressAndTheirLoadIsCounted) {
+    const auto store = this->backend_.Open();
+    const auto otherServer = this->backend_.Open();
+    const auto from = [](const std::string& digest, const std::string& key, const std::string& address) {
+        NewRun run = RunOf(digest, "ABC", key);
+        run.address = address;
+        return run;
+    };
+    // A sender's backlog, and the same sender with another key or from another address: one sender all the same.
+    std::map<int64_t, std::string> names;
+    for (const NewRun& run : {from("flood 1", "a", "x"), from("flood 2", "a", "x"), from("flood 3", "a", "x"),
+                              from("new key", "b", "x"), from("other", "c", "y"), from("new address", "a", "z")}) {
+        names[store->Submit(run).id] = run.digest;
+    }
+    std::vector<std::string> order;
+    for (int turn = 0; turn < 6; ++turn) {
+        RunStore& server = turn % 2 ? *otherServer : *store;
+        const auto claimed = server.Claim("w", 1000, 60);
+        ASSERT_TRUE(claimed);
+        order.push_back(names[claimed->id]);
+        RunVerdict checked = WholeGame(10, 10, 10);
+        checked.checkMilliseconds = 1500;
+        checked.checkedAt = 2000 + turn;
+        ASSERT_TRUE(server.Finish(claimed->id, "w", checked));
+        if (turn == 0) names[store->Submit(from("late", "d", "w")).id] = "late";
+    }
+    // The late run is ahead of everything the first sender has left: its sender was never served.
+    EXPECT_EQ(order, (std::vector<std::string>{"flood 1", "other", "late", "flood 2", "flood 3", "new key"}));
+    EXPECT_EQ(names[store->Claim("w", 1000, 60)->id], "new address");
+
+    const SenderLoad byKey = store->LoadOf("a", "nowhere", 2000);
+    EXPECT_EQ(byKey.pendingRuns, 1) << "the run just claimed is still pending";
+    EXPECT_DOUBLE_EQ(byKey.checkSeconds, 4.5);
+    EXPECT_DOUBLE_EQ(store->LoadOf("nobody", "x", 2000).checkSeconds, 4.5 + 1.5);
+    EXPECT_DOUBLE_EQ(store->LoadOf("a", "x", 2004).checkSeconds, 3.0) << "only the checks since the time count";
+    EXPECT_EQ(store->LoadOf("nobody", "nowhere", 0).pendingRuns, 0);
+}
+
 TEST(SqliteRunStore, OpensInWalMode) {
     SqliteBackend backend;
     backend.Open();

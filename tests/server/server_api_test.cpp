@@ -69,6 +69,7 @@ protected:
         settings.database = this->backend_.Database();
         settings.postsPerMinute = postsPerMinute;
         settings.addressHeader = addressHeader;
+        settings.senderLimits = {100000, 1000000};
         settings.verify.workers = 2;
         settings.verify.idleSeconds = 1;
         settings.verify.check.game = FLOEWARD_PROGRAM;

@@ -73,7 +73,11 @@ ServerProcess::ServerProcess(const fs::path& folder, const ServerProcessSettings
         "--workers", std::to_string(settings.workers), "--game", FLOEWARD_PROGRAM, "--game-data", FLOEWARD_SOURCE_DIR,
         "--posts-per-minute", "100000", "--check-seconds", std::to_string(settings.checkSeconds),
         // A sanitizers' build of the game reserves more address space than any limit worth setting.
-        "--check-memory", "0"};
+        "--check-memory", "0", "--pending-runs", std::to_string(settings.pendingRuns),
+        "--check-budget", std::to_string(settings.checkBudget)};
+    if (!settings.addressHeader.empty()) {
+        arguments.insert(arguments.end(), {"--address-header", settings.addressHeader});
+    }
     std::vector<std::string> environment = {"TMPDIR=" + folder.string()};
     for (char** variable = environ; *variable; ++variable) {
         if (!std::string_view(*variable).starts_with("TMPDIR=")) environment.emplace_back(*variable);

@@ -37,6 +37,10 @@ struct ServerProcessSettings {
     std::string database;  // --db
     int workers = 2;
     int checkSeconds = 120;
+    // What one sender may ask of the workers: far more than a test sends, unless the test is of them.
+    int pendingRuns = 100000;
+    int checkBudget = 1000000;
+    std::string addressHeader;  // --address-header, when not empty
 };
 
 class ServerProcess {

@@ -22,6 +22,7 @@ public:
     std::optional<ClaimedRun> Claim(const std::string&, int64_t, int) override { return std::nullopt; }
     bool Finish(int64_t, const std::string&, const RunVerdict&) override { return true; }
     std::vector<RankedInput> RankedWithin(const StageTimeWindow&, int) override { return {}; }
+    SenderLoad LoadOf(const std::string&, const std::string&, int64_t) override { return {}; }
     std::optional<std::string> NameHolder(const std::string&) override { return std::nullopt; }
 
 private:
