@@ -93,14 +93,15 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 
 enum class SendResult { Sent, Refused, Kept };
 
-SendResult SendRun(const RankingSettings& settings, const OutboxRun& run, const std::string& key) {
+SendResult SendRun(const RankingSettings& settings, const OutboxRun& run, const ServerKey& key) {
     std::string bytes;
     if (!ReadWholeFile(run.path, bytes)) return SendResult::Kept;
     HttpRequest request;
     request.url = ServerUrl(settings, "/api/runs?name=" + run.name);
     request.post = true;
     request.body = std::move(bytes);
-    request.headers = {"Content-Type: application/octet-stream", "X-Floeward-Key: " + key};
+    request.headers = {"Content-Type: application/octet-stream", std::string(PlayerKeyHeader) + ": " + key.key,
+                       std::string(OldKeyProofHeader) + ": " + key.oldKeyProof};
     request.abandon = &shared.abandon;
     const HttpAnswer answer = HttpTransfer(request);
     if (answer.status == 202) return SendResult::Sent;
@@ -116,9 +117,10 @@ SendResult SendRun(const RankingSettings& settings, const OutboxRun& run, const 
 // ones after it would fare the same. Gives how many runs are left.
 int SendOutbox(const RankingSettings& settings, const std::string& outboxPath, const std::string& keyPath) {
     const std::vector<OutboxRun> runs = RunsInOutbox(outboxPath);
-    const std::string key = ReadPlayerKeyAt(keyPath);
+    // The secret stays here: the server is sent its own key.
+    const ServerKey key = ServerKeyOf(ReadPlayerKeyAt(keyPath), settings.server);
     int left = static_cast<int>(runs.size());
-    if (key.empty()) return left;
+    if (key.key.empty()) return left;
     for (const OutboxRun& run : runs) {
         if (shared.abandon.load()) break;
         if (SendRun(settings, run, key) == SendResult::Kept) break;

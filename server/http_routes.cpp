@@ -66,9 +66,24 @@ std::string ClientAddress(const httplib::Request& request, const std::string& ad
     return request.get_header_value(addressHeader.c_str());
 }
 
+// A name another key holds is the sender's after all when the sender proves it holds the secret behind that key
+// (a player whose game sent the secret itself before it sent keys per server): all of that key's names move.
+bool HoldsName(RunStore& store, const RouteSettings& settings, const httplib::Request& request,
+               const std::string& name, const std::string& keyHash) {
+    const auto holder = store.NameHolder(name);
+    if (!holder || *holder == keyHash) return true;
+    if (!request.has_header(OldKeyProofHeader) ||
+        !ProvesOldKey(*holder, settings.serverAddress, request.get_header_value(PlayerKeyHeader),
+                      request.get_header_value(OldKeyProofHeader))) {
+        return false;
+    }
+    store.MoveKey(*holder, keyHash);
+    return true;
+}
+
 void PostRun(const httplib::Request& request, httplib::Response& response, RunStore& store, RateLimit& postLimit,
-             const SenderLimits& senderLimits, const std::string& addressHeader, const std::function<void()>& runSent) {
-    const std::string address = ClientAddress(request, addressHeader);
+             const RouteSettings& settings, const std::function<void()>& runSent) {
+    const std::string address = ClientAddress(request, settings.addressHeader);
     if (!postLimit.Allow(address)) return SendError(response, 429, "too many runs sent; wait a minute");
     if (request.body.size() > MostRunBytes) return SendError(response, 413, "a run is at most 256 KiB");
     const std::string name = request.get_param_value("name");
@@ -81,10 +96,8 @@ void PostRun(const httplib::Request& request, httplib::Response& response, RunSt
     }
     // Only a name another player holds is refused; a name nobody holds yet goes to whoever's whole game under it
     // is ranked first.
-    if (const auto holder = store.NameHolder(name); holder && *holder != *keyHash) {
-        return SendError(response, 409, NameHeldReason(name));
-    }
-    if (const auto why = SenderRefusal(store, senderLimits, *keyHash, address, UnixNow())) {
+    if (!HoldsName(store, settings, request, name, *keyHash)) return SendError(response, 409, NameHeldReason(name));
+    if (const auto why = SenderRefusal(store, settings.senderLimits, *keyHash, address, UnixNow())) {
         return SendError(response, 429, *why);
     }
     const SubmittedRun run =
@@ -161,13 +174,13 @@ void GetRunPage(const httplib::Request& request, httplib::Response& response, Ru
 
 }  // namespace
 
-void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const SenderLimits& senderLimits,
-               const std::string& addressHeader, std::function<void()> runSent) {
+void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const RouteSettings& settings,
+               std::function<void()> runSent) {
     // httplib answers 413 itself past this size, before the body is read.
     server.set_payload_max_length(MostRunBytes);
-    server.Post("/api/runs", [&store, &postLimit, senderLimits, addressHeader, runSent](
-                                 const httplib::Request& request, httplib::Response& response) {
-        PostRun(request, response, store, postLimit, senderLimits, addressHeader, runSent);
+    server.Post("/api/runs", [&store, &postLimit, settings, runSent](const httplib::Request& request,
+                                                                     httplib::Response& response) {
+        PostRun(request, response, store, postLimit, settings, runSent);
     });
     server.Get(R"(/api/runs/(\d+))", [&store](const httplib::Request& request, httplib::Response& response) {
         const auto id = ParseNumber(request.matches[1]);

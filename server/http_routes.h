@@ -1,6 +1,7 @@
 #pragma once
 // The world ranking's HTTP API:
 //   POST /api/runs?name=ABC   a replay (.flr, at most MostRunBytes) with the player's key in X-Floeward-Key
+//                             (and the proof of an old key in X-Floeward-Old-Key-Proof: server/player_key.h)
 //                             -> 202 {"id", "status"}; the same bytes again answer with the first run; 400
 //                             {"error"} for bytes the game's reader refuses, a bad name or key, 409 for a name
 //                             another key holds, 413 past the size, 429 past the address's rate or past the
@@ -27,8 +28,16 @@ constexpr size_t MostRunBytes = 256 * 1024;
 constexpr int DefaultRankingLimit = 10;
 constexpr int MostRankingLimit = 100;
 
-// `runSent` is called after a new run is stored (the workers are woken). Behind a reverse proxy on this machine
-// every request comes from the loopback address: `addressHeader` ("X-Real-IP"), when not empty, names the header
-// in which the proxy gives the client's address, believed only from the loopback.
-void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const SenderLimits& senderLimits,
-               const std::string& addressHeader, std::function<void()> runSent);
+struct RouteSettings {
+    // Behind a reverse proxy on this machine every request comes from the loopback address: when not empty, the
+    // header ("X-Real-IP") in which the proxy gives the client's address, believed only from the loopback.
+    std::string addressHeader;
+    SenderLimits senderLimits;
+    // This server's address as the game's Config names it, canonical (scene_services/server_address.h); "" when
+    // not known, and then no old key's proof is taken (server/player_key.h).
+    std::string serverAddress;
+};
+
+// `runSent` is called after a new run is stored (the workers are woken).
+void AddRoutes(httplib::Server& server, RunStore& store, RateLimit& postLimit, const RouteSettings& settings,
+               std::function<void()> runSent);

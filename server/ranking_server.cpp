@@ -38,8 +38,7 @@ RankingServer::RankingServer(const ServerSettings& settings) {
         throw std::runtime_error("cannot listen on " + settings.host + ":" + std::to_string(settings.port));
     }
     workers_ = std::make_unique<VerifyWorkers>(*store_, settings.verify);
-    AddRoutes(*http_, *store_, *postLimit_, settings.senderLimits, settings.addressHeader,
-              [this] { workers_->Wake(); });
+    AddRoutes(*http_, *store_, *postLimit_, settings.routes, [this] { workers_->Wake(); });
 }
 
 // The workers stop first (each after its check), then the socket closes.

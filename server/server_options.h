@@ -12,6 +12,8 @@
 //   --check-memory MIB      a check's address space, 0 for no limit (2048)
 //   --pending-runs N        runs of one sender (key or address) waiting to be checked at most (10)
 //   --check-budget SECONDS  checking time one sender's runs may take an hour (360)
+//   --public-url URL        the server's address as players' Config names it: players known by the key of older
+//                           games keep their names (server/player_key.h)
 
 #include <cstdio>
 #include <string>

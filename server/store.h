@@ -142,6 +142,9 @@ public:
     // What the sender with the key of hash `keyHash`, or at `address`, has pending now and had checked since
     // `since` (Unix seconds); the more of the two.
     virtual SenderLoad LoadOf(const std::string& keyHash, const std::string& address, int64_t since) = 0;
+    // Gives every name and run of the key of hash `from` to the key of hash `to`: a player's names move with them
+    // to their new key.
+    virtual void MoveKey(const std::string& from, const std::string& to) = 0;
     // The hash of the key that holds `name`; nothing while the name is nobody's.
     virtual std::optional<std::string> NameHolder(const std::string& name) = 0;
 };

@@ -394,6 +394,20 @@ SenderLoad PostgresRunStore::LoadOf(const std::string& keyHash, const std::strin
     return load;
 }
 
+void PostgresRunStore::MoveKey(const std::string& from, const std::string& to) {
+    WithConnection([&](PostgresConnection& connection) {
+        connection.Execute("BEGIN");
+        try {
+            connection.Query("UPDATE names SET key_hash = $1 WHERE key_hash = $2", PostgresValues().Add(to).Add(from));
+            connection.Query("UPDATE runs SET key_hash = $1 WHERE key_hash = $2", PostgresValues().Add(to).Add(from));
+            connection.Execute("COMMIT");
+        } catch (...) {
+            if (!connection.Broken()) connection.Execute("ROLLBACK");
+            throw;
+        }
+    });
+}
+
 std::optional<std::string> PostgresRunStore::NameHolder(const std::string& name) {
     std::optional<std::string> holder;
     WithConnection([&](PostgresConnection& connection) {

@@ -40,6 +40,7 @@ public:
     SenderLoad LoadOf(const std::string& keyHash, const std::string& address, int64_t since) override {
         return store_->LoadOf(keyHash, address, since);
     }
+    void MoveKey(const std::string& from, const std::string& to) override { store_->MoveKey(from, to); }
     std::optional<std::string> NameHolder(const std::string& name) override { return store_->NameHolder(name); }
 
 private:

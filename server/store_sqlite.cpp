@@ -366,6 +366,19 @@ SenderLoad SqliteRunStore::LoadOf(const std::string& keyHash, const std::string&
     return {static_cast<int>(query.Integer(0)), static_cast<double>(query.Integer(1)) / 1000.0};
 }
 
+void SqliteRunStore::MoveKey(const std::string& from, const std::string& to) {
+    std::lock_guard lock(mutex_);
+    SqliteExecute(db_, "BEGIN IMMEDIATE");
+    try {
+        SqliteStatement(db_, "UPDATE names SET key_hash = ? WHERE key_hash = ?").Bind(1, to).Bind(2, from).Run();
+        SqliteStatement(db_, "UPDATE runs SET key_hash = ? WHERE key_hash = ?").Bind(1, to).Bind(2, from).Run();
+        SqliteExecute(db_, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 std::optional<std::string> SqliteRunStore::NameHolder(const std::string& name) {
     std::lock_guard lock(mutex_);
     SqliteStatement holder(db_, "SELECT key_hash FROM names WHERE name = ?");

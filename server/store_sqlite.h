@@ -33,6 +33,7 @@ public:
     bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) override;
     std::vector<RankedInput> RankedWithin(const StageTimeWindow& window, int limit) override;
     SenderLoad LoadOf(const std::string& keyHash, const std::string& address, int64_t since) override;
+    void MoveKey(const std::string& from, const std::string& to) override;
     std::optional<std::string> NameHolder(const std::string& name) override;
 
     int SchemaVersion();

@@ -14,7 +14,8 @@ play_packages=(
   # The world ranking server (floeward-server), built by default: HTTP, JSON, its databases, digests, the web
   # page's templates.
   libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libsodium-dev libkainjow-mustache-dev
-  # The game's side of the world ranking: runs sent and the top ten fetched over HTTP.
+  # The game's side of the world ranking: runs sent and the top ten fetched over HTTP, the player's key for
+  # each server derived by libsodium (libsodium-dev, above).
   libcurl4-openssl-dev
 )
 # libvorbis-dev, above, also brings vorbisenc, which the sound tests encode their fixtures with.

@@ -138,6 +138,15 @@ public:
         json body = json::parse(answer.body, nullptr, false);
         return answer.status == 200 ? body : json{{"status", answer.status}};
     }
+    // A run sent under `name` with `key`, as another program would: the answer's status.
+    int Post(const std::string& name, const std::string& bytes, const std::string& key) const {
+        HttpRequest request;
+        request.url = Url() + "/api/runs?name=" + name;
+        request.post = true;
+        request.body = bytes;
+        request.headers = {"Content-Type: application/octet-stream", std::string(PlayerKeyHeader) + ": " + key};
+        return HttpTransfer(request).status;
+    }
 
 private:
     ChildProcess process_;  // stopped when the test ends
@@ -207,6 +216,10 @@ TEST_F(WorldRankingTest, AWholeGameIsSentVerifiedShownOnTheWorldPageAndWatched) 
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     ASSERT_TRUE(WaitFor([] { return RunsWaiting() == 0; })) << "the run was never answered for";
     ASSERT_TRUE(WaitFor([&] { return server.Get("/api/ranking").value("total", 0) == 1; })) << "never verified";
+    // The server was sent the key the game derived for it: the secret itself holds nothing there.
+    const std::string secret = ReadPlayerKeyAt(keyPath);
+    EXPECT_EQ(server.Post("XYZ", Committed("stage0.flr"), secret), 409);
+    EXPECT_EQ(server.Post("XYZ", Committed("stage0.flr"), ServerKeyOf(secret, server.Url()).key), 202);
 
     std::unique_ptr<Scenes> table = WorldPage();
     auto& rank = dynamic_cast<RankScene&>(*table);

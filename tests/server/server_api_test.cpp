@@ -68,8 +68,8 @@ protected:
         settings.port = 0;
         settings.database = this->backend_.Database();
         settings.postsPerMinute = postsPerMinute;
-        settings.addressHeader = addressHeader;
-        settings.senderLimits = {100000, 1000000};
+        settings.routes.addressHeader = addressHeader;
+        settings.routes.senderLimits = {100000, 1000000};
         settings.verify.workers = 2;
         settings.verify.idleSeconds = 1;
         settings.verify.check.game = FLOEWARD_PROGRAM;

@@ -35,7 +35,8 @@ TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
     ServerSettings settings;
     ASSERT_EQ(Parse({"--listen", "0.0.0.0:9000", "--db", "sqlite:/srv/runs.db", "--workers", "4", "--game", "/g",
                      "--game-data", "/d", "--posts-per-minute", "5", "--address-header", "X-Real-IP",
-                     "--check-seconds", "60", "--check-memory", "0"},
+                     "--check-seconds", "60", "--check-memory", "0", "--pending-runs", "3", "--check-budget", "90",
+                     "--public-url", "HTTPS://Ranking.Example.org:443/"},
                     settings),
               ServeRuns);
     EXPECT_EQ(settings.host, "0.0.0.0");
@@ -45,10 +46,13 @@ TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
     EXPECT_EQ(settings.verify.check.game, "/g");
     EXPECT_EQ(settings.verify.check.gameData, "/d");
     EXPECT_EQ(settings.postsPerMinute, 5);
-    EXPECT_EQ(settings.addressHeader, "X-Real-IP");
+    EXPECT_EQ(settings.routes.addressHeader, "X-Real-IP");
     EXPECT_EQ(settings.verify.check.cpuSeconds, 60);
     EXPECT_EQ(settings.verify.check.wallSeconds, 90);
     EXPECT_EQ(settings.verify.check.addressSpaceMiB, 0);
+    EXPECT_EQ(settings.routes.senderLimits.pendingRuns, 3);
+    EXPECT_EQ(settings.routes.senderLimits.checkSecondsPerHour, 90);
+    EXPECT_EQ(settings.routes.serverAddress, "https://ranking.example.org");
 
     for (const char* uri : {"postgresql://ranking@db.example:5432/floeward", "postgres:///floeward"}) {
         ServerSettings shared;
@@ -61,7 +65,8 @@ TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
         {"--db", "postgres:x"},     {"--db", "sqlite:"},        {"--db", "/srv/runs.db"},
         {"--db", "mysql://x"},      {"--workers", "0"},
         {"--workers", "two"},       {"--posts-per-minute", "0"}, {"--check-seconds", "1.5"},
-        {"--unknown", "x"},         {"--workers"},
+        {"--unknown", "x"},         {"--workers"},              {"--pending-runs", "0"},
+        {"--check-budget", "-1"},   {"--public-url", "ranking.example.org"},
     };
     for (const auto& arguments : refused) {
         ServerSettings unused;

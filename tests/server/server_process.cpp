@@ -78,6 +78,7 @@ ServerProcess::ServerProcess(const fs::path& folder, const ServerProcessSettings
     if (!settings.addressHeader.empty()) {
         arguments.insert(arguments.end(), {"--address-header", settings.addressHeader});
     }
+    if (!settings.publicUrl.empty()) arguments.insert(arguments.end(), {"--public-url", settings.publicUrl});
     std::vector<std::string> environment = {"TMPDIR=" + folder.string()};
     for (char** variable = environ; *variable; ++variable) {
         if (!std::string_view(*variable).starts_with("TMPDIR=")) environment.emplace_back(*variable);

@@ -41,6 +41,7 @@ struct ServerProcessSettings {
     int pendingRuns = 100000;
     int checkBudget = 1000000;
     std::string addressHeader;  // --address-header, when not empty
+    std::string publicUrl;      // --public-url, when not empty
 };
 
 class ServerProcess {

@@ -23,6 +23,7 @@ public:
     bool Finish(int64_t, const std::string&, const RunVerdict&) override { return true; }
     std::vector<RankedInput> RankedWithin(const StageTimeWindow&, int) override { return {}; }
     SenderLoad LoadOf(const std::string&, const std::string&, int64_t) override { return {}; }
+    void MoveKey(const std::string&, const std::string&) override {}
     std::optional<std::string> NameHolder(const std::string&) override { return std::nullopt; }
 
 private:
