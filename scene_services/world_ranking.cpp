@@ -142,7 +142,8 @@ std::optional<WorldRow> RowOf(const json& row) {
     const int64_t frames = row["total_frames"].get<int64_t>();
     taken.id = row["id"].get<int64_t>();
     taken.name = row["name"].get<std::string>();
-    if (rank < 1 || rank > INT32_MAX || frames < 0 || frames > INT32_MAX || taken.id < 1 ||
+    // The top ten's ranks are 1 to 10: a row claiming another is no row of it (and would not fit its column).
+    if (rank < 1 || rank > WorldTopCount || frames < 0 || frames > INT32_MAX || taken.id < 1 ||
         !IsWorldRankingName(taken.name)) {
         return std::nullopt;
     }
@@ -158,7 +159,7 @@ WorldTopTen FetchTopTen(const RankingSettings& settings) {
     const HttpAnswer answer = HttpTransfer(request);
     WorldTopTen top;
     top.state = WorldListState::Offline;
-    if (answer.status != 200) return top;
+    if (answer.status != 200 || answer.bodyCut) return top;
     const json page = json::parse(answer.body, nullptr, false);
     if (!page.is_object() || !page.contains("rows") || !page["rows"].is_array()) return top;
     top.state = WorldListState::Shown;
@@ -175,7 +176,7 @@ std::optional<std::string> FetchRun(const RankingSettings& settings, int64_t id)
     request.mostAnswerBytes = MostRunBytes;
     request.abandon = &shared.abandon;
     HttpAnswer answer = HttpTransfer(request);
-    if (answer.status != 200 || answer.body.empty()) return std::nullopt;
+    if (answer.status != 200 || answer.body.empty() || answer.bodyCut) return std::nullopt;
     return std::move(answer.body);
 }
 
