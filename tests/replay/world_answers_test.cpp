@@ -8,9 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -30,17 +28,9 @@
 #include "tests/support/scene_step.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_draws.h"
+#include "tests/support/wait_for.h"
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // An HTTP server on a free loopback port that answers every request with one status and body, and counts the
 // requests that came for each path.

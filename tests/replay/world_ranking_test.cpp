@@ -45,6 +45,7 @@
 #include "tests/support/scene_step.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_draws.h"
+#include "tests/support/wait_for.h"
 
 #ifndef FLOEWARD_SERVER_PROGRAM
 #define FLOEWARD_SERVER_PROGRAM ""
@@ -58,17 +59,6 @@ namespace {
 std::string Committed(const std::string& name) {
     std::ifstream file(std::string(FLOEWARD_SOURCE_DIR) + "/tests/replays/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
-}
-
-// Polls `done` until it holds, on a busy machine too: a run's check takes seconds, and far longer under the
-// sanitizers.
-bool WaitFor(const std::function<bool()>& done, int seconds = 120) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 // A loopback socket bound to a free port: listening (it takes connections and never answers), or closed

@@ -17,12 +17,13 @@ namespace {
 
 const std::string FloodKey = "f100df100d000000111111112222222233333333444444445555555566666666";
 const std::string LoneKey = "10e10e10e1000000111111112222222233333333444444445555555566666666";
+const std::string NewKey = "0e00e00e00000000111111112222222233333333444444445555555566666666";
 constexpr int Backlog = 25;
 
 SentRun SendFrom(httplib::Client& client, const std::string& address, const std::string& bytes,
                  const std::string& key) {
     // Each sender under a name of its own: the flood's first game takes its name.
-    const std::string name = key == FloodKey ? "FLD" : "LNE";
+    const std::string name = key == FloodKey ? "FLD" : key == LoneKey ? "LNE" : "NEW";
     const auto result = client.Post(("/api/runs?name=" + name).c_str(), {{"X-Floeward-Key", key}, {"X-Real-IP", address}}, bytes,
                                     "application/octet-stream");
     if (!result) return {};
@@ -81,12 +82,12 @@ TEST_P(FairQueueTest, ALoneRunIsCheckedAheadOfAnotherSendersBacklogWhichIsCapped
     EXPECT_LE(checkedAfter, checkedBefore + 3) << "the lone run waited behind the flood";
 
     // The flood's checking time for the hour (a second here) is spent: more of its runs wait, even from another
-    // address, while the lone sender's are taken.
+    // address, while a sender new to the server is taken.
     for (const int64_t id : flood) WaitForVerdict(client, id, deadline);
     const SentRun late = SendFrom(client, "10.0.0.3", RunsLike("stage0", 1)[0], FloodKey);
     EXPECT_EQ(late.status, 429) << late.body;
     EXPECT_NE(late.body.find("checking time"), std::string::npos) << late.body;
-    EXPECT_EQ(SendFrom(client, "10.0.0.2", RunsLike("stage0", 2)[1], LoneKey).status, 202);
+    EXPECT_EQ(SendFrom(client, "10.0.0.4", RunsLike("stage0", 2)[1], NewKey).status, 202);
 }
 
 INSTANTIATE_FOR_EACH_DATABASE(FairQueueTest);
