@@ -104,7 +104,10 @@ std::vector<int64_t> NearCopiesOf(RunStore& store, const std::string& bytes, con
     std::vector<int64_t> copies;
     const StageInputs run = InputByStage(bytes, verdict.clearFrames);
     for (const RankedInput& candidate : store.RankedWithin(NearStageTimes(verdict), MostNearCandidates)) {
-        if (IsNearCopy(run, InputByStage(candidate.bytes, candidate.clearFrames))) copies.push_back(candidate.id);
+        // A run ranked before the clears were kept is cut where this run's stages end: a copy's end where the
+        // game it copies ends, give or take a few frames.
+        const std::vector<uint32_t>& clears = candidate.clearFrames.empty() ? verdict.clearFrames : candidate.clearFrames;
+        if (IsNearCopy(run, InputByStage(candidate.bytes, clears))) copies.push_back(candidate.id);
     }
     return copies;
 }

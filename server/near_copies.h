@@ -11,9 +11,10 @@
 // games of one stage differ on most frames (the scripted player's whole games share at most about half of
 // their frames with one another; see near_copies_test), a copy with a tap added differs on one.
 //
-// Which runs are compared: only ranked runs whose every stage time is within NearStageFrames of the run's (a copy
-// keeps the times it copies, give or take a little), at most MostNearCandidates of them, the nearest total first;
-// the ranking's index on the total finds them without reading the others.
+// Which runs are compared: only ranked runs whose every stage time is near the run's (NearStageTimes: a copy keeps
+// the times it copies, give or take a little), at most MostNearCandidates of them, the nearest total first; the
+// ranking's index on the total finds them without reading the others. The store keeps each verified run's clear
+// frames beside its replay for this; a run verified before they were kept is cut at the new run's clears.
 
 #include <array>
 #include <cstdint>

@@ -83,7 +83,7 @@ struct RunVerdict {
 struct RankedInput {
     int64_t id = 0;
     std::string bytes;
-    std::vector<uint32_t> clearFrames;
+    std::vector<uint32_t> clearFrames;  // empty for a run verified before they were kept
 };
 
 // Stage times from `least` to `most`, each stage's; the runs within them are given nearest `total` first.

@@ -318,7 +318,7 @@ std::vector<RankedInput> SqliteRunStore::RankedWithin(const StageTimeWindow& win
                           "SELECT id, bytes, clear_frames FROM runs WHERE status = 'verified' "
                           "AND total_frames BETWEEN ?1 AND ?2 AND stage1_frames BETWEEN ?3 AND ?4 "
                           "AND stage2_frames BETWEEN ?5 AND ?6 AND stage3_frames BETWEEN ?7 AND ?8 "
-                          "AND clear_frames IS NOT NULL ORDER BY abs(total_frames - ?9), id LIMIT ?10");
+                          "ORDER BY abs(total_frames - ?9), id LIMIT ?10");
     int least = 0, most = 0;
     for (int stage = 0; stage < RankedStageCount; ++stage) {
         least += window.least[stage];

@@ -49,7 +49,10 @@ TEST(NearCopies, ACopyWithATapAddedIsOneAndTheScriptedPlayersOtherGamesAreNot) {
         const std::string copy = ReforgedCopy(temp.Path().string(), full.bytes, frame);
         ASSERT_TRUE(WholeGame(copy)) << "the copy tapped at frame " << frame;
         ASSERT_NE(copy, full.bytes);
-        EXPECT_TRUE(IsNearCopy(InputOf(Checked(temp, copy)), original)) << "the copy tapped at frame " << frame;
+        const CheckedGame checked = Checked(temp, copy);
+        EXPECT_TRUE(IsNearCopy(InputOf(checked), original)) << "the copy tapped at frame " << frame;
+        // A ranked game whose clears were not kept, cut where the copy's stages end.
+        EXPECT_TRUE(IsNearCopy(InputOf(checked), InputByStage(full.bytes, checked.clearFrames))) << frame;
     }
     // Keys the game does not read change nothing of what is compared.
     Replay unread;

@@ -230,17 +230,21 @@ TYPED_TEST(RunStoreTest, RankedRunsNearInTimeAreFoundAndANearCopyIsOneGameWithTh
     slower.clearFrames = {1500, 4000, 8100};
     const int64_t other = SubmitAndFinish(*store, MakeRun("other"), slower);
     SubmitAndFinish(*store, MakeRun("far"), WholeGame(1000, 2600, 3000));
+    // Verified before the clears were kept.
+    const int64_t old = SubmitAndFinish(*store, MakeRun("old"), WholeGame(1005, 2005, 3105));
 
     StageTimeWindow window;
     window.least = {990, 1990, 2990};
     window.most = {1010, 2010, 3110};
     window.total = 6100;
     const std::vector<RankedInput> near = store->RankedWithin(window, 10);
-    ASSERT_EQ(near.size(), 2u);
+    ASSERT_EQ(near.size(), 3u);
     EXPECT_EQ(near[0].id, other) << "the nearest total first";
-    EXPECT_EQ(near[1].id, first);
-    EXPECT_EQ(near[1].bytes, "bytes of first");
-    EXPECT_EQ(near[1].clearFrames, game.clearFrames);
+    EXPECT_EQ(near[1].id, old);
+    EXPECT_TRUE(near[1].clearFrames.empty());
+    EXPECT_EQ(near[2].id, first);
+    EXPECT_EQ(near[2].bytes, "bytes of first");
+    EXPECT_EQ(near[2].clearFrames, game.clearFrames);
     EXPECT_EQ(store->RankedWithin(window, 1).size(), 1u);
 
     // A near copy has a play digest of its own: it is one game with the runs it copies all the same.
@@ -250,7 +254,7 @@ TYPED_TEST(RunStoreTest, RankedRunsNearInTimeAreFoundAndANearCopyIsOneGameWithTh
     const int64_t copied = SubmitAndFinish(*store, MakeRun("copy"), copy);
     EXPECT_EQ(store->Find(copied)->reason, SameGameReason(first));
     EXPECT_FALSE(store->Find(copied)->totalFrames);
-    EXPECT_EQ(store->Ranking(10, 0).total, 3);
+    EXPECT_EQ(store->Ranking(10, 0).total, 4);
 }
 
 NewRun RunOf(const std::string& digest, const std::string& name, const std::string& keyHash) {
