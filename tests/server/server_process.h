@@ -40,8 +40,8 @@ struct ServerProcessSettings {
     // What one sender may ask of the workers: far more than a test sends, unless the test is of them.
     int pendingRuns = 100000;
     int checkBudget = 1000000;
-    std::string addressHeader;  // --address-header, when not empty
-    std::string publicUrl;      // --public-url, when not empty
+    std::string addressHeader{};  // --address-header, when not empty
+    std::string publicUrl{};      // --public-url, when not empty
 };
 
 class ServerProcess {
