@@ -77,7 +77,7 @@ void BM_ServerVerification(benchmark::State& state) {
             // first are verified as the same game as the first, as a copy sent again is.
             replay.gameVersion = "bench " + std::to_string(++sent);
             const std::string bytes = EncodeReplay(replay);
-            ids.push_back(store.Submit({replay.gameVersion, bytes, "ABC", IsoTime(UnixNow()), replay.playVersion}).id);
+            ids.push_back(store.Submit({replay.gameVersion, bytes, "ABC", IsoTime(UnixNow()), "", "", replay.playVersion}).id);
             workers.Wake();
         }
         for (const int64_t id : ids) {

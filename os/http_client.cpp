@@ -19,6 +19,7 @@ size_t Receive(char* data, size_t size, size_t count, void* user) {
     auto* received = static_cast<Received*>(user);
     const size_t bytes = size * count;
     if (received->body.size() + bytes > received->most) {
+        received->body.append(data, received->most - received->body.size());
         received->tooLong = true;
         return 0;  // curl ends the transfer
     }
@@ -80,17 +81,17 @@ HttpAnswer HttpTransfer(const HttpRequest& request) {
     while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
         if (message->msg == CURLMSG_DONE) result = message->data.result;
     }
+    // A body cut off at its size ends the transfer with a write error, after the status came.
     if (abandoned) {
         answer.failure = "abandoned";
-    } else if (received.tooLong) {
-        answer.failure = "the answer was too long";
-    } else if (result != CURLE_OK) {
+    } else if (result != CURLE_OK && !received.tooLong) {
         answer.failure = curl_easy_strerror(result);
     } else {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         answer.status = static_cast<int>(status);
         answer.body = std::move(received.body);
+        answer.bodyCut = received.tooLong;
     }
     curl_multi_remove_handle(multi, easy);
     curl_multi_cleanup(multi);

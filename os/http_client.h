@@ -16,14 +16,16 @@ struct HttpRequest {
     std::vector<std::string> headers;  // "Name: value"
     long connectSeconds = 10;
     long totalSeconds = 30;
-    size_t mostAnswerBytes = 1 << 20;  // a longer answer is cut off and counts as none
+    size_t mostAnswerBytes = 1 << 20;  // a longer answer's body is cut off there (its status stands)
     const std::atomic<bool>* abandon = nullptr;
 };
 
 struct HttpAnswer {
-    // The server's status; 0 when there was none (no connection, a timeout, abandoned, too long).
+    // The server's status; 0 when there was none (no connection, a timeout, abandoned).
     int status = 0;
     std::string body;
+    // The body went on past mostAnswerBytes: `body` holds only its first mostAnswerBytes.
+    bool bodyCut = false;
     // Why there was no answer, as a clause for one line.
     std::string failure;
 };

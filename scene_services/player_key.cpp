@@ -7,11 +7,17 @@
 #include <cstdint>
 #include <fstream>
 
+#include "os/keyed_hash.h"
 #include "os/paths.h"
+#include "scene_services/server_address.h"
 
 namespace {
 
 constexpr size_t KeyBytes = PlayerKeyDigits / 2;
+
+// What each derivation hashes before its own text, so that no hash of one kind ever stands for another.
+constexpr const char* ServerKeyContext = "floeward player key for ";
+constexpr const char* OldKeyProofContext = "floeward old key proof for ";
 
 // The kernel's random source (as /dev/urandom gives it), all of it or nothing.
 bool RandomBytes(uint8_t* bytes, size_t count) {
@@ -52,4 +58,18 @@ bool MakePlayerKeyIfNone() {
     }
     // A new per-user file is private to the player (ReplaceFile).
     return WriteUserFile(PlayerKeyName, key + "\n");
+}
+
+std::string OldKeyProofMessage(const std::string& serverAddress, const std::string& serverKey) {
+    return OldKeyProofContext + serverAddress + "\n" + serverKey;
+}
+
+ServerKey ServerKeyOf(const std::string& secret, const std::string& serverUrl) {
+    if (!IsPlayerKey(secret)) return {};
+    const std::string secretBytes = BytesOfHex(secret);
+    const std::string address = CanonicalServerAddress(serverUrl);
+    ServerKey sent;
+    sent.key = HexOfBytes(Blake2b(ServerKeyContext + address, secretBytes));
+    sent.oldKeyProof = HexOfBytes(Blake2b(OldKeyProofMessage(address, sent.key), Blake2b(secretBytes)));
+    return sent;
 }

@@ -36,8 +36,10 @@ std::string_view CannotPlayReason(std::string_view line, std::string_view file);
 
 // A run sent is at most this size, and a run fetched no larger.
 constexpr size_t MostRunBytes = 256 * 1024;
-// The header a run is sent with: the player's key.
+// The headers a run is sent with: the player's key for this server, and the proof that the sender holds the
+// secret an older game sent itself (scene_services/player_key.h).
 constexpr const char* PlayerKeyHeader = "X-Floeward-Key";
+constexpr const char* OldKeyProofHeader = "X-Floeward-Old-Key-Proof";
 // A ranking name: three letters A-Z (the name entry's letters).
 constexpr size_t RankingNameLetters = 3;
 bool IsRankingName(std::string_view name);

@@ -93,14 +93,15 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 
 enum class SendResult { Sent, Refused, Kept };
 
-SendResult SendRun(const RankingSettings& settings, const OutboxRun& run, const std::string& key) {
+SendResult SendRun(const RankingSettings& settings, const OutboxRun& run, const ServerKey& key) {
     std::string bytes;
     if (!ReadWholeFile(run.path, bytes)) return SendResult::Kept;
     HttpRequest request;
     request.url = ServerUrl(settings, std::string(RunsApiPath) + "?name=" + run.name);
     request.post = true;
     request.body = std::move(bytes);
-    request.headers = {"Content-Type: application/octet-stream", std::string(PlayerKeyHeader) + ": " + key};
+    request.headers = {"Content-Type: application/octet-stream", std::string(PlayerKeyHeader) + ": " + key.key,
+                       std::string(OldKeyProofHeader) + ": " + key.oldKeyProof};
     request.abandon = &shared.abandon;
     const HttpAnswer answer = HttpTransfer(request);
     if (answer.status == 202) return SendResult::Sent;
@@ -116,9 +117,10 @@ SendResult SendRun(const RankingSettings& settings, const OutboxRun& run, const 
 // ones after it would fare the same. Gives how many runs are left.
 int SendOutbox(const RankingSettings& settings, const std::string& outboxPath, const std::string& keyPath) {
     const std::vector<OutboxRun> runs = RunsInOutbox(outboxPath);
-    const std::string key = ReadPlayerKeyAt(keyPath);
+    // The secret stays here: the server is sent its own key.
+    const ServerKey key = ServerKeyOf(ReadPlayerKeyAt(keyPath), settings.server);
     int left = static_cast<int>(runs.size());
-    if (key.empty()) return left;
+    if (key.key.empty()) return left;
     for (const OutboxRun& run : runs) {
         if (shared.abandon.load()) break;
         if (SendRun(settings, run, key) == SendResult::Kept) break;
@@ -140,7 +142,8 @@ std::optional<WorldRow> RowOf(const json& row) {
     const int64_t frames = row["total_frames"].get<int64_t>();
     taken.id = row["id"].get<int64_t>();
     taken.name = row["name"].get<std::string>();
-    if (rank < 1 || rank > INT32_MAX || frames < 0 || frames > INT32_MAX || taken.id < 1 ||
+    // The top ten's ranks are 1 to 10: a row claiming another is no row of it (and would not fit its column).
+    if (rank < 1 || rank > WorldTopCount || frames < 0 || frames > INT32_MAX || taken.id < 1 ||
         !IsRankingName(taken.name)) {
         return std::nullopt;
     }
@@ -158,7 +161,7 @@ WorldTopTen FetchTopTen(const RankingSettings& settings) {
     const HttpAnswer answer = HttpTransfer(request);
     WorldTopTen top;
     top.state = WorldListState::Offline;
-    if (answer.status != 200) return top;
+    if (answer.status != 200 || answer.bodyCut) return top;
     const json page = json::parse(answer.body, nullptr, false);
     if (!page.is_object() || !page.contains("rows") || !page["rows"].is_array()) return top;
     top.state = WorldListState::Shown;
@@ -175,7 +178,7 @@ std::optional<std::string> FetchRun(const RankingSettings& settings, int64_t id)
     request.mostAnswerBytes = MostRunBytes;
     request.abandon = &shared.abandon;
     HttpAnswer answer = HttpTransfer(request);
-    if (answer.status != 200 || answer.body.empty()) return std::nullopt;
+    if (answer.status != 200 || answer.body.empty() || answer.bodyCut) return std::nullopt;
     return std::move(answer.body);
 }
 

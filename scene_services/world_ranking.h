@@ -4,9 +4,10 @@
 // game thread asks, and reads what the thread has found so far.
 //
 // Sending: while the world ranking is on (ranking.txt), each whole game that ends with its name entered goes
-// into the outbox (run_outbox.h) with that name and is sent, with the player's key (player_key.h), as
-// POST <server>/api/runs?name=NAME. The replay and the name are all a run tells the server; the key only says
-// which player claims the name. The server's answer decides what becomes of it:
+// into the outbox (run_outbox.h) with that name and is sent, with the player's key for that server and the proof
+// of the player's old key (player_key.h; never the secret itself), as POST <server>/api/runs?name=NAME. The
+// replay and the name are all a run tells the server; the key only says which player claims the name. The
+// server's answer's status decides what becomes of it, whatever its body (read up to a cap):
 //   202: sent, out of the outbox;
 //   400, 409, 413: refused for good, out of the outbox, one stderr line with the server's reason;
 //   anything else (429, 5xx, no connection, a timeout): kept, and tried again at the next start and while the

@@ -64,8 +64,26 @@ bool CheckRunHead(const httplib::Request& head, httplib::Response& response, Rat
     return false;
 }
 
-void PostRun(const httplib::Request& request, httplib::Response& response, RunStore& store, int playVersion,
-             const std::function<void()>& runSent) {
+// A name another key holds is the sender's after all when the sender proves it holds the secret behind that key
+// (a player whose game sent the secret itself before it sent keys per server): all of that key's names move.
+bool HoldsName(RunStore& store, const RouteSettings& settings, const httplib::Request& request,
+               const std::string& name, const std::string& keyHash) {
+    const auto holder = store.NameHolder(name);
+    if (!holder || *holder == keyHash) return true;
+    if (!request.has_header(OldKeyProofHeader) ||
+        !ProvesOldKey(*holder, settings.serverAddress, request.get_header_value(PlayerKeyHeader),
+                      request.get_header_value(OldKeyProofHeader))) {
+        return false;
+    }
+    store.MoveKey(*holder, keyHash);
+    return true;
+}
+
+// The rate and the size were answered from the head (CheckRunHead, the router).
+void PostRun(const httplib::Request& request, httplib::Response& response, RunStore& store,
+             const RouteSettings& settings, int playVersion, const std::function<void()>& runSent) {
+    // A sender is its address as the rate limit counts it: an IPv6 sender by its /64.
+    const std::string address = SenderKey(ClientAddress(request, settings.addressHeader));
     // The replay carries no name: the ranking's three letters come with the request.
     const std::string name = request.get_param_value("name");
     if (!IsRankingName(name)) return SendError(response, 400, "the name must be three letters A-Z");
@@ -81,11 +99,14 @@ void PostRun(const httplib::Request& request, httplib::Response& response, RunSt
                          "recorded with play version " + std::to_string(replay.playVersion) +
                              ", this server's game plays version " + std::to_string(playVersion));
     }
-    const std::string now = IsoTime(UnixNow());
-    if (store.ClaimName(name, *keyHash, now) == NameClaim::AnotherKey) {
-        return SendError(response, 409, "the name " + name + " belongs to another player");
+    // Only a name another player holds is refused; a name nobody holds yet goes to whoever's whole game under it
+    // is ranked first.
+    if (!HoldsName(store, settings, request, name, *keyHash)) return SendError(response, 409, NameHeldReason(name));
+    if (const auto why = SenderRefusal(store, settings.senderLimits, *keyHash, address, UnixNow())) {
+        return SendError(response, 429, *why);
     }
-    const SubmittedRun run = store.Submit({HexDigest(request.body), request.body, name, now, replay.playVersion});
+    const SubmittedRun run = store.Submit(
+        {HexDigest(request.body), request.body, name, IsoTime(UnixNow()), *keyHash, address, replay.playVersion});
     SendJson(response, 202, {{"id", run.id}, {"status", RunStatusName(run.status)}});
     if (run.status == RunStatus::Pending) runSent();
 }
@@ -189,16 +210,17 @@ void GetRunPage(const httplib::Request& request, httplib::Response& response, Ru
 
 }  // namespace
 
-void AddRoutes(HttpRouter& server, RankingCacheStore& store, RateLimit& postLimit, const std::string& addressHeader,
+void AddRoutes(HttpRouter& server, RankingCacheStore& store, RateLimit& postLimit, const RouteSettings& settings,
                int playVersion, std::function<void()> runSent) {
     // Past this size a body is refused (413) as it is read.
     server.SetMostBodyBytes(MostRunBytes);
+    const std::string addressHeader = settings.addressHeader;
     server.SetHeadCheck([&postLimit, addressHeader](const httplib::Request& head, httplib::Response& response) {
         return CheckRunHead(head, response, postLimit, addressHeader);
     });
-    server.Post(RunsApiPath, [&store, playVersion, runSent](const httplib::Request& request,
-                                                            httplib::Response& response) {
-        PostRun(request, response, store, playVersion, runSent);
+    server.Post(RunsApiPath, [&store, settings, playVersion, runSent](const httplib::Request& request,
+                                                                      httplib::Response& response) {
+        PostRun(request, response, store, settings, playVersion, runSent);
     });
     const std::string runPath = std::string(RunsApiPath) + R"(/(\d+))";
     server.Get(runPath, [&store](const httplib::Request& request, httplib::Response& response) {

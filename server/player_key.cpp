@@ -2,6 +2,10 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cctype>
+
+#include "os/keyed_hash.h"
 #include "server/hex_digest.h"
 
 namespace {
@@ -22,4 +26,19 @@ std::optional<std::string> PlayerKeyHash(std::string_view key) {
     const std::string hash = HexDigest(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
     sodium_memzero(bytes, sizeof bytes);
     return hash;
+}
+
+bool ProvesOldKey(const std::string& oldKeyHash, const std::string& serverAddress, std::string_view key,
+                  std::string_view proof) {
+    const std::string oldHash = BytesOfHex(oldKeyHash);
+    const std::string proofBytes = BytesOfHex(proof);
+    if (oldHash.size() != KeyedHashBytes || proofBytes.size() != KeyedHashBytes || serverAddress.empty() ||
+        !PlayerKeyHash(key)) {
+        return false;
+    }
+    // The game writes the key it derives in lowercase.
+    std::string sentKey(key);
+    std::transform(sentKey.begin(), sentKey.end(), sentKey.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return SameSecretBytes(Blake2b(OldKeyProofMessage(serverAddress, sentKey), oldHash), proofBytes);
 }

@@ -27,8 +27,8 @@ RankingServer::RankingServer(const ServerSettings& settings) {
     VerifySettings verify = settings.verify;
     verify.playVersion = playVersion_ = GamePlayVersion(verify.check);
     routes_ = std::make_unique<HttpRouter>();
-    AddRoutes(*routes_, *store_, *postLimit_, settings.addressHeader, verify.playVersion, [this] { workers_->Wake(); });
-    http_ = std::make_unique<HttpConnections>(*routes_, settings.host, settings.port, settings.addressHeader);
+    AddRoutes(*routes_, *store_, *postLimit_, settings.routes, verify.playVersion, [this] { workers_->Wake(); });
+    http_ = std::make_unique<HttpConnections>(*routes_, settings.host, settings.port, settings.routes.addressHeader);
     workers_ = std::make_unique<VerifyWorkers>(*store_, verify);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "server/http_routes.h"
 #include "server/rate_limit.h"
 #include "server/store.h"
 #include "server/verify_workers.h"
@@ -17,7 +18,7 @@ struct ServerSettings {
     int port = 8470;  // 0: any free port (Port() gives it)
     std::string database;  // as --db gives it: sqlite:PATH or a postgresql:// URI (see store_open.h)
     int postsPerMinute = 30;  // runs one address may send a minute
-    std::string addressHeader;  // the header a reverse proxy gives the client's address in (see ClientAddress)
+    RouteSettings routes;  // the header a reverse proxy gives addresses in, what a sender may ask, this address
     VerifySettings verify;
 };
 

@@ -11,17 +11,14 @@ void AppendLittleEndian(std::string& bytes, uint64_t value, int size) {
     for (int at = 0; at < size; ++at) bytes.push_back(static_cast<char>(value >> (8 * at)));
 }
 
-// What the re-play proved of the game itself: the data it was played on, each stage's time, and the play state
-// every ReplayCheckpointFrames frames until the last ranked stage was cleared. The game version, the raw input and
-// the random state are left out: a copy can change them where play never reads them. So are the checkpoints after
-// that clear: the results and the name entry are not the game.
+// What the re-play proved of the game itself: each stage's time and the play state every ReplayCheckpointFrames
+// frames until the last ranked stage was cleared. The game version, the raw input and the random state are left
+// out: a copy can change them where play never reads them. So are the checkpoints after that clear: the results
+// and the name entry are not the game. So is the file's list of data files, which only states what it was
+// recorded on: the check refuses a listed file that differs from the server's own and plays every run on the
+// server's own data, so every run it verifies was played on the same data, however its list reads.
 std::string PlayDigest(const Replay& replay, const std::vector<uint32_t>& clearFrames) {
     std::string proven;
-    for (const ReplayDataFile& file : replay.dataFiles) {
-        AppendLittleEndian(proven, file.name.size(), 4);
-        proven += file.name;
-        AppendLittleEndian(proven, file.digest, 8);
-    }
     uint32_t lastRankedClear = 0;
     for (size_t at = 0; at < replay.outcome.cleared.size(); ++at) {
         const ReplayClearedStage& cleared = replay.outcome.cleared[at];
@@ -62,6 +59,7 @@ RunVerdict VerdictOnCheck(const GameCheckOutcome& check, const std::string& byte
     }
     verdict.status = RunStatus::Verified;
     verdict.playDigest = PlayDigest(replay, check.clearFrames);
+    verdict.clearFrames = check.clearFrames;
     int total = 0;
     for (const ReplayClearedStage& cleared : replay.outcome.cleared) {
         if (cleared.stage < 1 || cleared.stage > RankedStageCount) continue;

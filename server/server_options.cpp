@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "scene_services/server_address.h"
 #include "server/store_open.h"
 
 namespace fs = std::filesystem;
@@ -16,7 +17,8 @@ namespace {
 constexpr const char* Usage =
     "usage: floeward-server [--listen HOST:PORT] [--db sqlite:PATH|postgresql://...] [--workers N]\n"
     "                       [--game PATH] [--game-data DIR] [--posts-per-minute N] [--address-header NAME]\n"
-    "                       [--check-seconds N] [--check-memory MIB] [--claim-margin N]\n";
+    "                       [--check-seconds N] [--check-memory MIB] [--claim-margin N] [--pending-runs N]\n"
+    "                       [--check-budget SECONDS] [--public-url URL]\n";
 
 bool ParseCount(std::string_view text, int least, int most, int& value) {
     int parsed = 0;
@@ -94,7 +96,11 @@ int ParseServerOptions(int argc, char** argv, ServerSettings& settings, FILE* ou
         } else if (option == "--posts-per-minute") {
             good = ParseCount(value, 1, 100000, settings.postsPerMinute);
         } else if (option == "--address-header") {
-            settings.addressHeader = value;
+            settings.routes.addressHeader = value;
+        } else if (option == "--public-url") {
+            settings.routes.serverAddress = CanonicalServerAddress(std::string(value));
+            const std::string& address = settings.routes.serverAddress;
+            good = address.starts_with("http://") || address.starts_with("https://");
         } else if (option == "--check-seconds") {
             good = ParseCount(value, 1, 3600, settings.verify.check.cpuSeconds);
             settings.verify.check.wallSeconds = settings.verify.check.cpuSeconds * 3 / 2;
@@ -104,6 +110,10 @@ int ParseServerOptions(int argc, char** argv, ServerSettings& settings, FILE* ou
             settings.verify.check.addressSpaceMiB = mebibytes;
         } else if (option == "--claim-margin") {
             good = ParseCount(value, 1, 3600, settings.verify.claimMarginSeconds);
+        } else if (option == "--pending-runs") {
+            good = ParseCount(value, 1, 1000000, settings.routes.senderLimits.pendingRuns);
+        } else if (option == "--check-budget") {
+            good = ParseCount(value, 1, 1000000, settings.routes.senderLimits.checkSecondsPerHour);
         } else {
             std::fprintf(err, "floeward-server: unknown option %s\n%s", argv[i - 1], Usage);
             return 2;

@@ -13,6 +13,10 @@
 //   --check-memory MIB      a check's address space, 0 for no limit (2048)
 //   --claim-margin N        seconds a worker's claim on a run outlives the check's wall-clock timeout; a run
 //                           whose server died mid-check is taken again once it has passed (60)
+//   --pending-runs N        runs of one sender (key or address) waiting to be checked at most (10)
+//   --check-budget SECONDS  checking time one sender's runs may take an hour (360)
+//   --public-url URL        the server's address as players' Config names it: players known by the key of older
+//                           games keep their names (server/player_key.h)
 
 #include <cstdio>
 #include <string>

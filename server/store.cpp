@@ -20,6 +20,8 @@ RunStatus RunStatusFromName(const std::string& name) {
 
 std::string SameGameReason(int64_t earlier) { return "the same game as run " + std::to_string(earlier); }
 
+std::string NameHeldReason(const std::string& name) { return "the name " + name + " belongs to another player"; }
+
 std::string IsoTime(int64_t unixSeconds) {
     const std::time_t time = static_cast<std::time_t>(unixSeconds);
     std::tm utc{};

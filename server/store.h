@@ -1,8 +1,8 @@
 #pragma once
 // Where the world ranking keeps its runs: one interface, SQLite for one machine and PostgreSQL for more behind it.
 // Every run is a replay sent by a player, known by the digest of its bytes, waiting for a verification worker
-// (pending), then verified or rejected. Beside the runs, each ranking name belongs to the player key that first
-// sent a run under it; the store knows only the key's hash.
+// (pending), then verified or rejected. Beside the runs, each ranking name belongs to the player key whose whole
+// game under it was ranked first; until then the name is nobody's. The store knows only the key's hash.
 // Each run belongs to the play version (PlayVersion) it was played by, and the ranked runs of each play version
 // make a board of their own: a game of a newer version cannot repeat an older one's runs, so they are never
 // ranked together. An older board's runs are re-checked by the newer game (the re-check); one that still
@@ -43,7 +43,15 @@ struct NewRun {
     std::string bytes;
     std::string name;
     std::string submitted;
+    std::string keyHash;  // of the key that sent it
+    std::string address;  // the sender's, as the server sees it
     int playVersion = 1;  // as the replay says
+};
+
+// What one sender has asked of the workers: by its key or by its address, whichever has asked more.
+struct SenderLoad {
+    int pendingRuns = 0;
+    double checkSeconds = 0;  // of its runs checked since a given time
 };
 
 struct SubmittedRun {
@@ -66,6 +74,29 @@ struct RunVerdict {
     // A verified run's game itself, hex: two runs with one play digest are one game, whatever else their files
     // hold. "" for a rejected run.
     std::string playDigest;
+    // The frame each stage was cleared at, in the order cleared, as the check saw them: where a verified run's
+    // stages begin and end, for its input to be compared with other runs'.
+    std::vector<uint32_t> clearFrames;
+    // Ranked runs whose input this run's nearly copies (near_copies.h): one game with it, as a run of the same play
+    // digest is.
+    std::vector<int64_t> nearCopies;
+    // How long the check took, and when it ended (Unix seconds): the sender's checking time.
+    int64_t checkMilliseconds = 0;
+    int64_t checkedAt = 0;
+};
+
+// A ranked run as a near copy is looked for among them.
+struct RankedInput {
+    int64_t id = 0;
+    std::string bytes;
+    std::vector<uint32_t> clearFrames;  // empty for a run verified before they were kept
+};
+
+// Stage times from `least` to `most`, each stage's; the runs within them are given nearest `total` first.
+struct StageTimeWindow {
+    std::array<int, RankedStageCount> least{};
+    std::array<int, RankedStageCount> most{};
+    int total = 0;
 };
 
 struct RankingRow {
@@ -88,8 +119,6 @@ struct RankingPage {
 // under a millisecond. Rows past it are not listed.
 constexpr int MostRankingOffset = 1000;
 
-enum class NameClaim { Claimed, AlreadyThisKey, AnotherKey };
-
 // The database cannot be reached just now (restarting, the network down): the request may be sent again later.
 class StoreUnavailable : public std::runtime_error {
 public:
@@ -109,13 +138,19 @@ public:
     virtual RankingPage Ranking(int limit, int offset, int playVersion) = 0;
     // The play versions below `playVersion` that have ranked runs, newest first.
     virtual std::vector<int> EarlierBoards(int playVersion) = 0;
-    // Takes the oldest pending run nobody holds (or whose holder's claim has expired) for `worker` until
-    // now + claimSeconds. Two workers, even of two servers on one database, never hold the same run.
+    // Takes a pending run nobody holds (or whose holder's claim has expired) for `worker` until now + claimSeconds.
+    // The senders take turns: of the runs free to take, one whose key and address were both last served longest
+    // ago (a sender never served first), the oldest among equals; so one sender's backlog holds another's run
+    // back by one check at most per worker. Two workers, even of two servers on one database, never hold the
+    // same run.
     virtual std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) = 0;
     // Records the verdict on a run `worker` holds; false when the claim was lost to another worker meanwhile.
-    // A ranked verdict whose play digest an earlier-sent ranked run has is kept unranked (SameGameReason); one that
-    // is earlier-sent than such a ranked run takes its place, in the same transaction, so that of copies of one
-    // game the first sent is ranked whichever is checked first.
+    // A ranked verdict whose play digest an earlier-sent ranked run has, or that nearly copies an earlier-sent
+    // ranked run (its nearCopies), is kept unranked (SameGameReason); one that is earlier-sent than such a ranked
+    // run takes its place, in the same transaction, so that of copies of one
+    // game the first sent is ranked whichever is checked first. A run that stays ranked gives its name to its key
+    // if the name is nobody's; under a name another key holds it is kept unranked (NameHeldReason). A key left
+    // with no ranked run under a name it held (its run was a later copy) no longer holds it.
     virtual bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) = 0;
     // Takes, as Claim does, the first ranked run of a board below `playVersion` that no game of `playVersion` has
     // re-checked yet.
@@ -128,12 +163,22 @@ public:
     // Gives back a run `worker` holds with no verdict (its check said nothing about the run): it stays pending,
     // and no worker takes it before `retryAt` (Unix seconds). False when the claim was lost meanwhile.
     virtual bool Postpone(int64_t id, const std::string& worker, int64_t retryAt) = 0;
-    // Gives `name` to the key whose hash is `keyHash` unless another key holds it; `now` is when (ISO 8601).
-    virtual NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) = 0;
+    // Ranked runs within `window`, at most `limit` of them: those a run of those times may nearly copy.
+    virtual std::vector<RankedInput> RankedWithin(const StageTimeWindow& window, int limit) = 0;
+    // What the sender with the key of hash `keyHash`, or at `address`, has pending now and had checked since
+    // `since` (Unix seconds); the more of the two.
+    virtual SenderLoad LoadOf(const std::string& keyHash, const std::string& address, int64_t since) = 0;
+    // Gives every name and run of the key of hash `from` to the key of hash `to`: a player's names move with them
+    // to their new key.
+    virtual void MoveKey(const std::string& from, const std::string& to) = 0;
+    // The hash of the key that holds `name`; nothing while the name is nobody's.
+    virtual std::optional<std::string> NameHolder(const std::string& name) = 0;
 };
 
 // Why a verified whole game is not ranked: run `earlier`, sent before it, is the same game.
 std::string SameGameReason(int64_t earlier);
+// Why a verified whole game is not ranked: another player's game was ranked under `name` first.
+std::string NameHeldReason(const std::string& name);
 
 // The wall clock in Unix seconds, as the store's times are given.
 int64_t UnixNow();

@@ -1,6 +1,7 @@
 #include "server/store_postgres.h"
 
 #include "server/postgres_connection.h"
+#include "server/stored_numbers.h"
 
 namespace {
 
@@ -80,6 +81,27 @@ constexpr const char* Migrations[] = {
          END $$;
        CREATE TRIGGER runs_ranked_count AFTER INSERT OR DELETE OR UPDATE OF status, total_frames, play_version
          ON runs FOR EACH ROW EXECUTE FUNCTION count_ranked_runs();)",
+    // A name belongs to the key whose whole game under it was ranked first, no longer to the first key that sent
+    // anything under it: each run keeps its sender's key, and a name whose holder has no ranked run under it is
+    // nobody's again. Every run sent before was sent by its name's holder (any other key was refused).
+    R"(ALTER TABLE runs ADD COLUMN key_hash TEXT;
+       UPDATE runs SET key_hash = names.key_hash FROM names WHERE names.name = runs.name;
+       CREATE INDEX runs_ranked_names ON runs (name, key_hash) WHERE status = 'verified' AND total_frames IS NOT NULL;
+       DELETE FROM names WHERE NOT EXISTS (SELECT 1 FROM runs WHERE runs.name = names.name
+         AND runs.key_hash = names.key_hash AND runs.status = 'verified' AND runs.total_frames IS NOT NULL);)",
+    // Where a verified run's stages end, so that a later run's input can be compared with its stage by stage.
+    "ALTER TABLE runs ADD COLUMN clear_frames TEXT;",
+    // Each sender's share of the workers: who sent a run (its address beside its key), how long its check took,
+    // and when each sender (by key, by address) was last served.
+    R"(ALTER TABLE runs ADD COLUMN address TEXT;
+       ALTER TABLE runs ADD COLUMN check_ms BIGINT;
+       ALTER TABLE runs ADD COLUMN checked_at BIGINT;
+       CREATE INDEX runs_pending_keys ON runs (key_hash) WHERE status = 'pending';
+       CREATE INDEX runs_pending_addresses ON runs (address) WHERE status = 'pending';
+       CREATE INDEX runs_checked_keys ON runs (key_hash, checked_at) WHERE checked_at IS NOT NULL;
+       CREATE INDEX runs_checked_addresses ON runs (address, checked_at) WHERE checked_at IS NOT NULL;
+       CREATE TABLE sender_turns (sender TEXT PRIMARY KEY, turn BIGINT NOT NULL);
+       CREATE SEQUENCE sender_turn;)",
 };
 
 // The advisory lock servers take to migrate one at a time: any number, the same for every server.
@@ -95,20 +117,49 @@ std::unique_ptr<PostgresConnection> Connect(const std::string& uri) {
     }
 }
 
-// Within a verdict's transaction: of the ranked runs with `playDigest`, only the earliest sent stays ranked.
-void KeepFirstOfGame(PostgresConnection& connection, int64_t id, const std::string& playDigest) {
+// The runs of one game: of the play digest ($1), or among the near copies ($3, an array).
+#define OF_THE_GAME "(play_digest = $1 OR id = ANY($3::bigint[]))"
+
+// Within a verdict's transaction: of the ranked runs with `playDigest` or among `nearCopies`, only the earliest
+// sent stays ranked; true when that is run `id`.
+bool KeepFirstOfGame(PostgresConnection& connection, int64_t id, const std::string& playDigest,
+                     const std::vector<int64_t>& copies) {
+    const std::string nearCopies = "{" + NumbersText(copies, ',') + "}";
     const PostgresResult earlier =
-        connection.Query("SELECT min(id) FROM runs WHERE play_digest = $1 AND id < $2 AND status = 'verified' "
+        connection.Query("SELECT min(id) FROM runs WHERE " OF_THE_GAME " AND id < $2 AND status = 'verified' "
                          "AND total_frames IS NOT NULL",
-                         PostgresValues().Add(playDigest).Add(id));
+                         PostgresValues().Add(playDigest).Add(id).Add(nearCopies));
     if (!earlier.IsNull(0, 0)) {
         connection.Query("UPDATE runs SET total_frames = NULL, reason = $1 WHERE id = $2",
                          PostgresValues().Add(SameGameReason(earlier.Integer(0, 0))).Add(id));
-        return;
+        return false;
     }
-    connection.Query("UPDATE runs SET total_frames = NULL, reason = $1 WHERE play_digest = $2 AND id > $3 "
+    connection.Query("UPDATE runs SET total_frames = NULL, reason = $4 WHERE " OF_THE_GAME " AND id > $2 "
                      "AND status = 'verified' AND total_frames IS NOT NULL",
-                     PostgresValues().Add(SameGameReason(id)).Add(playDigest).Add(id));
+                     PostgresValues().Add(playDigest).Add(id).Add(nearCopies).Add(SameGameReason(id)));
+    connection.Query("DELETE FROM names WHERE EXISTS (SELECT 1 FROM runs WHERE " OF_THE_GAME " AND id > $2 "
+                     "  AND runs.name = names.name AND runs.key_hash = names.key_hash) "
+                     "AND NOT EXISTS (SELECT 1 FROM runs WHERE runs.name = names.name "
+                     "  AND runs.key_hash = names.key_hash AND status = 'verified' AND total_frames IS NOT NULL)",
+                     PostgresValues().Add(playDigest).Add(id).Add(nearCopies));
+    return true;
+}
+#undef OF_THE_GAME
+
+// Within a verdict's transaction, for run `id` that stays ranked: its name goes to its key, unless another key
+// holds it, and then the run is kept unranked. A claim another server's verdict is making at the same moment is
+// waited for (the name's key is unique).
+void GiveName(PostgresConnection& connection, int64_t id, const std::string& now) {
+    connection.Query("INSERT INTO names (name, key_hash, claimed) SELECT name, key_hash, $1 FROM runs "
+                     "WHERE id = $2 AND key_hash IS NOT NULL ON CONFLICT (name) DO NOTHING",
+                     PostgresValues().Add(now).Add(id));
+    const PostgresResult holder =
+        connection.Query("SELECT runs.name FROM runs JOIN names ON names.name = runs.name "
+                         "WHERE runs.id = $1 AND runs.key_hash IS NOT NULL AND names.key_hash <> runs.key_hash",
+                         PostgresValues().Add(id));
+    if (holder.Rows() == 0) return;
+    connection.Query("UPDATE runs SET total_frames = NULL, reason = $1 WHERE id = $2",
+                     PostgresValues().Add(NameHeldReason(holder.Text(0, 0))).Add(id));
 }
 
 }  // namespace
@@ -192,14 +243,16 @@ int PostgresRunStore::SchemaVersion() {
 SubmittedRun PostgresRunStore::Submit(const NewRun& run) {
     SubmittedRun submitted;
     WithConnection([&](PostgresConnection& connection) {
-        connection.Query("INSERT INTO runs (digest, bytes, name, submitted, play_version, rechecked_version) "
-                         "VALUES ($1, $2, $3, $4, $5, $5) ON CONFLICT (digest) DO NOTHING",
+        connection.Query("INSERT INTO runs (digest, bytes, name, submitted, play_version, rechecked_version, "
+                         "key_hash, address) VALUES ($1, $2, $3, $4, $5, $5, $6, $7) ON CONFLICT (digest) DO NOTHING",
                          PostgresValues()
                              .Add(run.digest)
                              .AddBytes(run.bytes)
                              .Add(run.name)
                              .Add(run.submitted)
-                             .Add(static_cast<int64_t>(run.playVersion)));
+                             .Add(static_cast<int64_t>(run.playVersion))
+                             .Add(run.keyHash)
+                             .Add(run.address));
         const PostgresResult found =
             connection.Query("SELECT id, status FROM runs WHERE digest = $1", PostgresValues().Add(run.digest));
         if (found.Rows() == 0) throw PostgresError("a run just stored cannot be found");
@@ -287,14 +340,25 @@ std::vector<int> PostgresRunStore::EarlierBoards(int playVersion) {
 std::optional<ClaimedRun> PostgresRunStore::Claim(const std::string& worker, int64_t now, int claimSeconds) {
     std::optional<ClaimedRun> claimed;
     WithConnection([&](PostgresConnection& connection) {
-        // One statement, so one transaction: the oldest pending run free to take is locked, skipping any another
-        // server's worker is taking at this moment, and taken before the lock is let go.
+        // One statement, so one transaction: the run free to take whose sender was served longest ago is locked,
+        // skipping any another server's worker is taking at this moment, taken before the lock is let go, and its
+        // sender's key and address have their turn.
         const PostgresResult taken = connection.Query(
-            "WITH next AS (SELECT id FROM runs WHERE status = 'pending' "
-            "              AND (claim_expires IS NULL OR claim_expires <= $2) "
-            "              ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) "
-            "UPDATE runs SET claimed_by = $1, claim_expires = $2 + $3, claims = claims + 1 FROM next "
-            "WHERE runs.id = next.id RETURNING runs.id, runs.bytes",
+            "WITH next AS (SELECT runs.id FROM runs "
+            "              LEFT JOIN sender_turns AS by_key ON by_key.sender = 'key ' || runs.key_hash "
+            "              LEFT JOIN sender_turns AS by_address ON by_address.sender = 'address ' || runs.address "
+            "              WHERE status = 'pending' AND (claim_expires IS NULL OR claim_expires <= $2) "
+            "              ORDER BY greatest(coalesce(by_key.turn, 0), coalesce(by_address.turn, 0)), runs.id "
+            "              LIMIT 1 FOR UPDATE OF runs SKIP LOCKED), "
+            "taken AS (UPDATE runs SET claimed_by = $1, claim_expires = $2 + $3, claims = claims + 1 FROM next "
+            "          WHERE runs.id = next.id RETURNING runs.id, runs.bytes, runs.key_hash, runs.address), "
+            "turn AS (SELECT nextval('sender_turn') AS turn), "
+            "served AS (INSERT INTO sender_turns (sender, turn) "
+            "           SELECT sender, turn.turn FROM taken, turn, "
+            "             LATERAL (VALUES ('key ' || taken.key_hash), ('address ' || taken.address)) AS s (sender) "
+            "           WHERE sender IS NOT NULL "
+            "           ON CONFLICT (sender) DO UPDATE SET turn = excluded.turn) "
+            "SELECT id, bytes FROM taken",
             PostgresValues().Add(worker).Add(now).Add(static_cast<int64_t>(claimSeconds)));
         if (taken.Rows() > 0) claimed = ClaimedRun{taken.Integer(0, 0), taken.Bytes(0, 1)};
     });
@@ -328,15 +392,18 @@ bool PostgresRunStore::Finish(int64_t id, const std::string& worker, const RunVe
             values.Add(RunStatusName(verdict.status)).Add(verdict.reason);
             for (int stage = 0; stage < RankedStageCount; ++stage) values.AddNullable(verdict.stageFrames[stage]);
             values.AddNullable(verdict.totalFrames).Add(verdict.verified).Add(verdict.playDigest).Add(id).Add(worker);
+            values.Add(NumbersText(verdict.clearFrames)).Add(verdict.checkMilliseconds).Add(verdict.checkedAt);
             finished = connection
                            .Query("UPDATE runs SET status = $1, reason = $2, stage1_frames = $3, stage2_frames = $4, "
                                   "stage3_frames = $5, total_frames = $6, verified = $7, play_digest = nullif($8, ''), "
+                                  "clear_frames = nullif($11, ''), check_ms = $12, checked_at = $13, "
                                   "claimed_by = NULL, claim_expires = NULL "
                                   "WHERE id = $9 AND claimed_by = $10 AND status = 'pending' RETURNING id",
                                   values)
                            .Rows() > 0;
-            if (finished && verdict.totalFrames && !verdict.playDigest.empty()) {
-                KeepFirstOfGame(connection, id, verdict.playDigest);
+            if (finished && verdict.totalFrames &&
+                KeepFirstOfGame(connection, id, verdict.playDigest, verdict.nearCopies)) {
+                GiveName(connection, id, verdict.verified);
             }
             connection.Execute("COMMIT");
         } catch (...) {
@@ -384,20 +451,68 @@ bool PostgresRunStore::FinishRecheck(int64_t id, const std::string& worker, int 
     return finished;
 }
 
-NameClaim PostgresRunStore::ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) {
-    NameClaim claim = NameClaim::AnotherKey;
+std::vector<RankedInput> PostgresRunStore::RankedWithin(const StageTimeWindow& window, int limit) {
+    std::vector<RankedInput> runs;
     WithConnection([&](PostgresConnection& connection) {
-        const PostgresResult inserted =
-            connection.Query("INSERT INTO names (name, key_hash, claimed) VALUES ($1, $2, $3) "
-                             "ON CONFLICT (name) DO NOTHING RETURNING name",
-                             PostgresValues().Add(name).Add(keyHash).Add(now));
-        if (inserted.Rows() > 0) {
-            claim = NameClaim::Claimed;
-            return;
+        PostgresValues values;
+        int64_t least = 0, most = 0;
+        for (int stage = 0; stage < RankedStageCount; ++stage) {
+            least += window.least[stage];
+            most += window.most[stage];
         }
-        const PostgresResult holder =
-            connection.Query("SELECT key_hash FROM names WHERE name = $1", PostgresValues().Add(name));
-        claim = holder.Rows() > 0 && holder.Text(0, 0) == keyHash ? NameClaim::AlreadyThisKey : NameClaim::AnotherKey;
+        values.Add(least).Add(most);
+        for (int stage = 0; stage < RankedStageCount; ++stage) {
+            values.Add(static_cast<int64_t>(window.least[stage])).Add(static_cast<int64_t>(window.most[stage]));
+        }
+        values.Add(static_cast<int64_t>(window.total)).Add(static_cast<int64_t>(limit));
+        const PostgresResult found = connection.Query(
+            "SELECT id, bytes, clear_frames FROM runs WHERE status = 'verified' "
+            "AND total_frames BETWEEN $1 AND $2 AND stage1_frames BETWEEN $3 AND $4 "
+            "AND stage2_frames BETWEEN $5 AND $6 AND stage3_frames BETWEEN $7 AND $8 "
+            "ORDER BY abs(total_frames - $9), id LIMIT $10",
+            values);
+        runs.clear();
+        for (int row = 0; row < found.Rows(); ++row) {
+            runs.push_back({found.Integer(row, 0), found.Bytes(row, 1), NumbersFromText(found.Text(row, 2))});
+        }
     });
-    return claim;
+    return runs;
+}
+
+SenderLoad PostgresRunStore::LoadOf(const std::string& keyHash, const std::string& address, int64_t since) {
+    SenderLoad load;
+    WithConnection([&](PostgresConnection& connection) {
+        const PostgresResult found = connection.Query(
+            "SELECT greatest((SELECT count(*) FROM runs WHERE key_hash = $1 AND status = 'pending'), "
+            "                (SELECT count(*) FROM runs WHERE address = $2 AND status = 'pending')), "
+            "       greatest((SELECT coalesce(sum(check_ms), 0) FROM runs WHERE key_hash = $1 AND checked_at >= $3), "
+            "                (SELECT coalesce(sum(check_ms), 0) FROM runs WHERE address = $2 AND checked_at >= $3))",
+            PostgresValues().Add(keyHash).Add(address).Add(since));
+        load = {static_cast<int>(found.Integer(0, 0)), static_cast<double>(found.Integer(0, 1)) / 1000.0};
+    });
+    return load;
+}
+
+void PostgresRunStore::MoveKey(const std::string& from, const std::string& to) {
+    WithConnection([&](PostgresConnection& connection) {
+        connection.Execute("BEGIN");
+        try {
+            connection.Query("UPDATE names SET key_hash = $1 WHERE key_hash = $2", PostgresValues().Add(to).Add(from));
+            connection.Query("UPDATE runs SET key_hash = $1 WHERE key_hash = $2", PostgresValues().Add(to).Add(from));
+            connection.Execute("COMMIT");
+        } catch (...) {
+            if (!connection.Broken()) connection.Execute("ROLLBACK");
+            throw;
+        }
+    });
+}
+
+std::optional<std::string> PostgresRunStore::NameHolder(const std::string& name) {
+    std::optional<std::string> holder;
+    WithConnection([&](PostgresConnection& connection) {
+        const PostgresResult found =
+            connection.Query("SELECT key_hash FROM names WHERE name = $1", PostgresValues().Add(name));
+        if (found.Rows() > 0) holder = found.Text(0, 0);
+    });
+    return holder;
 }

@@ -42,7 +42,10 @@ public:
                                            int playVersion) override;
     bool FinishRecheck(int64_t id, const std::string& worker, int playVersion, bool reproduces) override;
     bool Postpone(int64_t id, const std::string& worker, int64_t retryAt) override;
-    NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) override;
+    std::vector<RankedInput> RankedWithin(const StageTimeWindow& window, int limit) override;
+    SenderLoad LoadOf(const std::string& keyHash, const std::string& address, int64_t since) override;
+    void MoveKey(const std::string& from, const std::string& to) override;
+    std::optional<std::string> NameHolder(const std::string& name) override;
 
     int SchemaVersion();
 

@@ -55,9 +55,14 @@ public:
     bool Postpone(int64_t id, const std::string& worker, int64_t retryAt) override {
         return store_->Postpone(id, worker, retryAt);
     }
-    NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) override {
-        return store_->ClaimName(name, keyHash, now);
+    std::vector<RankedInput> RankedWithin(const StageTimeWindow& window, int limit) override {
+        return store_->RankedWithin(window, limit);
     }
+    SenderLoad LoadOf(const std::string& keyHash, const std::string& address, int64_t since) override {
+        return store_->LoadOf(keyHash, address, since);
+    }
+    void MoveKey(const std::string& from, const std::string& to) override { store_->MoveKey(from, to); }
+    std::optional<std::string> NameHolder(const std::string& name) override { return store_->NameHolder(name); }
 
 private:
     // After a change of a board: no page read before it is kept.

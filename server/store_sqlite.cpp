@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "server/sqlite_statement.h"
+#include "server/stored_numbers.h"
 
 namespace {
 
@@ -85,6 +86,26 @@ constexpr const char* Migrations[] = {
        CREATE TRIGGER runs_ranked_removed AFTER DELETE ON runs
          WHEN OLD.status = 'verified' AND OLD.total_frames IS NOT NULL
          BEGIN UPDATE ranked_boards SET total = total - 1 WHERE play_version = OLD.play_version; END;)",
+    // A name belongs to the key whose whole game under it was ranked first, no longer to the first key that sent
+    // anything under it: each run keeps its sender's key, and a name whose holder has no ranked run under it is
+    // nobody's again. Every run sent before was sent by its name's holder (any other key was refused).
+    R"(ALTER TABLE runs ADD COLUMN key_hash TEXT;
+       UPDATE runs SET key_hash = (SELECT key_hash FROM names WHERE names.name = runs.name);
+       CREATE INDEX runs_ranked_names ON runs (name, key_hash) WHERE status = 'verified' AND total_frames IS NOT NULL;
+       DELETE FROM names WHERE NOT EXISTS (SELECT 1 FROM runs WHERE runs.name = names.name
+         AND runs.key_hash = names.key_hash AND runs.status = 'verified' AND runs.total_frames IS NOT NULL);)",
+    // Where a verified run's stages end, so that a later run's input can be compared with its stage by stage.
+    "ALTER TABLE runs ADD COLUMN clear_frames TEXT;",
+    // Each sender's share of the workers: who sent a run (its address beside its key), how long its check took,
+    // and when each sender (by key, by address) was last served.
+    R"(ALTER TABLE runs ADD COLUMN address TEXT;
+       ALTER TABLE runs ADD COLUMN check_ms INTEGER;
+       ALTER TABLE runs ADD COLUMN checked_at INTEGER;
+       CREATE INDEX runs_pending_keys ON runs (key_hash) WHERE status = 'pending';
+       CREATE INDEX runs_pending_addresses ON runs (address) WHERE status = 'pending';
+       CREATE INDEX runs_checked_keys ON runs (key_hash, checked_at) WHERE checked_at IS NOT NULL;
+       CREATE INDEX runs_checked_addresses ON runs (address, checked_at) WHERE checked_at IS NOT NULL;
+       CREATE TABLE sender_turns (sender TEXT PRIMARY KEY, turn INTEGER NOT NULL);)",
 };
 
 // Several servers may share the file: a writer waits this long for another's write.
@@ -145,13 +166,15 @@ int SqliteRunStore::SchemaVersion() {
 SubmittedRun SqliteRunStore::Submit(const NewRun& run) {
     std::lock_guard lock(mutex_);
     SqliteStatement(db_,
-                    "INSERT INTO runs (digest, bytes, name, submitted, play_version, rechecked_version) "
-                    "VALUES (?, ?, ?, ?, ?5, ?5) ON CONFLICT (digest) DO NOTHING")
+                    "INSERT INTO runs (digest, bytes, name, submitted, play_version, rechecked_version, key_hash, "
+                    "address) VALUES (?1, ?2, ?3, ?4, ?5, ?5, ?6, ?7) ON CONFLICT (digest) DO NOTHING")
         .Bind(1, run.digest)
         .BindBlob(2, run.bytes)
         .Bind(3, run.name)
         .Bind(4, run.submitted)
         .Bind(5, static_cast<int64_t>(run.playVersion))
+        .Bind(6, run.keyHash)
+        .Bind(7, run.address)
         .Run();
     SqliteStatement query(db_, "SELECT id, status FROM runs WHERE digest = ?");
     query.Bind(1, run.digest);
@@ -230,19 +253,40 @@ std::vector<int> SqliteRunStore::EarlierBoards(int playVersion) {
 
 std::optional<ClaimedRun> SqliteRunStore::Claim(const std::string& worker, int64_t now, int claimSeconds) {
     std::lock_guard lock(mutex_);
-    // One statement: SQLite runs it under the database's write lock, so no other connection slips in between
-    // choosing the run and taking it.
-    SqliteStatement claim(db_,
-                          "UPDATE runs SET claimed_by = ?1, claim_expires = ?2 + ?3, claims = claims + 1 "
-                          "WHERE id = (SELECT id FROM runs WHERE status = 'pending' "
-                          "            AND (claim_expires IS NULL OR claim_expires <= ?2) ORDER BY id LIMIT 1) "
-                          "  AND status = 'pending' AND (claim_expires IS NULL OR claim_expires <= ?2) "
-                          "RETURNING id, bytes");
-    claim.Bind(1, worker).Bind(2, now).Bind(3, static_cast<int64_t>(claimSeconds));
-    if (!claim.Step()) return std::nullopt;
-    ClaimedRun run{claim.Integer(0), claim.Blob(1)};
-    claim.Run();
-    return run;
+    // Under the write lock from the start: no other connection slips in between choosing the run and taking it.
+    SqliteExecute(db_, "BEGIN IMMEDIATE");
+    try {
+        SqliteStatement claim(
+            db_,
+            "UPDATE runs SET claimed_by = ?1, claim_expires = ?2 + ?3, claims = claims + 1 "
+            "WHERE id = (SELECT runs.id FROM runs "
+            "            LEFT JOIN sender_turns AS by_key ON by_key.sender = 'key ' || runs.key_hash "
+            "            LEFT JOIN sender_turns AS by_address ON by_address.sender = 'address ' || runs.address "
+            "            WHERE status = 'pending' AND (claim_expires IS NULL OR claim_expires <= ?2) "
+            "            ORDER BY max(coalesce(by_key.turn, 0), coalesce(by_address.turn, 0)), runs.id LIMIT 1) "
+            "RETURNING id, bytes, key_hash, address");
+        claim.Bind(1, worker).Bind(2, now).Bind(3, static_cast<int64_t>(claimSeconds));
+        std::optional<ClaimedRun> run;
+        if (claim.Step()) {
+            run = ClaimedRun{claim.Integer(0), claim.Blob(1)};
+            const std::string keyHash = claim.Text(2);
+            const std::string address = claim.Text(3);
+            claim.Run();
+            SqliteStatement(db_,
+                            "INSERT INTO sender_turns (sender, turn) "
+                            "SELECT sender, (SELECT coalesce(max(turn), 0) + 1 FROM sender_turns) "
+                            "FROM (SELECT 'key ' || ?1 AS sender UNION SELECT 'address ' || ?2) WHERE sender IS NOT NULL "
+                            "ON CONFLICT (sender) DO UPDATE SET turn = excluded.turn")
+                .Bind(1, keyHash)
+                .Bind(2, address)
+                .Run();
+        }
+        SqliteExecute(db_, "COMMIT");
+        return run;
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 bool SqliteRunStore::Postpone(int64_t id, const std::string& worker, int64_t retryAt) {
@@ -264,6 +308,7 @@ bool SqliteRunStore::Finish(int64_t id, const std::string& worker, const RunVerd
         SqliteStatement update(db_,
                                "UPDATE runs SET status = ?, reason = ?, stage1_frames = ?, stage2_frames = ?, "
                                "stage3_frames = ?, total_frames = ?, verified = ?, play_digest = nullif(?, ''), "
+                               "clear_frames = nullif(?, ''), check_ms = ?, checked_at = ?, "
                                "claimed_by = NULL, claim_expires = NULL "
                                "WHERE id = ? AND claimed_by = ? AND status = 'pending' RETURNING id");
         update.Bind(1, std::string_view(RunStatusName(verdict.status))).Bind(2, verdict.reason);
@@ -271,10 +316,14 @@ bool SqliteRunStore::Finish(int64_t id, const std::string& worker, const RunVerd
             update.BindNullable(3 + stage, verdict.stageFrames[stage]);
         }
         update.BindNullable(6, verdict.totalFrames).Bind(7, verdict.verified).Bind(8, verdict.playDigest);
-        update.Bind(9, id).Bind(10, worker);
+        update.Bind(9, NumbersText(verdict.clearFrames)).Bind(10, verdict.checkMilliseconds).Bind(11, verdict.checkedAt);
+        update.Bind(12, id).Bind(13, worker);
         const bool finished = update.Step();
         update.Run();
-        if (finished && verdict.totalFrames && !verdict.playDigest.empty()) KeepFirstOfGame(id, verdict.playDigest);
+        if (finished && verdict.totalFrames &&
+            KeepFirstOfGame(id, verdict.playDigest, verdict.nearCopies)) {
+            GiveName(id, verdict.verified);
+        }
         SqliteExecute(db_, "COMMIT");
         return finished;
     } catch (...) {
@@ -283,11 +332,15 @@ bool SqliteRunStore::Finish(int64_t id, const std::string& worker, const RunVerd
     }
 }
 
-void SqliteRunStore::KeepFirstOfGame(int64_t id, const std::string& playDigest) {
+// The runs of one game: of the play digest, or among the near copies (a JSON list).
+#define OF_THE_GAME "(play_digest = ?1 OR id IN (SELECT value FROM json_each(?3)))"
+
+bool SqliteRunStore::KeepFirstOfGame(int64_t id, const std::string& playDigest, const std::vector<int64_t>& copies) {
+    const std::string nearCopies = "[" + NumbersText(copies, ',') + "]";
     SqliteStatement earlier(db_,
-                            "SELECT min(id) FROM runs WHERE play_digest = ? AND id < ? AND status = 'verified' "
+                            "SELECT min(id) FROM runs WHERE " OF_THE_GAME " AND id < ?2 AND status = 'verified' "
                             "AND total_frames IS NOT NULL");
-    earlier.Bind(1, playDigest).Bind(2, id);
+    earlier.Bind(1, playDigest).Bind(2, id).Bind(3, nearCopies);
     earlier.Step();
     if (!earlier.IsNull(0)) {
         const int64_t first = earlier.Integer(0);
@@ -295,14 +348,67 @@ void SqliteRunStore::KeepFirstOfGame(int64_t id, const std::string& playDigest) 
             .Bind(1, SameGameReason(first))
             .Bind(2, id)
             .Run();
-        return;
+        return false;
     }
     SqliteStatement(db_,
-                    "UPDATE runs SET total_frames = NULL, reason = ? WHERE play_digest = ? AND id > ? "
+                    "UPDATE runs SET total_frames = NULL, reason = ?4 WHERE " OF_THE_GAME " AND id > ?2 "
                     "AND status = 'verified' AND total_frames IS NOT NULL")
-        .Bind(1, SameGameReason(id))
-        .Bind(2, playDigest)
-        .Bind(3, id)
+        .Bind(1, playDigest)
+        .Bind(2, id)
+        .Bind(3, nearCopies)
+        .Bind(4, SameGameReason(id))
+        .Run();
+    SqliteStatement(db_,
+                    "DELETE FROM names WHERE EXISTS (SELECT 1 FROM runs WHERE " OF_THE_GAME " AND id > ?2 "
+                    "  AND runs.name = names.name AND runs.key_hash = names.key_hash) "
+                    "AND NOT EXISTS (SELECT 1 FROM runs WHERE runs.name = names.name "
+                    "  AND runs.key_hash = names.key_hash AND status = 'verified' AND total_frames IS NOT NULL)")
+        .Bind(1, playDigest)
+        .Bind(2, id)
+        .Bind(3, nearCopies)
+        .Run();
+    return true;
+}
+#undef OF_THE_GAME
+
+std::vector<RankedInput> SqliteRunStore::RankedWithin(const StageTimeWindow& window, int limit) {
+    std::lock_guard lock(mutex_);
+    SqliteStatement query(db_,
+                          "SELECT id, bytes, clear_frames FROM runs WHERE status = 'verified' "
+                          "AND total_frames BETWEEN ?1 AND ?2 AND stage1_frames BETWEEN ?3 AND ?4 "
+                          "AND stage2_frames BETWEEN ?5 AND ?6 AND stage3_frames BETWEEN ?7 AND ?8 "
+                          "ORDER BY abs(total_frames - ?9), id LIMIT ?10");
+    int least = 0, most = 0;
+    for (int stage = 0; stage < RankedStageCount; ++stage) {
+        least += window.least[stage];
+        most += window.most[stage];
+        query.Bind(3 + 2 * stage, static_cast<int64_t>(window.least[stage]));
+        query.Bind(4 + 2 * stage, static_cast<int64_t>(window.most[stage]));
+    }
+    query.Bind(1, static_cast<int64_t>(least)).Bind(2, static_cast<int64_t>(most));
+    query.Bind(9, static_cast<int64_t>(window.total)).Bind(10, static_cast<int64_t>(limit));
+    std::vector<RankedInput> runs;
+    while (query.Step()) runs.push_back({query.Integer(0), query.Blob(1), NumbersFromText(query.Text(2))});
+    return runs;
+}
+
+void SqliteRunStore::GiveName(int64_t id, const std::string& now) {
+    SqliteStatement(db_,
+                    "INSERT INTO names (name, key_hash, claimed) SELECT name, key_hash, ? FROM runs "
+                    "WHERE id = ? AND key_hash IS NOT NULL ON CONFLICT (name) DO NOTHING")
+        .Bind(1, now)
+        .Bind(2, id)
+        .Run();
+    SqliteStatement holder(db_,
+                           "SELECT runs.name, names.key_hash = runs.key_hash FROM runs "
+                           "JOIN names ON names.name = runs.name WHERE runs.id = ? AND runs.key_hash IS NOT NULL");
+    holder.Bind(1, id);
+    if (!holder.Step() || holder.Integer(1) != 0) return;
+    const std::string name = holder.Text(0);
+    holder.Run();
+    SqliteStatement(db_, "UPDATE runs SET total_frames = NULL, reason = ? WHERE id = ?")
+        .Bind(1, NameHeldReason(name))
+        .Bind(2, id)
         .Run();
 }
 
@@ -336,16 +442,36 @@ bool SqliteRunStore::FinishRecheck(int64_t id, const std::string& worker, int pl
     return finished;
 }
 
-NameClaim SqliteRunStore::ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) {
+SenderLoad SqliteRunStore::LoadOf(const std::string& keyHash, const std::string& address, int64_t since) {
     std::lock_guard lock(mutex_);
-    SqliteStatement insert(db_,
-                           "INSERT INTO names (name, key_hash, claimed) VALUES (?, ?, ?) "
-                           "ON CONFLICT (name) DO NOTHING RETURNING name");
-    insert.Bind(1, name).Bind(2, keyHash).Bind(3, now);
-    const bool claimed = insert.Step();
-    insert.Run();
-    if (claimed) return NameClaim::Claimed;
+    SqliteStatement query(
+        db_,
+        "SELECT max((SELECT count(*) FROM runs WHERE key_hash = ?1 AND status = 'pending'), "
+        "           (SELECT count(*) FROM runs WHERE address = ?2 AND status = 'pending')), "
+        "       max((SELECT coalesce(sum(check_ms), 0) FROM runs WHERE key_hash = ?1 AND checked_at >= ?3), "
+        "           (SELECT coalesce(sum(check_ms), 0) FROM runs WHERE address = ?2 AND checked_at >= ?3))");
+    query.Bind(1, keyHash).Bind(2, address).Bind(3, since);
+    query.Step();
+    return {static_cast<int>(query.Integer(0)), static_cast<double>(query.Integer(1)) / 1000.0};
+}
+
+void SqliteRunStore::MoveKey(const std::string& from, const std::string& to) {
+    std::lock_guard lock(mutex_);
+    SqliteExecute(db_, "BEGIN IMMEDIATE");
+    try {
+        SqliteStatement(db_, "UPDATE names SET key_hash = ? WHERE key_hash = ?").Bind(1, to).Bind(2, from).Run();
+        SqliteStatement(db_, "UPDATE runs SET key_hash = ? WHERE key_hash = ?").Bind(1, to).Bind(2, from).Run();
+        SqliteExecute(db_, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::optional<std::string> SqliteRunStore::NameHolder(const std::string& name) {
+    std::lock_guard lock(mutex_);
     SqliteStatement holder(db_, "SELECT key_hash FROM names WHERE name = ?");
     holder.Bind(1, name);
-    return holder.Step() && holder.Text(0) == keyHash ? NameClaim::AlreadyThisKey : NameClaim::AnotherKey;
+    if (!holder.Step()) return std::nullopt;
+    return holder.Text(0);
 }

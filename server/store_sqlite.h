@@ -29,14 +29,21 @@ public:
                                            int playVersion) override;
     bool FinishRecheck(int64_t id, const std::string& worker, int playVersion, bool reproduces) override;
     bool Postpone(int64_t id, const std::string& worker, int64_t retryAt) override;
-    NameClaim ClaimName(const std::string& name, const std::string& keyHash, const std::string& now) override;
+    std::vector<RankedInput> RankedWithin(const StageTimeWindow& window, int limit) override;
+    SenderLoad LoadOf(const std::string& keyHash, const std::string& address, int64_t since) override;
+    void MoveKey(const std::string& from, const std::string& to) override;
+    std::optional<std::string> NameHolder(const std::string& name) override;
 
     int SchemaVersion();
 
 private:
     void Migrate();
-    // Within Finish's transaction: of the ranked runs with `playDigest`, only the earliest sent stays ranked.
-    void KeepFirstOfGame(int64_t id, const std::string& playDigest);
+    // Within Finish's transaction: of the ranked runs with `playDigest` or among `nearCopies`, only the earliest
+    // sent stays ranked; true when that is run `id`.
+    bool KeepFirstOfGame(int64_t id, const std::string& playDigest, const std::vector<int64_t>& nearCopies);
+    // Within Finish's transaction, for run `id` that stays ranked: its name goes to its key, unless another key
+    // holds it, and then the run is kept unranked.
+    void GiveName(int64_t id, const std::string& now);
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "server/near_copies.h"
 #include "server/run_verdict.h"
 
 std::string NewWorkerName() {
@@ -105,6 +106,21 @@ void VerifyWorkers::LeavePending(const std::string& name, int64_t id, const std:
     }
 }
 
+bool VerifyWorkers::FindNearCopies(const std::string& bytes, RunVerdict& verdict) {
+    for (;;) {
+        try {
+            verdict.nearCopies = NearCopiesOf(store_, bytes, verdict);
+            return true;
+        } catch (const StoreUnavailable& error) {
+            std::fprintf(stderr, "floeward-server: cannot compare a run with the ranked ones yet: %s\n", error.what());
+            if (!Rest()) return false;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "floeward-server: cannot compare a run with the ranked ones: %s\n", error.what());
+            return false;
+        }
+    }
+}
+
 void VerifyWorkers::Work(const std::string& name) {
     for (;;) {
         {
@@ -128,7 +144,10 @@ void VerifyWorkers::Work(const std::string& name) {
             LeavePending(name, run->id, check.reason);
             continue;
         }
-        const RunVerdict verdict = VerdictOnCheck(check, run->bytes, IsoTime(UnixNow()));
+        RunVerdict verdict = VerdictOnCheck(check, run->bytes, IsoTime(UnixNow()));
+        verdict.checkMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+        verdict.checkedAt = UnixNow();
+        if (verdict.totalFrames && !FindNearCopies(run->bytes, verdict)) continue;
         if (Record(name, run->id, verdict)) SayVerdict(run->id, verdict, took.count());
         std::lock_guard lock(mutex_);
         unchecked_.erase(run->id);

@@ -50,6 +50,9 @@ private:
     void Work(const std::string& name);
     // Waits idleSeconds, less when woken; false when the workers are stopping.
     bool Rest();
+    // Fills a ranked verdict's near copies, again and again while the database is out of reach; false when the
+    // workers stop first or the store fails otherwise (the run is left to be taken again when its claim expires).
+    bool FindNearCopies(const std::string& bytes, RunVerdict& verdict);
     // Records a verdict, again and again while the database is out of reach (restarting): a checked run must not
     // wait out its claim. Given up when the workers stop first; true once recorded.
     bool Record(const std::string& name, int64_t id, const RunVerdict& verdict);

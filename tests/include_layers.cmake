@@ -1,5 +1,6 @@
 # Checks every #include of the game's folders, subfolders included, against the floors, bottom to top:
-#   os/, kit/              the platform; the only code that includes SDL and the media libraries
+#   os/, kit/              the platform; the only code that includes SDL and the media libraries (and, with the
+#                          server, libsodium)
 #   units/
 #   scene_services/
 #   replay/                the replay format, its files, recording and playback
@@ -39,6 +40,9 @@ set(PLATFORM_LIBRARY_PATTERN "^(SDL|png\\.h|vorbis/|ogg/|mpg123|ft2build|freetyp
 # FFmpeg, which makes a replay's videos: video/ alone includes it.
 set(VIDEO_LIBRARY_PATTERN "^(libavcodec|libavformat|libavutil|libswscale|libswresample)/")
 set(VIDEO_FOLDERS video)
+# libsodium: the game's floors reach it through os/keyed_hash.h; the server, beside them, uses it as it is.
+set(KEY_LIBRARY_PATTERN "^sodium")
+set(KEY_FOLDERS os server)
 
 # Why `folder` may not include the platform's `header`, or "" when it may.
 function(platform_header_fault folder header result)
@@ -92,6 +96,8 @@ foreach(folder ${FLOORS})
           list(APPEND faults "${shown}: only os/ and kit/ may include <${header}>")
         elseif(header MATCHES "${VIDEO_LIBRARY_PATTERN}" AND NOT folder IN_LIST VIDEO_FOLDERS)
           list(APPEND faults "${shown}: only video/ may include <${header}>")
+        elseif(header MATCHES "${KEY_LIBRARY_PATTERN}" AND NOT folder IN_LIST KEY_FOLDERS)
+          list(APPEND faults "${shown}: only os/ and server/ may include <${header}>")
         endif()
       endif()
     endforeach()

@@ -7,7 +7,10 @@
 //   gameover  stage 1 without dodging, until the last life is lost;
 //   full      stages 1 to 3 through the results and the name entry, as far as it gets;
 //   practice  the title's Practice, stage 0 from the practice menu, cleared once (back to the practice menu),
-//             then Escape to the title.
+//             then Escape to the title;
+//   copy      a recorded game's input played into the game again frame by frame from the same random state,
+//             with one frame's left arrow flipped, and recorded anew: a copy of a run as a cheat re-forges it
+//             (floeward_autoplay copy <replay file> <recorded game> <frame>).
 // It runs headless and silent, as fast as it goes, from the repository root (or with FLOEWARD_DATA_DIR), and
 // records into a temporary per-user folder so that the player's own replays and ranking are never touched.
 
@@ -38,6 +41,8 @@
 #include "replay/replay.h"
 #include "replay/replay_session.h"
 #include "replay/replay_store.h"
+#include "scene_services/game_watchers.h"
+#include "scene_services/input.h"
 #include "units/boss.h"
 #include "units/brock.h"
 #include "units/enemy.h"
@@ -45,7 +50,7 @@
 
 namespace {
 
-enum class Run { Stage0, GameOver, Full, Practice };
+enum class Run { Stage0, GameOver, Full, Practice, Copy };
 
 // A run that goes wrong is given up (Escape) after this many frames: an hour of play.
 constexpr int FrameLimit = 60 * 60 * 60;
@@ -271,6 +276,54 @@ void ChooseKeys() {
     if (dynamic_cast<GameOverScene*>(scene) != nullptr || dynamic_cast<RankScene*>(scene) != nullptr) Tap('Z');
 }
 
+// The copy run's input: told before the recording, it puts the recorded game's input in place of the bot's
+// in every frame of the game, and the recorded game's random state and keys before the start in place of the
+// game's own at its first frame.
+class CopiedInput : public GameWatcher {
+public:
+    Replay source;
+    uint32_t flippedFrame = 0;
+
+    void GameBegins(const Scenes*, int, bool) override {
+        playing_ = true;
+        frame_ = 0;
+        next_ = 0;
+    }
+    void GameEnds(const Scenes*, bool) override { playing_ = false; }
+    bool InputTaken() override {
+        if (!playing_) return true;
+        if (frame_ == 0) {
+            RndSetState(source.random);
+            std::memset(KeyPrev, 0, sizeof KeyPrev);
+            for (const int key : source.keysDownAtStart) KeyPrev[key] = KeyDownBit;
+            PadPrev = static_cast<int>(source.padAtStart);
+            std::memcpy(keysDown_, KeyPrev, sizeof keysDown_);
+            pad_ = source.padAtStart;
+        }
+        ++frame_;
+        while (next_ < source.input.size() && source.input[next_].frame == frame_) {
+            const ReplayInputEvent& event = source.input[next_++];
+            if (event.key == ReplayPadEvent) {
+                pad_ = event.pad;
+            } else {
+                keysDown_[event.key] ^= KeyDownBit;
+            }
+        }
+        std::memcpy(KeyNow, keysDown_, sizeof KeyNow);
+        PadNow = static_cast<int>(pad_);
+        if (frame_ == flippedFrame) KeyNow[VK_LEFT] ^= KeyDownBit;
+        return true;
+    }
+
+private:
+    bool playing_ = false;
+    uint32_t frame_ = 0;
+    size_t next_ = 0;
+    uint8_t keysDown_[KeyboardStateSize] = {};
+    uint32_t pad_ = 0;
+};
+CopiedInput copiedInput;
+
 int PlayNextFrame() {
     GfxDropFrame();
     std::memcpy(bot.previous, bot.keys, sizeof bot.keys);
@@ -285,6 +338,7 @@ bool ParseRun(const char* name, Run& run) {
     else if (std::strcmp(name, "gameover") == 0) run = Run::GameOver;
     else if (std::strcmp(name, "full") == 0) run = Run::Full;
     else if (std::strcmp(name, "practice") == 0) run = Run::Practice;
+    else if (std::strcmp(name, "copy") == 0) run = Run::Copy;
     else return false;
     return true;
 }
@@ -297,9 +351,19 @@ std::string ReadBytes(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if ((argc != 3 && argc != 4) || !ParseRun(argv[1], bot.run)) {
-        std::fprintf(stderr, "usage: floeward_autoplay stage0|gameover|full|practice <replay file> [seed]\n");
+    if ((argc != 3 && argc != 4 && argc != 5) || !ParseRun(argv[1], bot.run) || (bot.run == Run::Copy) != (argc == 5)) {
+        std::fprintf(stderr,
+                     "usage: floeward_autoplay stage0|gameover|full|practice <replay file> [seed]\n"
+                     "       floeward_autoplay copy <replay file> <recorded game> <frame>\n");
         return 2;
+    }
+    if (bot.run == Run::Copy) {
+        if (const std::string why = DecodeReplay(ReadBytes(argv[3]), copiedInput.source); !why.empty()) {
+            std::fprintf(stderr, "floeward_autoplay: %s: %s\n", argv[3], why.c_str());
+            return 1;
+        }
+        copiedInput.flippedFrame = static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10));
+        AddGameWatcher(&copiedInput);
     }
     std::string userFolder = (std::filesystem::temp_directory_path() / "floeward-autoplay-XXXXXX").string();
     if (mkdtemp(userFolder.data()) == nullptr) {
@@ -320,6 +384,7 @@ int main(int argc, char** argv) {
     Options options;
     options.check = true;  // headless and silent, as fast as it goes
     options.seed = argc == 4 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 1;
+    if (bot.run == Run::Copy) bot.run = Run::Full;  // the title and the screens after the game as a whole game's
     const uint8_t noKeys[KeyboardStateSize] = {};
     UseScriptedKeyboard(noKeys);
     PresentFrame = PlayNextFrame;

@@ -10,12 +10,13 @@ play_packages=(
   fonts-ipafont-gothic
   gettext  # msgfmt builds the texts' catalogues
   libsleef-dev  # play's sin, cos and atan2, the same bits on every platform (kit/play_math.h)
-  # A replay's video (--video): FFmpeg's libraries, linked into the game.
+  # A replay's video (--video): FFmpeg's libraries, linked into the video writer (floeward-video) alone.
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   # The world ranking server (floeward-server), built by default: HTTP (its connections on Boost.Beast, its
   # requests and the tests' client cpp-httplib's), JSON, its databases, digests, the web page's templates.
   libcpp-httplib-dev libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libsodium-dev libkainjow-mustache-dev
-  # The game's side of the world ranking: runs sent and the top ten fetched over HTTP.
+  # The game's side of the world ranking: runs sent and the top ten fetched over HTTP, the player's key for
+  # each server derived by libsodium (libsodium-dev, above).
   libcurl4-openssl-dev
 )
 # libvorbis-dev, above, also brings vorbisenc, which the sound tests encode their fixtures with.

@@ -45,6 +45,7 @@
 #include "tests/support/scene_step.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_draws.h"
+#include "tests/support/wait_for.h"
 
 #ifndef FLOEWARD_SERVER_PROGRAM
 #define FLOEWARD_SERVER_PROGRAM ""
@@ -58,17 +59,6 @@ namespace {
 std::string Committed(const std::string& name) {
     std::ifstream file(std::string(FLOEWARD_SOURCE_DIR) + "/tests/replays/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
-}
-
-// Polls `done` until it holds, on a busy machine too: a run's check takes seconds, and far longer under the
-// sanitizers.
-bool WaitFor(const std::function<bool()>& done, int seconds = 120) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 // A loopback socket bound to a free port: listening (it takes connections and never answers), or closed
@@ -151,6 +141,15 @@ public:
         json body = json::parse(answer.body, nullptr, false);
         return answer.status == 200 ? body : json{{"status", answer.status}};
     }
+    // A run sent under `name` with `key`, as another program would: the answer's status.
+    int Post(const std::string& name, const std::string& bytes, const std::string& key) const {
+        HttpRequest request;
+        request.url = Url() + "/api/runs?name=" + name;
+        request.post = true;
+        request.body = bytes;
+        request.headers = {"Content-Type: application/octet-stream", std::string(PlayerKeyHeader) + ": " + key};
+        return HttpTransfer(request).status;
+    }
 
 private:
     ChildProcess process_;  // stopped when the test ends
@@ -220,6 +219,10 @@ TEST_F(WorldRankingTest, AWholeGameIsSentVerifiedShownOnTheWorldPageAndWatched) 
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     ASSERT_TRUE(WaitFor([] { return RunsWaiting() == 0; })) << "the run was never answered for";
     ASSERT_TRUE(WaitFor([&] { return server.Get("/api/ranking").value("total", 0) == 1; })) << "never verified";
+    // The server was sent the key the game derived for it: the secret itself holds nothing there.
+    const std::string secret = ReadPlayerKeyAt(keyPath);
+    EXPECT_EQ(server.Post("XYZ", Committed("stage0.flr"), secret), 409);
+    EXPECT_EQ(server.Post("XYZ", Committed("stage0.flr"), ServerKeyOf(secret, server.Url()).key), 202);
 
     std::unique_ptr<Scenes> table = WorldPage();
     auto& rank = dynamic_cast<RankScene&>(*table);

@@ -1,5 +1,9 @@
 #include "tests/server/forged_runs.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -10,6 +14,8 @@
 #include "replay/replay.h"
 #include "server/http_routes.h"
 #include "units/state_digest.h"
+
+extern char** environ;
 
 namespace {
 
@@ -217,12 +223,58 @@ void CopiesOfTheGame(Corpus& corpus, const std::string& full) {
     });
     corpus.Copied("a key down before the start", full,
                   [](Replay& replay) { replay.keysDownAtStart.push_back(UnreadKey); });
+    // The data list only states what the file was recorded on: the game checks each file listed against its own
+    // and plays on its own.
+    corpus.Copied("the data list emptied", full, [](Replay& replay) { replay.dataFiles.clear(); });
+    corpus.Copied("the data list reversed", full,
+                  [](Replay& replay) { std::reverse(replay.dataFiles.begin(), replay.dataFiles.end()); });
+    corpus.Copied("the data list cut to its first file", full, [](Replay& replay) { replay.dataFiles.resize(1); });
+    corpus.Copied("a data file listed twice", full,
+                  [](Replay& replay) { replay.dataFiles.push_back(replay.dataFiles.front()); });
     // The random generator reads only the first word's top bit.
     corpus.Copied("the random state's first word's low bits changed", full,
                   [](Replay& replay) { replay.random.words[0] ^= 0x7FFFFFFF; });
 }
 
+// The scripted player's replay, recorded into a file of `folder` of its own.
+std::string Autoplay(const std::string& folder, std::vector<std::string> arguments) {
+    static int recorded = 0;
+    const std::string path = folder + "/autoplay-" + std::to_string(++recorded) + ".flr";
+    arguments.insert(arguments.begin() + 1, path);
+    arguments.insert(arguments.begin(), FLOEWARD_AUTOPLAY_PROGRAM);
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = {"FLOEWARD_DATA_DIR=" + std::string(FLOEWARD_SOURCE_DIR),
+                                            "TMPDIR=" + folder};
+    for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (auto& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    int status = 0;
+    const bool made = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), envp.data()) == 0 &&
+                      waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&files);
+    if (!made) return "";
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
 }  // namespace
+
+std::string ScriptedGame(const std::string& folder, unsigned seed) {
+    return Autoplay(folder, {"full", std::to_string(seed)});
+}
+
+std::string ReforgedCopy(const std::string& folder, const std::string& source, unsigned frame) {
+    const std::string sourcePath = folder + "/copied.flr";
+    std::ofstream(sourcePath, std::ios::binary) << source;
+    return Autoplay(folder, {"copy", sourcePath, std::to_string(frame)});
+}
 
 namespace {
 

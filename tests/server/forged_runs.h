@@ -24,6 +24,13 @@ std::string PlayVersion1Replay(const std::string& name);
 // only a diverging check reports) differs.
 std::vector<std::string> RunsLike(const std::string& name, int count);
 
+// Games the scripted player (tools/autoplay.cpp) records, as a process of its own with its files in `folder`: a
+// whole game as it plays it with `seed` (it may lose before the end), and a copy of the game `source` with the
+// left arrow flipped for one frame at `frame` and its play state recorded anew, as a cheat re-forges a ranked
+// run. "" when it recorded nothing.
+std::string ScriptedGame(const std::string& folder, unsigned seed);
+std::string ReforgedCopy(const std::string& folder, const std::string& source, unsigned frame);
+
 // Made afresh on each call, the same each time: times claimed shorter, inputs changed, other data files, other
 // format versions, files cut and oversized, random bytes, practices and lost games claimed whole, other endings,
 // other random states, copies of the real game changed where play never reads. None of them equals another or a

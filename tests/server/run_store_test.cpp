@@ -260,35 +260,158 @@ TYPED_TEST(RunStoreTest, EachPlayVersionHasItsBoardAndANewerOneRechecksTheOlderB
     EXPECT_EQ(store->ClaimRecheck("worker", 2000, 60, 4)->id, stays);
 }
 
-TYPED_TEST(RunStoreTest, ANameBelongsToTheFirstKeyThatClaimsIt) {
+TYPED_TEST(RunStoreTest, RankedRunsNearInTimeAreFoundAndANearCopyIsOneGameWithTheRunItCopies) {
+    const auto store = this->backend_.Open();
+    RunVerdict game = WholeGame(1000, 2000, 3000);
+    game.playDigest = "the game";
+    game.clearFrames = {1500, 4000, 8000};
+    const int64_t first = SubmitAndFinish(*store, MakeRun("first"), game);
+    RunVerdict slower = WholeGame(1000, 2000, 3100);
+    slower.playDigest = "a slower game";
+    slower.clearFrames = {1500, 4000, 8100};
+    const int64_t other = SubmitAndFinish(*store, MakeRun("other"), slower);
+    SubmitAndFinish(*store, MakeRun("far"), WholeGame(1000, 2600, 3000));
+    // Verified before the clears were kept.
+    const int64_t old = SubmitAndFinish(*store, MakeRun("old"), WholeGame(1005, 2005, 3105));
+
+    StageTimeWindow window;
+    window.least = {990, 1990, 2990};
+    window.most = {1010, 2010, 3110};
+    window.total = 6100;
+    const std::vector<RankedInput> near = store->RankedWithin(window, 10);
+    ASSERT_EQ(near.size(), 3u);
+    EXPECT_EQ(near[0].id, other) << "the nearest total first";
+    EXPECT_EQ(near[1].id, old);
+    EXPECT_TRUE(near[1].clearFrames.empty());
+    EXPECT_EQ(near[2].id, first);
+    EXPECT_EQ(near[2].bytes, "bytes of first");
+    EXPECT_EQ(near[2].clearFrames, game.clearFrames);
+    EXPECT_EQ(store->RankedWithin(window, 1).size(), 1u);
+
+    // A near copy has a play digest of its own: it is one game with the runs it copies all the same.
+    RunVerdict copy = WholeGame(1000, 2000, 3000);
+    copy.playDigest = "the game re-forged";
+    copy.nearCopies = {first};
+    const int64_t copied = SubmitAndFinish(*store, MakeRun("copy"), copy);
+    EXPECT_EQ(store->Find(copied)->reason, SameGameReason(first));
+    EXPECT_FALSE(store->Find(copied)->totalFrames);
+    EXPECT_EQ(store->Ranking(10, 0, 1).total, 4);
+}
+
+NewRun RunOf(const std::string& digest, const std::string& name, const std::string& keyHash) {
+    NewRun run = MakeRun(digest);
+    run.name = name;
+    run.keyHash = keyHash;
+    return run;
+}
+
+TYPED_TEST(RunStoreTest, ANameGoesToTheKeyWhoseWholeGameUnderItIsRankedFirst) {
     const auto store = this->backend_.Open();
     const auto otherServer = this->backend_.Open();
-    const std::string alice(64, 'a');
-    const std::string bob(64, 'b');
-    EXPECT_EQ(store->ClaimName("ABC", alice, "2026-12-17T10:00:00Z"), NameClaim::Claimed);
-    EXPECT_EQ(store->ClaimName("ABC", alice, "2026-12-17T10:05:00Z"), NameClaim::AlreadyThisKey);
-    EXPECT_EQ(otherServer->ClaimName("ABC", bob, "2026-12-17T10:06:00Z"), NameClaim::AnotherKey);
-    EXPECT_EQ(otherServer->ClaimName("XYZ", bob, "2026-12-17T10:06:00Z"), NameClaim::Claimed);
-    EXPECT_EQ(store->ClaimName("XYZ", alice, "2026-12-17T10:07:00Z"), NameClaim::AnotherKey);
-    EXPECT_EQ(store->ClaimName("A'B", "x'); DROP TABLE names; --", "now"), NameClaim::Claimed);
-    EXPECT_EQ(this->backend_.QueryText("SELECT claimed FROM names WHERE name = 'ABC'"), "2026-12-17T10:00:00Z")
-        << "a name keeps the time it was first claimed";
+    const std::string alice(64, 'a'), bob(64, 'b'), carol(64, 'c'), thief(64, 't');
+    RunVerdict rejected;
+    rejected.reason = "does not reproduce";
+    RunVerdict partial = WholeGame(10, 10, 10);
+    partial.totalFrames.reset();
+    partial.reason = "not a whole game";
 
-    // Many players at once after one free name, through both servers: exactly one gets it.
-    std::atomic<int> claimed = 0;
-    std::atomic<int> refused = 0;
-    std::vector<std::thread> players;
-    for (int player = 0; player < 8; ++player) {
-        players.emplace_back([&, player] {
+    // Runs that are never ranked leave the name nobody's.
+    SubmitAndFinish(*store, RunOf("rejected", "ABC", alice), rejected);
+    SubmitAndFinish(*store, RunOf("partial", "ABC", alice), partial);
+    EXPECT_FALSE(store->NameHolder("ABC"));
+    const int64_t bobs = SubmitAndFinish(*otherServer, RunOf("bob's", "ABC", bob), WholeGame(100, 100, 100));
+    EXPECT_EQ(store->NameHolder("ABC"), bob);
+    EXPECT_EQ(store->Find(bobs)->totalFrames, 300);
+    // A game sent while the name was free and ranked after it was taken is kept out of the ranking.
+    const int64_t carols = SubmitAndFinish(*store, RunOf("carol's", "ABC", carol), WholeGame(90, 90, 90));
+    EXPECT_EQ(store->Find(carols)->reason, NameHeldReason("ABC"));
+    EXPECT_FALSE(store->Find(carols)->totalFrames);
+    EXPECT_EQ(store->NameHolder("ABC"), bob);
+    SubmitAndFinish(*store, RunOf("bob's again", "ABC", bob), WholeGame(80, 80, 80));
+    EXPECT_EQ(store->Ranking(10, 0, 1).total, 2);
+
+    // A thief's copy checked first holds its name only until the game it copied, sent earlier, is ranked.
+    RunVerdict game = WholeGame(200, 200, 200);
+    game.playDigest = "carol's game";
+    const int64_t original = store->Submit(RunOf("original", "CAR", carol)).id;
+    const int64_t copy = store->Submit(RunOf("copy", "THF", thief)).id;
+    ASSERT_TRUE(store->Claim("first", 1000, 60));
+    ASSERT_TRUE(store->Claim("second", 1000, 60));
+    ASSERT_TRUE(otherServer->Finish(copy, "second", game));
+    EXPECT_EQ(store->NameHolder("THF"), thief);
+    ASSERT_TRUE(store->Finish(original, "first", game));
+    EXPECT_EQ(store->NameHolder("CAR"), carol);
+    EXPECT_FALSE(store->NameHolder("THF"));
+    EXPECT_EQ(store->Find(copy)->reason, SameGameReason(original));
+    EXPECT_FALSE(store->NameHolder("A'B"));
+
+    // Many players' whole games under one free name recorded at once through both servers: one holds it, and
+    // only that one is ranked.
+    constexpr int players = 8;
+    std::vector<int64_t> ids;
+    for (int player = 0; player < players; ++player) {
+        ids.push_back(store->Submit(RunOf("new " + std::to_string(player), "NEW", std::string(63, 'p') +
+                                                                                    std::to_string(player)))
+                          .id);
+        ASSERT_TRUE(store->Claim("w" + std::to_string(player), 1000, 60));
+    }
+    std::vector<std::thread> finishing;
+    for (int player = 0; player < players; ++player) {
+        finishing.emplace_back([&, player] {
             RunStore& server = player % 2 ? *otherServer : *store;
-            const NameClaim claim = server.ClaimName("NEW", std::string(63, 'c') + std::to_string(player), "now");
-            ++(claim == NameClaim::Claimed ? claimed : refused);
-            EXPECT_NE(claim, NameClaim::AlreadyThisKey);
+            EXPECT_TRUE(server.Finish(ids[player], "w" + std::to_string(player), WholeGame(50, 50, 50)));
         });
     }
-    for (std::thread& player : players) player.join();
-    EXPECT_EQ(claimed, 1);
-    EXPECT_EQ(refused, 7);
+    for (std::thread& thread : finishing) thread.join();
+    const auto holder = store->NameHolder("NEW");
+    ASSERT_TRUE(holder);
+    int ranked = 0;
+    for (int player = 0; player < players; ++player) {
+        const auto run = store->Find(ids[player]);
+        const bool holds = *holder == std::string(63, 'p') + std::to_string(player);
+        EXPECT_EQ(run->totalFrames.has_value(), holds) << player;
+        if (!holds) EXPECT_EQ(run->reason, NameHeldReason("NEW")) << player;
+        ranked += run->totalFrames.has_value();
+    }
+    EXPECT_EQ(ranked, 1);
+}
+
+TYPED_TEST(RunStoreTest, SendersTakeTurnsByKeyAndByAddressAndTheirLoadIsCounted) {
+    const auto store = this->backend_.Open();
+    const auto otherServer = this->backend_.Open();
+    const auto from = [](const std::string& digest, const std::string& key, const std::string& address) {
+        NewRun run = RunOf(digest, "ABC", key);
+        run.address = address;
+        return run;
+    };
+    // A sender's backlog, and the same sender with another key or from another address: one sender all the same.
+    std::map<int64_t, std::string> names;
+    for (const NewRun& run : {from("flood 1", "a", "x"), from("flood 2", "a", "x"), from("flood 3", "a", "x"),
+                              from("new key", "b", "x"), from("other", "c", "y"), from("new address", "a", "z")}) {
+        names[store->Submit(run).id] = run.digest;
+    }
+    std::vector<std::string> order;
+    for (int turn = 0; turn < 6; ++turn) {
+        RunStore& server = turn % 2 ? *otherServer : *store;
+        const auto claimed = server.Claim("w", 1000, 60);
+        ASSERT_TRUE(claimed);
+        order.push_back(names[claimed->id]);
+        RunVerdict checked = WholeGame(10, 10, 10);
+        checked.checkMilliseconds = 1500;
+        checked.checkedAt = 2000 + turn;
+        ASSERT_TRUE(server.Finish(claimed->id, "w", checked));
+        if (turn == 0) names[store->Submit(from("late", "d", "w")).id] = "late";
+    }
+    // The late run is ahead of everything the first sender has left: its sender was never served.
+    EXPECT_EQ(order, (std::vector<std::string>{"flood 1", "other", "late", "flood 2", "flood 3", "new key"}));
+    EXPECT_EQ(names[store->Claim("w", 1000, 60)->id], "new address");
+
+    const SenderLoad byKey = store->LoadOf("a", "nowhere", 2000);
+    EXPECT_EQ(byKey.pendingRuns, 1) << "the run just claimed is still pending";
+    EXPECT_DOUBLE_EQ(byKey.checkSeconds, 4.5);
+    EXPECT_DOUBLE_EQ(store->LoadOf("nobody", "x", 2000).checkSeconds, 4.5 + 1.5);
+    EXPECT_DOUBLE_EQ(store->LoadOf("a", "x", 2004).checkSeconds, 3.0) << "only the checks since the time count";
+    EXPECT_EQ(store->LoadOf("nobody", "nowhere", 0).pendingRuns, 0);
 }
 
 TEST(SqliteRunStore, OpensInWalMode) {
@@ -318,7 +441,7 @@ TEST(SqliteRunStore, ADatabaseOfTheFirstSchemaIsBroughtUpToDateAndKeepsItsRuns) 
     EXPECT_EQ(page.rows[0].name, "OLD");
     EXPECT_EQ(store->Find(page.rows[0].id)->claims, 0);
     EXPECT_EQ(store->Find(page.rows[0].id)->playVersion, 1) << "played before replays carried a play version";
-    EXPECT_EQ(store->ClaimName("OLD", std::string(64, 'a'), "now"), NameClaim::Claimed);
+    EXPECT_FALSE(store->NameHolder("OLD")) << "no key holds a name of the first schema";
 }
 
 class PostgresRunStoreTest : public StoreBackendTest<PostgresBackend> {};

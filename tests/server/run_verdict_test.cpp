@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "replay/replay.h"
@@ -40,7 +41,12 @@ TEST(RunVerdict, ThePlayDigestKeepsWhatTheReplayProvedOfTheGameAlone) {
         {"the checkpoint of the last clear", [](Replay& replay) { replay.checkpoints[39] ^= 1; }, false},
         {"the first checkpoint", [](Replay& replay) { replay.checkpoints[0] ^= 1; }, false},
         {"a stage's time", [](Replay& replay) { replay.outcome.cleared[1].frames += 1; }, false},
-        {"a data file", [](Replay& replay) { replay.dataFiles.back().digest ^= 1; }, false},
+        // The list only states what the file was recorded on; the check plays every run on the server's data.
+        {"the data list emptied", [](Replay& replay) { replay.dataFiles.clear(); }, true},
+        {"the data list reversed",
+         [](Replay& replay) { std::reverse(replay.dataFiles.begin(), replay.dataFiles.end()); }, true},
+        {"a data file listed twice", [](Replay& replay) { replay.dataFiles.push_back(replay.dataFiles.front()); },
+         true},
     };
     for (const Case& c : cases) {
         Replay changed = full;

@@ -70,7 +70,8 @@ protected:
         settings.port = 0;
         settings.database = this->backend_.Database();
         settings.postsPerMinute = postsPerMinute;
-        settings.addressHeader = addressHeader;
+        settings.routes.addressHeader = addressHeader;
+        settings.routes.senderLimits = {100000, 1000000};
         settings.verify.workers = 2;
         settings.verify.idleSeconds = 1;
         settings.verify.check.game = FLOEWARD_PROGRAM;
@@ -282,10 +283,13 @@ TYPED_TEST(RankingServerTest, TheLastPageNumberIsShownAndTheOneAfterItIsRefused)
     }
 }
 
-TYPED_TEST(RankingServerTest, ANameBelongsToThePlayerWhoFirstSentARunUnderIt) {
+TYPED_TEST(RankingServerTest, ANameBelongsToThePlayerWhoseWholeGameUnderItIsRankedAndIsKeptAsTheKeysHash) {
     this->Start();
     const std::vector<std::string> runs = RunsLike("stage0", 4);
-    const int64_t first = this->Send(runs[0], "ABC", AliceKey);
+    // Until a whole game is ranked under it, a name is nobody's: runs under it from two players are taken.
+    EXPECT_GE(this->Send(runs[0], "ABC", BobKey), 1);
+    const int64_t whole = this->Send(CommittedReplay("full"), "ABC", AliceKey);
+    ASSERT_EQ(this->Checked(whole)["status"], "verified");
     // Alice's game may write its key in capitals: the same key.
     std::string shouted = AliceKey;
     for (char& digit : shouted) digit = static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
@@ -295,19 +299,17 @@ TYPED_TEST(RankingServerTest, ANameBelongsToThePlayerWhoFirstSentARunUnderIt) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 409);
     EXPECT_EQ(json::parse(refused->body), (json{{"error", "the name ABC belongs to another player"}}));
-    EXPECT_GE(this->Send(runs[2], "BOB", BobKey), 1);
-    EXPECT_EQ(this->Post(runs[3], "BOB", AliceKey)->status, 409);
-    // A run already stored answers with its id whoever sends it, if the name is the sender's.
-    const auto resent = this->Post(runs[0], "BOB", BobKey);
+    // A run already stored answers with its id whoever sends it, if the name is not another's.
+    const auto resent = this->Post(runs[0], "BOB", AliceKey);
     ASSERT_TRUE(resent);
-    EXPECT_EQ(RunId(resent->body), first);
+    EXPECT_EQ(resent->status, 202);
 
     // The database holds the key's hash, never the key.
     const std::string held = this->backend_.QueryText("SELECT key_hash FROM names WHERE name = 'ABC'");
     EXPECT_EQ(held, *PlayerKeyHash(AliceKey));
     EXPECT_EQ(held.size(), 64u);
     EXPECT_EQ(held.find(AliceKey.substr(0, 16)), std::string::npos);
-    EXPECT_EQ(this->backend_.QueryText("SELECT count(*) FROM names"), "2");
+    EXPECT_EQ(this->backend_.QueryText("SELECT count(*) FROM names"), "1");
 }
 
 TYPED_TEST(RankingServerTest, AnAddressPastItsRateIsRefused) {
@@ -392,7 +394,7 @@ namespace {
 int64_t RankedBefore(RunStore& store, const std::string& bytes, int playVersion, const std::string& submitted) {
     Replay replay;
     EXPECT_EQ(DecodeReplay(bytes, replay), "");
-    const SubmittedRun run = store.Submit({HexDigest(bytes), bytes, "OLD", submitted, playVersion});
+    const SubmittedRun run = store.Submit({HexDigest(bytes), bytes, "OLD", submitted, "", "", playVersion});
     EXPECT_TRUE(store.Claim("earlier server", UnixNow(), 60));
     RunVerdict verdict;
     verdict.status = RunStatus::Verified;

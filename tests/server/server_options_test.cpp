@@ -36,7 +36,8 @@ TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
     ServerSettings settings;
     ASSERT_EQ(Parse({"--listen", "0.0.0.0:9000", "--db", "sqlite:/srv/runs.db", "--workers", "4", "--game", "/g",
                      "--game-data", "/d", "--posts-per-minute", "5", "--address-header", "X-Real-IP",
-                     "--check-seconds", "60", "--check-memory", "0", "--claim-margin", "5"},
+                     "--check-seconds", "60", "--check-memory", "0", "--claim-margin", "5", "--pending-runs", "3",
+                     "--check-budget", "90", "--public-url", "HTTPS://Ranking.Example.org:443/"},
                     settings),
               ServeRuns);
     EXPECT_EQ(settings.host, "0.0.0.0");
@@ -46,11 +47,14 @@ TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
     EXPECT_EQ(settings.verify.check.game, "/g");
     EXPECT_EQ(settings.verify.check.gameData, "/d");
     EXPECT_EQ(settings.postsPerMinute, 5);
-    EXPECT_EQ(settings.addressHeader, "X-Real-IP");
+    EXPECT_EQ(settings.routes.addressHeader, "X-Real-IP");
     EXPECT_EQ(settings.verify.check.cpuSeconds, 60);
     EXPECT_EQ(settings.verify.check.wallSeconds, 90);
     EXPECT_EQ(settings.verify.check.addressSpaceMiB, 0);
     EXPECT_EQ(settings.verify.claimMarginSeconds, 5);
+    EXPECT_EQ(settings.routes.senderLimits.pendingRuns, 3);
+    EXPECT_EQ(settings.routes.senderLimits.checkSecondsPerHour, 90);
+    EXPECT_EQ(settings.routes.serverAddress, "https://ranking.example.org");
 
     // An IPv6 host as a URL writes it, or bare: the last colon is the port's.
     for (const auto& [listen, host] : {std::pair{"[::1]:8471", "::1"}, std::pair{"::1:8471", "::1"},
@@ -74,6 +78,7 @@ TEST(ServerOptions, ValuesAreTakenOrTheCommandLineRefused) {
         {"--db", "mysql://x"},      {"--workers", "0"},
         {"--workers", "two"},       {"--posts-per-minute", "0"}, {"--check-seconds", "1.5"},
         {"--claim-margin", "0"},    {"--unknown", "x"},         {"--workers"},
+        {"--pending-runs", "0"},    {"--check-budget", "-1"},   {"--public-url", "ranking.example.org"},
     };
     for (const auto& arguments : refused) {
         ServerSettings unused;

@@ -24,8 +24,6 @@ using nlohmann::json;
 
 namespace {
 
-// Every run is sent with one player's key: 32 bytes as hex, as the game makes it.
-constexpr const char* PlayerKey = "5ca1ab1e00112233445566778899aabbccddeeff0123456789abcdef01234567";
 constexpr const char* LogName = "server.log";
 
 std::string ReadFrom(const fs::path& path, size_t offset) {
@@ -52,6 +50,8 @@ bool ParseListening(const std::string& lines, std::string& host, int& port) {
 }
 
 }  // namespace
+
+const std::string TestPlayerKey = "5ca1ab1e00112233445566778899aabbccddeeff0123456789abcdef01234567";
 
 std::string DatabaseUrl(TestDatabase database, const fs::path& folder) {
     switch (database) {
@@ -93,10 +93,12 @@ ServerProcess::ServerProcess(const fs::path& folder, const ServerProcessSettings
         "--check-seconds", std::to_string(settings.checkSeconds),
         "--claim-margin", std::to_string(settings.claimMarginSeconds),
         // A sanitizers' build of the game reserves more address space than any limit worth setting.
-        "--check-memory", "0"};
+        "--check-memory", "0", "--pending-runs", std::to_string(settings.pendingRuns),
+        "--check-budget", std::to_string(settings.checkBudget)};
     if (!settings.addressHeader.empty()) {
         arguments.insert(arguments.end(), {"--address-header", settings.addressHeader});
     }
+    if (!settings.publicUrl.empty()) arguments.insert(arguments.end(), {"--public-url", settings.publicUrl});
     std::vector<std::string> environment = {"TMPDIR=" + folder.string()};
     for (char** variable = environ; *variable; ++variable) {
         if (!std::string_view(*variable).starts_with("TMPDIR=")) environment.emplace_back(*variable);
@@ -161,8 +163,8 @@ void ServerProcess::Wait() {
     pid_ = -1;
 }
 
-SentRun SendRun(httplib::Client& client, const std::string& bytes, const std::string& name) {
-    const auto result = client.Post(("/api/runs?name=" + name).c_str(), {{"X-Floeward-Key", PlayerKey}}, bytes,
+SentRun SendRun(httplib::Client& client, const std::string& bytes, const std::string& name, const std::string& key) {
+    const auto result = client.Post(("/api/runs?name=" + name).c_str(), {{"X-Floeward-Key", key}}, bytes,
                                     "application/octet-stream");
     if (!result) return {};
     SentRun sent{result->status, -1, result->body};

@@ -43,6 +43,10 @@ struct ServerProcessSettings {
     std::string listen = "127.0.0.1:0";  // --listen, a free port on the loopback
     std::string addressHeader = "";      // --address-header, when not empty
     int postsPerMinute = 100000;
+    // What one sender may ask of the workers: far more than a test sends, unless the test is of them.
+    int pendingRuns = 100000;
+    int checkBudget = 1000000;
+    std::string publicUrl{};  // --public-url, when not empty
 };
 
 class ServerProcess {
@@ -81,7 +85,10 @@ struct SentRun {
     int64_t id = -1;
     std::string body;
 };
-SentRun SendRun(httplib::Client& client, const std::string& bytes, const std::string& name = "ABC");
+// Every run is sent with one player's key unless another is given: 32 bytes as hex, as the game makes it.
+extern const std::string TestPlayerKey;
+SentRun SendRun(httplib::Client& client, const std::string& bytes, const std::string& name = "ABC",
+                const std::string& key = TestPlayerKey);
 
 // GET `path` as JSON; null when there is no answer or not JSON.
 nlohmann::json GetJson(httplib::Client& client, const std::string& path);

@@ -25,9 +25,10 @@ public:
     std::optional<ClaimedRun> ClaimRecheck(const std::string&, int64_t, int, int) override { return std::nullopt; }
     bool FinishRecheck(int64_t, const std::string&, int, bool) override { return true; }
     bool Postpone(int64_t, const std::string&, int64_t) override { return true; }
-    NameClaim ClaimName(const std::string&, const std::string&, const std::string&) override {
-        return NameClaim::Claimed;
-    }
+    std::vector<RankedInput> RankedWithin(const StageTimeWindow&, int) override { return {}; }
+    SenderLoad LoadOf(const std::string&, const std::string&, int64_t) override { return {}; }
+    void MoveKey(const std::string&, const std::string&) override {}
+    std::optional<std::string> NameHolder(const std::string&) override { return std::nullopt; }
 
 private:
     int& reads_;

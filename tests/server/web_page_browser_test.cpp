@@ -73,7 +73,7 @@ protected:
         for (const RankedRun& run : runs) {
             const std::string number = std::to_string(ids.size());
             store.Submit({"digest " + number, "replay " + number, run.name, "2026-12-17T14:0" + number + ":00Z",
-                          PlayVersion});
+                          "", "", PlayVersion});
             const auto claimed = store.Claim("worker", UnixNow(), 60);
             EXPECT_TRUE(claimed);
             if (!claimed) break;
