@@ -75,26 +75,39 @@ for tool in Xvfb xdotool xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool to play the installed game"; exit 77; }
 done
 start_private_display || fail "no private X display"
-"$game" 2>"$scratch/stderr" &
+# The keys are timed by the game's own frames (its frame log, a line a frame presented), not by the clock: on a
+# busy machine a frame may take longer than a press, and a press no frame saw is lost.
+frames_log=$scratch/frames.log
+FLOEWARD_FRAME_LOG="$frames_log" "$game" 2>"$scratch/stderr" &
 game_pid=$!
 wait_for_game_window 10 >/dev/null || fail "no window from the installed game: $(cat "$scratch/stderr")"
-# A press must span a few frames to be seen, also on a busy machine; a longer one still counts once.
+frames_presented() { if [[ -f "$frames_log" ]]; then wc -l <"$frames_log"; else echo 0; fi; }
+await_frames() {
+  local until=$(($(frames_presented) + $1))
+  for _ in $(seq 3000); do
+    (($(frames_presented) >= until)) && return 0
+    kill -0 "$game_pid" 2>/dev/null || return 0  # it has ended (Exit): the rest of the test says how
+    sleep 0.01
+  done
+  fail "the game presented no $1 frames in 30 s: $(cat "$scratch/stderr")"
+}
+# A press spans a few frames, so that the game sees it down and then up; a longer one still counts once.
 tap() {
   for key in "$@"; do
     xdotool keydown "$key"
-    sleep 0.2
+    await_frames 3
     xdotool keyup "$key"
-    sleep 0.2
+    await_frames 3
   done
 }
-sleep 2  # the title loads its picture and music on its first frame
+await_frames 10  # the title loads its picture and music on its first frame
 tap Down Down Down z  # "Config", the title's fourth row
-sleep 1
+await_frames 10
 xdotool keydown Left  # music volume down by one a frame
-sleep 0.5
+await_frames 20
 xdotool keyup Left
 tap Up Up z  # OK, above "Cancel" at the bottom: save, back to the title
-sleep 1
+await_frames 10
 tap Up z  # "Exit"
 for _ in $(seq 50); do
   kill -0 "$game_pid" 2>/dev/null || break
