@@ -44,7 +44,7 @@ timed() {
 arm64_packages=(
   libc6-dev libstdc++-12-dev
   libsdl2-dev libpng-dev libvorbis-dev libmpg123-dev libfreetype-dev libfontconfig-dev libpixman-1-dev libsleef-dev
-  libcurl4-openssl-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libsodium-dev nlohmann-json3-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
 )
 make_arm64_sysroot() {
