@@ -32,9 +32,6 @@ bool FindDefaultFace(FaceLocation& location);
 // installed face carries gives the default face.
 bool FindFace(const char* family, FaceLocation& location);
 
-// Lets fontconfig release what it loaded; the next search loads it again.
-void ReleaseFaceSearch();
-
 // Decodes the next code point of UTF-8 text at `position` and moves past it. A malformed or truncated
 // sequence gives U+FFFD and moves one byte, so a bad byte never swallows the text after it.
 char32_t NextCodePoint(std::string_view text, size_t& position);

@@ -14,11 +14,6 @@ namespace {
 
 constexpr uint32_t OpaqueBlack = 0xFF000000;
 
-// A frame's pixels somewhere in memory.
-struct Pixels {
-    const uint32_t* bits;
-    int width, height, pitch;
-};
 
 template <typename Pixel>
 Pixel* Row(Pixel* pixels, int pitch, int y) {
@@ -49,7 +44,7 @@ void CopyDoubled(const uint32_t* from, int width, uint32_t* upper, uint32_t* low
 }
 
 // Source rows [firstRow, endRow), each pixel a k x k block.
-void CopyBlocks(const Pixels& frame, uint32_t* target, int targetPitch, const FramePlacement& at, int firstRow,
+void CopyBlocks(const ScaleSource& frame, uint32_t* target, int targetPitch, const FramePlacement& at, int firstRow,
                 int endRow) {
     const int k = at.wholeScale;
     for (int sourceY = firstRow; sourceY < endRow; ++sourceY) {
@@ -72,8 +67,8 @@ void CopyBlocks(const Pixels& frame, uint32_t* target, int targetPitch, const Fr
 }
 
 // Each pixel the average of a 2 x 2 block, rounded; the pixels are kept in `into`.
-Pixels Halve(const Pixels& from, std::vector<uint32_t>& into) {
-    Pixels halved;
+ScaleSource Halve(const ScaleSource& from, std::vector<uint32_t>& into) {
+    ScaleSource halved;
     halved.width = from.width / 2;
     halved.height = from.height / 2;
     halved.pitch = halved.width * 4;
@@ -99,7 +94,7 @@ Pixels Halve(const Pixels& from, std::vector<uint32_t>& into) {
 // Target rows [firstRow, endRow) of the placement, each sampled between its four nearest source pixels.
 // Bilinear sampling takes every source pixel into account only down to half the size; smaller frames are
 // halved by averaging first. Each band has its own images, so that threads share nothing pixman might change.
-void FilterBand(const Pixels& source, uint32_t* target, int targetWidth, int targetHeight, int targetPitch,
+void FilterBand(const ScaleSource& source, uint32_t* target, int targetWidth, int targetHeight, int targetPitch,
                 const FramePlacement& at, int firstRow, int endRow) {
     pixman_image_t* from = pixman_image_create_bits(PIXMAN_x8r8g8b8, source.width, source.height,
                                                     const_cast<uint32_t*>(source.bits), source.pitch);
@@ -123,6 +118,15 @@ void FilterBand(const Pixels& source, uint32_t* target, int targetWidth, int tar
 std::vector<uint32_t> halvedFrames[2];
 
 }  // namespace
+
+ScaleSource ReduceFrame(const ScaleSource& frame, const FramePlacement& at) {
+    ScaleSource source = frame;
+    for (std::vector<uint32_t>& halved : halvedFrames) {
+        if (at.wholeScale > 0 || at.width * 2 > source.width) break;
+        source = Halve(source, halved);
+    }
+    return source;
+}
 
 FramePlacement PlaceFrame(int surfaceWidth, int surfaceHeight) {
     if (surfaceWidth <= 0 || surfaceHeight <= 0) return {};
@@ -149,7 +153,7 @@ void ScaleFrame(const uint32_t* frame, int framePitch, uint32_t* target, int tar
     const FramePlacement at = PlaceFrame(targetWidth, targetHeight);
     if (bars) PaintBars(target, targetWidth, targetHeight, targetPitch, at);
     if (at.width == 0) return;
-    Pixels source{frame, KitScreenWidth, KitScreenHeight, framePitch};
+    ScaleSource source{frame, KitScreenWidth, KitScreenHeight, framePitch};
     if (at.wholeScale > 0) {
         RunOnDrawingThreads([&](int band, int bands) {
             CopyBlocks(source, target, targetPitch, at, source.height * band / bands,
@@ -157,10 +161,7 @@ void ScaleFrame(const uint32_t* frame, int framePitch, uint32_t* target, int tar
         });
         return;
     }
-    for (std::vector<uint32_t>& halved : halvedFrames) {
-        if (at.width * 2 > source.width) break;
-        source = Halve(source, halved);
-    }
+    source = ReduceFrame(source, at);
     RunOnDrawingThreads([&](int band, int bands) {
         FilterBand(source, target, targetWidth, targetHeight, targetPitch, at, at.height * band / bands,
                    at.height * (band + 1) / bands);

@@ -96,7 +96,8 @@ void TextStop() {
     text->defaultFont.reset();
     FT_Done_FreeType(text->library);
     text->library = nullptr;
-    ReleaseFaceSearch();
+    // fontconfig stays loaded: other libraries of the program use it too (on Wayland, the window's decorations
+    // draw their title with it), and FcFini under their feet aborts the program.
     text = nullptr;
 }
 
