@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <initializer_list>
+
 #include "kit/frame_scaler.h"
 #include "kit/kit.h"
 
@@ -27,6 +29,24 @@ bool IsAccelerated(SDL_Renderer* renderer) {
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
 }
 
+// An OpenGL renderer that runs on one of Mesa's software rasterizers (a machine without a GPU driver): SDL counts
+// it as accelerated, but it scales on the CPU, and at more cost than the window surface's path (at 3840 x 2160,
+// llvmpipe took 62 % of a core where the surface took 38 %).
+bool DrawsInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+    // The renderer's context is current once it is made. GL_RENDERER names the rasterizer.
+    constexpr unsigned GlRenderer = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString != nullptr ? reinterpret_cast<const char*>(getString(GlRenderer)) : nullptr;
+    if (name == nullptr) return false;
+    for (const char* rasterizer : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+        if (SDL_strstr(name, rasterizer) != nullptr) return true;
+    }
+    return false;
+}
+
 // The texture for a source of width x height, kept when it already has that size.
 bool TextureFor(int width, int height) {
     if (shown.texture != nullptr && shown.textureWidth == width && shown.textureHeight == height) return true;
@@ -48,14 +68,15 @@ int DrawTexture() {
 
 }  // namespace
 
-bool FrameRendererStart(SDL_Window* window) {
+bool FrameRendererStart(SDL_Window* window, bool softwareRasterizerToo) {
     FrameRendererStop();
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (named != nullptr && SDL_strcasecmp(named, "software") == 0) return false;
+    const bool isNamed = named != nullptr && named[0] != '\0';
+    if (isNamed && SDL_strcasecmp(named, "software") == 0) return false;
     // SDL's choice among its accelerated renderers, or the one SDL_RENDER_DRIVER names.
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer == nullptr) return false;
-    if (!IsAccelerated(renderer)) {
+    if (!IsAccelerated(renderer) || (!isNamed && !softwareRasterizerToo && DrawsInSoftware(renderer))) {
         SDL_DestroyRenderer(renderer);
         return false;
     }
@@ -104,5 +125,7 @@ int FrameRendererShow(const uint32_t* pixels, int pitch, bool changed) {
 bool FrameRendererReadShown(uint32_t* into, int outputWidth, int outputHeight) {
     if (shown.renderer == nullptr || DrawTexture() != 0) return false;
     const SDL_Rect all{0, 0, outputWidth, outputHeight};
-    return SDL_RenderReadPixels(shown.renderer, &all, SDL_PIXELFORMAT_RGB888, into, outputWidth * 4) == 0;
+    if (SDL_RenderReadPixels(shown.renderer, &all, SDL_PIXELFORMAT_RGB888, into, outputWidth * 4) != 0) return false;
+    for (size_t at = 0; at < static_cast<size_t>(outputWidth) * outputHeight; ++at) into[at] &= 0xFFFFFF;
+    return true;
 }

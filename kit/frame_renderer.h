@@ -9,8 +9,10 @@
 struct SDL_Window;
 
 // SDL's accelerated renderer for the window, when it offers one; false (and nothing kept) when it offers none or
-// SDL_RENDER_DRIVER names a software one, where the window surface's path is the one to take.
-bool FrameRendererStart(SDL_Window* window);
+// SDL_RENDER_DRIVER names SDL's software renderer, where the window surface's path is the one to take. An OpenGL
+// renderer on a software rasterizer (Mesa's llvmpipe) is taken only when SDL_RENDER_DRIVER names it or
+// `softwareRasterizerToo` (a window without a surface of its own, as on Wayland, has no other way to be shown).
+bool FrameRendererStart(SDL_Window* window, bool softwareRasterizerToo);
 void FrameRendererStop();
 bool FrameRendererActive();
 

@@ -94,15 +94,20 @@ bool PresentStart(WindowHandle window) {
             std::fprintf(stderr, "kit: cannot start: the game window has no video behind it\n");
             return false;
         }
-        if (FrameRendererStart(sdlWindow)) {
-            PlaceBackBuffer(nullptr, 0, true);
-            present.started = true;
-            return true;
-        }
+        const auto useRenderer = [](bool started) {
+            if (started) {
+                PlaceBackBuffer(nullptr, 0, true);
+                present.started = true;
+            }
+            return started;
+        };
+        if (useRenderer(FrameRendererStart(sdlWindow, false))) return true;
         // A plain window surface: the back buffer is drawn in memory already, so SDL's texture behind the
-        // surface would only add a copy.
+        // surface would only add a copy. A window without a surface of its own (Wayland's) takes the renderer
+        // whatever rasterizer it has.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+        if (!surface && useRenderer(FrameRendererStart(sdlWindow, true))) return true;
         if (!surface) {
             std::fprintf(stderr, "kit: cannot start: no window surface (%s)\n", SDL_GetError());
             return false;
@@ -184,4 +189,24 @@ int GfxPresent() {
     present.presentedVersion = version;
     present.presentedExposures = exposures;
     return 0;
+}
+
+bool ReadShownFrame(std::vector<uint32_t>& pixels, int& width, int& height) {
+    if (!present.started || !present.presented) return false;
+    if (FrameRendererActive()) {
+        FrameRendererOutputSize(width, height);
+        pixels.assign(static_cast<size_t>(width) * height, 0);
+        return width > 0 && FrameRendererReadShown(pixels.data(), width, height);
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(SdlWindowOf(present.window));
+    if (!surface || !IsXrgb(surface)) return false;
+    width = surface->w;
+    height = surface->h;
+    pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                            static_cast<size_t>(y) * surface->pitch);
+        for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = row[x] & 0xFFFFFF;
+    }
+    return true;
 }

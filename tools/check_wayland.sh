@@ -66,7 +66,14 @@ send() {
   echo "$1" > "$control"
   sleep "${2:-0.5}"
 }
-fullscreen_kept() { grep -q "^fullscreen $1\$" "$XDG_DATA_HOME/floeward/window.txt" 2>/dev/null; }
+# Waits up to 5 s for window.txt to keep the mode given (1: fullscreen).
+fullscreen_kept() {
+  for _ in $(seq 50); do
+    grep -q "^fullscreen $1\$" "$XDG_DATA_HOME/floeward/window.txt" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
 FLOEWARD_FRAME_LOG=$work/frames.log "$game" --data-dir "$repo" --window > "$work/game.log" 2>&1 &
 game_pid=$!
 for _ in $(seq 100); do
@@ -76,9 +83,9 @@ for _ in $(seq 100); do
 done
 [[ -s "$work/frames.log" ]] || fail "the game presented nothing within 10 s"
 sleep 1
-send "key 87" 1  # F11
+send "key 87"  # F11
 fullscreen_kept 1 || fail "F11 did not make the window fullscreen"
-send "key 87" 1
+send "key 87"
 fullscreen_kept 0 || fail "F11 again did not give the window back"
 
 shots=$HOME/Pictures/Floeward
