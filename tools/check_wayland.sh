@@ -39,12 +39,18 @@ socket=floeward-check-$$
 FLOEWARD_WESTON_CONTROL=$control weston --backend=headless-backend.so --socket="$socket" --width=1366 \
   --height=768 --idle-time=0 --modules="$module" > "$work/weston.log" 2>&1 &
 weston_pid=$!
-for _ in $(seq 100); do
-  [[ -S "$XDG_RUNTIME_DIR/$socket" ]] && break
-  kill -0 "$weston_pid" 2>/dev/null || fail "weston did not start: $(cat "$work/weston.log")"
-  sleep 0.1
-done
-[[ -S "$XDG_RUNTIME_DIR/$socket" ]] || fail "weston made no socket within 10 s"
+# Waits up to 10 s for `test -<kind> <path>` to hold while the process <pid> lives; fails with <what> otherwise,
+# its log <log> shown when it ended.
+wait_for() {
+  local kind=$1 path=$2 pid=$3 log=$4 what=$5
+  for _ in $(seq 100); do
+    test "-$kind" "$path" && return 0
+    kill -0 "$pid" 2>/dev/null || fail "$what: it ended: $(cat "$log")"
+    sleep 0.1
+  done
+  fail "$what within 10 s"
+}
+wait_for S "$XDG_RUNTIME_DIR/$socket" "$weston_pid" "$work/weston.log" "weston made no socket"
 export WAYLAND_DISPLAY=$socket SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy
 unset DISPLAY
 
@@ -76,12 +82,7 @@ fullscreen_kept() {
 }
 FLOEWARD_FRAME_LOG=$work/frames.log "$game" --data-dir "$repo" --window > "$work/game.log" 2>&1 &
 game_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$work/frames.log" ]] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$work/game.log")"
-  sleep 0.1
-done
-[[ -s "$work/frames.log" ]] || fail "the game presented nothing within 10 s"
+wait_for s "$work/frames.log" "$game_pid" "$work/game.log" "the game presented nothing"
 sleep 1
 send "key 87"  # F11
 fullscreen_kept 1 || fail "F11 did not make the window fullscreen"
