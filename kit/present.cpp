@@ -182,8 +182,14 @@ int GfxPresent() {
     const unsigned exposures = WindowExposures(present.window);
     const bool freshSurface = surface->pixels != present.presentedSurface || exposures != present.presentedExposures;
     if (present.presented && !freshSurface && version == present.presentedVersion) return 0;
-    if (!present.surfacePixels) ShowInSurface(surface, !present.presented || freshSurface);
-    if (SDL_UpdateWindowSurface(sdlWindow) != 0) return -1;
+    const bool whole = !present.presented || freshSurface;
+    if (!present.surfacePixels) ShowInSurface(surface, whole);
+    // The bars never change once painted: only the picture's rectangle goes to the desktop again.
+    const FramePlacement at = PlaceFrame(surface->w, surface->h);
+    const SDL_Rect picture{at.x, at.y, at.width, at.height};
+    const bool sent = whole || at.width == 0 ? SDL_UpdateWindowSurface(sdlWindow) == 0
+                                             : SDL_UpdateWindowSurfaceRects(sdlWindow, &picture, 1) == 0;
+    if (!sent) return -1;
     present.presented = true;
     present.presentedSurface = surface->pixels;
     present.presentedVersion = version;
