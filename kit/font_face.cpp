@@ -85,6 +85,8 @@ bool FindFace(const char* family, FaceLocation& location) {
     return FindDefaultFace(location);
 }
 
+void ReleaseFaceSearch() { FcFini(); }
+
 char32_t NextCodePoint(std::string_view text, size_t& position) {
     const auto byte = [&text](size_t at) { return static_cast<unsigned char>(text[at]); };
     const unsigned char lead = byte(position);

@@ -31,6 +31,8 @@ bool FindDefaultFace(FaceLocation& location);
 // The installed face carrying `family` (or what a generic name such as "monospace" stands for); a name no
 // installed face carries gives the default face.
 bool FindFace(const char* family, FaceLocation& location);
+// Lets fontconfig release what it loaded; the next search loads it again.
+void ReleaseFaceSearch();
 
 // Decodes the next code point of UTF-8 text at `position` and moves past it. A malformed or truncated
 // sequence gives U+FFFD and moves one byte, so a bad byte never swallows the text after it.

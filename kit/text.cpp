@@ -90,14 +90,13 @@ bool TextStart() {
     return true;
 }
 
-void TextStop() {
+void TextStop(bool releaseFontSearch) {
     if (!text) return;
     fonts.Clear();
     text->defaultFont.reset();
     FT_Done_FreeType(text->library);
     text->library = nullptr;
-    // fontconfig stays loaded: other libraries of the program use it too (on Wayland, the window's decorations
-    // draw their title with it), and FcFini under their feet aborts the program.
+    if (releaseFontSearch) ReleaseFaceSearch();
     text = nullptr;
 }
 

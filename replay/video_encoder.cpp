@@ -49,18 +49,20 @@ const VideoKind VideoKinds[] = {
 // game: the export's speed, the file's size and the PSNR of every frame against the game's own, the lowest
 // counted): every frame at least 40 dB, and for .mp4, the replay list's kind, at most 60 MB for a whole game.
 // - Colour whole (4:4:4): at 4:2:0 the thin coloured outlines and texts stay near 35 dB however good the encoder.
-// - H.264: x264's "veryfast" preset tuned for PSNR at CRF 20 (CRF 18 made a whole game 78 MB; tuned for
-//   animation the thin outlines fell near 38 dB; 21 and over leave busy frames under 40 dB).
+// - H.264: x264's "veryfast" preset tuned for PSNR at CRF 20: CRF 18 made a whole game 78 MB; already at 20.1
+//   one busy frame fell under 40 dB, and so did a higher CRF with a cap on the quantizer at the same size; tuned
+//   for animation the thin outlines fell near 38 dB.
 // - VP9: libvpx's real-time mode at its fastest (cpu-used 8) with rows and two tile columns encoded on their own
 //   threads; no look-ahead, which real time does not use anyway. Constant quality (CRF 28, no bit rate cap) keeps
 //   the ice and the outlines sharp, and blocks that barely changed are kept as they were (static-thresh 1000): the
 //   field's still parts cost next to nothing, which makes the encoder a third faster at the same PSNR. The
 //   "screen" content tuning was measured slower. Its files are about twice the size of H.264's.
-// - A key frame every 10 seconds, so that a player can seek: every 5 made the file 3 % larger.
-// - Sound at the mixer's 48 kHz stereo: Opus at 128 kb/s, AAC at 192 kb/s, both transparent for the game's music.
-constexpr int KeyFrameEvery = 10 * VideoFramesPerSecond;
+// - A key frame every 20 seconds, so that a player can seek: every 5 made the file 3 % larger.
+// - Sound at the mixer's 48 kHz stereo: Opus at 128 kb/s, AAC at 112 kb/s, which keeps a whole game's .mp4 under
+//   60 MB (at 192 it was 2.8 MB larger).
+constexpr int KeyFrameEvery = 20 * VideoFramesPerSecond;
 constexpr int OpusBitRate = 128000;
-constexpr int AacBitRate = 192000;
+constexpr int AacBitRate = 112000;
 constexpr int SoundChannels = 2;
 // Frames converted and waiting for the encoding thread: enough to ride out an uneven frame on either side.
 constexpr int FramesInFlight = 4;
