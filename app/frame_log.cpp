@@ -46,10 +46,11 @@ void StartFrameLog() {
     AddGameWatcher(&Switches);
 }
 
-void LogPresent() {
+void LogPresent(bool shown) {
     if (Log == nullptr) return;
     const std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now() - LogStart;
-    if (std::fprintf(Log, SwitchPresentsLeft > 0 ? "%.3f switch\n" : "%.3f\n", since.count()) < 0) {
+    if (std::fprintf(Log, "%.3f%s%s\n", since.count(), SwitchPresentsLeft > 0 ? " switch" : "",
+                     shown ? "" : " failed") < 0) {
         // A full disk or a file that takes no writes (/dev/full): said once, and the game goes on without a log.
         std::fprintf(stderr, "Floeward: cannot write the frame log \"%s\": %s\n", LogPath.c_str(), std::strerror(errno));
         StopFrameLog();

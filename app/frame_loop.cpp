@@ -57,8 +57,7 @@ bool RunFrame() {
     // A screenshot is the scene's drawing alone, the notice drawn over it afterwards.
     TakeScreenshotIfAsked();
     DrawNotice();
-    PresentFrame();
-    LogPresent();
+    LogPresent(PresentFrame() == 0);
     if (next != CurrentScene) {
         delete CurrentScene;
         CurrentScene = next;

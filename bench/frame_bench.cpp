@@ -303,6 +303,6 @@ void BM_ScaleFrame(benchmark::State& state) {
     }
     KitEnd();
 }
-BENCHMARK(BM_ScaleFrame)->Apply([](benchmark::internal::Benchmark* bench) { AtScales(bench, {200, 85}); });
+BENCHMARK(BM_ScaleFrame)->Apply([](benchmark::internal::Benchmark* bench) { AtScales(bench, {200, 85, 135, 270}); });
 
 }  // namespace

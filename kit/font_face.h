@@ -31,7 +31,6 @@ bool FindDefaultFace(FaceLocation& location);
 // The installed face carrying `family` (or what a generic name such as "monospace" stands for); a name no
 // installed face carries gives the default face.
 bool FindFace(const char* family, FaceLocation& location);
-
 // Lets fontconfig release what it loaded; the next search loads it again.
 void ReleaseFaceSearch();
 

@@ -14,6 +14,18 @@ struct FramePlacement {
 // for a surface with no room.
 FramePlacement PlaceFrame(int surfaceWidth, int surfaceHeight);
 
+// A frame's pixels somewhere in memory.
+struct ScaleSource {
+    const uint32_t* bits;
+    int width, height, pitch;
+};
+
+// What a filtered placement below half the frame's size samples from: the frame averaged down by halves (at
+// most twice) until the placement is over half of it, since bilinear sampling takes every source pixel into
+// account only down to half the size. The frame itself for larger and whole placements. The halved pixels
+// stay valid until the next call.
+ScaleSource ReduceFrame(const ScaleSource& frame, const FramePlacement& at);
+
 // Draws `frame` (0x00RRGGBB, framePitch bytes a row) into `target` (targetWidth x targetHeight, the same pixel
 // layout, targetPitch bytes a row) at PlaceFrame's placement. Whole scales copy each pixel into a k x k block,
 // so the picture stays sharp; fractional scales are filtered, so that text and outlines stay readable when the

@@ -22,7 +22,7 @@ KitState kit;
 
 void StopAll() {
     PresentStop();
-    TextStop();
+    TextStop(kit.window == nullptr);
     GraphicsStop();
 }
 

@@ -90,13 +90,13 @@ bool TextStart() {
     return true;
 }
 
-void TextStop() {
+void TextStop(bool releaseFontSearch) {
     if (!text) return;
     fonts.Clear();
     text->defaultFont.reset();
     FT_Done_FreeType(text->library);
     text->library = nullptr;
-    ReleaseFaceSearch();
+    if (releaseFontSearch) ReleaseFaceSearch();
     text = nullptr;
 }
 

@@ -62,6 +62,41 @@ WindowDestroyedListener DestroyedListener = nullptr;
 int ScriptedDisplayWidth = 0;
 int ScriptedDisplayHeight = 0;
 
+// The reference on SDL's video that a question about the display took before any window existed. It is kept
+// for the game's window to take over: starting SDL's video, quitting it and starting it again at once costs a
+// display connection each time, and not every driver comes back cleanly.
+bool VideoHeldForWindow = false;
+
+// One reference on SDL's video for a window: the held one, or a new one. false with the reason kept when SDL
+// has no display, or only a displayless driver it fell back to (the reference is then given back).
+bool TakeVideoReference() {
+    if (VideoHeldForWindow) {
+        VideoHeldForWindow = false;
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LastError() = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    if (FellBackToNoDisplay()) {
+        LastError() = std::string("no display: SDL found none and fell back to its \"") +
+                      SDL_GetCurrentVideoDriver() + "\" driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+// The window, made able to take an OpenGL renderer when the driver has OpenGL, so that the kit's accelerated
+// renderer does not make SDL replace the window the desktop has just been shown.
+SDL_Window* CreateSdlWindow(const char* title, int clientWidth, int clientHeight, uint32_t flags) {
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
+                                          clientHeight, flags | SDL_WINDOW_OPENGL);
+    if (window != nullptr) return window;
+    return SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth, clientHeight,
+                            flags);
+}
+
 }  // namespace
 
 bool RegisterWindowClass(const char* className, WindowProc procedure) {
@@ -88,20 +123,10 @@ WindowHandle CreateGameWindow(const char* className, const char* title, int clie
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
     // Each window holds one reference on SDL's video subsystem, given back when it is destroyed.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        LastError() = std::string("no display: ") + SDL_GetError();
-        return nullptr;
-    }
-    if (FellBackToNoDisplay()) {
-        LastError() = std::string("no display: SDL found none and fell back to its \"") +
-                      SDL_GetCurrentVideoDriver() + "\" driver";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
-    }
+    if (!TakeVideoReference()) return nullptr;
     // Not resizable, so the desktop offers no maximise; SDL sizes windows by their client area.
     const uint32_t flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_Window* sdlWindow = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED,
-                                             SDL_WINDOWPOS_UNDEFINED, clientWidth, clientHeight, flags);
+    SDL_Window* sdlWindow = CreateSdlWindow(title != nullptr ? title : "", clientWidth, clientHeight, flags);
     if (sdlWindow == nullptr) {
         LastError() = std::string("cannot create the window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -152,21 +177,19 @@ bool GetUsableDisplaySize(int* width, int* height) {
         *height = ScriptedDisplayHeight;
         return true;
     }
-    // The video subsystem is counted: asked before the window exists, this starts it for the question only.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Asked before the window exists, this starts SDL's video and keeps it for the window.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        if (!TakeVideoReference()) return false;
+        VideoHeldForWindow = true;
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
         LastError() = std::string("no display: ") + SDL_GetError();
         return false;
     }
-    SDL_Rect usable;
-    const bool found = !FellBackToNoDisplay() && SDL_GetDisplayUsableBounds(0, &usable) == 0;
-    if (found) {
-        *width = usable.w;
-        *height = usable.h;
-    } else {
-        LastError() = std::string("no display: ") + SDL_GetError();
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return found;
+    *width = usable.w;
+    *height = usable.h;
+    return true;
 }
 
 void UseScriptedDisplaySize(int width, int height) {

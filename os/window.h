@@ -31,7 +31,8 @@ WindowHandle CreateGameWindow(const char* className, const char* title, int clie
 WindowHandle GameWindow();
 
 // The part of the display a new window opens on that windows may use (panels and docks left out), in pixels;
-// false without a display, the reason then in OsLastError().
+// false without a display, the reason then in OsLastError(). Asked before the game's window exists, it starts
+// SDL's video once, for good: the window made next takes it over and gives it back when it is destroyed.
 bool GetUsableDisplaySize(int* width, int* height);
 // Tests and tools: GetUsableDisplaySize answers width x height whatever the display (SDL's dummy display is
 // always 1024 x 768); 0 x 0 asks the display again.

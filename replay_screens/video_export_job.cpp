@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* VideoSubfolder = "Floeward";
-constexpr const char* MenuVideoEnding = ".webm";
+constexpr const char* MenuVideoEnding = ".mp4";
 std::string GivenVideoProgram;
 
 // The export's exit codes that leave a video: reproduced, or parted from its recorded game.

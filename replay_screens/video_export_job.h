@@ -46,5 +46,6 @@ private:
 std::string VideoProgram();
 void UseVideoProgram(const std::string& program);
 // Where the menus put a replay's video: Floeward/ in the player's videos folder, named as the replay with the
-// ending .webm ("20261215-213005-1.webm"), with "-2", "-3", ... before the ending when the name is taken.
+// ending .mp4 ("20261215-213005-1.mp4": H.264, the smaller file), with "-2", "-3", ... before the ending when the
+// name is taken.
 std::string VideoPathFor(const std::string& replayPath);

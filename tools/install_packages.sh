@@ -32,6 +32,7 @@ test_packages=(
   x11-utils           # xdpyinfo waits for the X server; xwininfo measures the game's window
   evilwm              # a small window manager: fullscreen needs one, as on a desktop
   xfonts-base         # the core font "fixed", without which evilwm quits at once
+  weston libweston-10-dev  # the game on Wayland: weston's headless backend, with a seat module of the test's own
   clang               # builds the fuzz harnesses
   libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes
   ffmpeg              # ffprobe reads the videos the tests write

@@ -45,22 +45,24 @@ const VideoKind VideoKinds[] = {
     {".mp4", "mp4", "libx264", "aac", ".mp4 (H.264 + AAC)"},
 };
 
-// The settings, chosen for the game's flat 2D pictures on two cores: at least twice as fast as the game runs
-// (bench/video_bench.cpp: the whole game at 2.5 times real time on two cores of a busy machine) and every frame within
-// 40 dB PSNR of the game's own (tests/replay/video_export_test.cpp: 41 dB and more for VP9, 43 for H.264):
+// The settings, chosen for the game's flat 2D pictures on two cores (bench/video_bench.cpp measures the whole
+// game: the export's speed, the file's size and the PSNR of every frame against the game's own, the lowest
+// counted): every frame at least 40 dB, and for .mp4, the replay list's kind, at most 60 MB for a whole game.
 // - Colour whole (4:4:4): at 4:2:0 the thin coloured outlines and texts stay near 35 dB however good the encoder.
+// - H.264: x264's "veryfast" preset tuned for PSNR at CRF 20: CRF 18 made a whole game 78 MB; already at 20.1
+//   one busy frame fell under 40 dB, and so did a higher CRF with a cap on the quantizer at the same size; tuned
+//   for animation the thin outlines fell near 38 dB.
 // - VP9: libvpx's real-time mode at its fastest (cpu-used 8) with rows and two tile columns encoded on their own
 //   threads; no look-ahead, which real time does not use anyway. Constant quality (CRF 28, no bit rate cap) keeps
 //   the ice and the outlines sharp, and blocks that barely changed are kept as they were (static-thresh 1000): the
 //   field's still parts cost next to nothing, which makes the encoder a third faster at the same PSNR. The
-//   "screen" content tuning was measured slower.
-// - H.264: x264's "veryfast" preset at CRF 18 tuned for PSNR: tuned for animation at CRF 20 it left the thin
-//   outlines near 38 dB.
-// - A key frame every 5 seconds, so that a player can seek.
-// - Sound at the mixer's 48 kHz stereo: Opus at 128 kb/s, AAC at 192 kb/s, both transparent for the game's music.
-constexpr int KeyFrameEvery = 5 * VideoFramesPerSecond;
+//   "screen" content tuning was measured slower. Its files are about twice the size of H.264's.
+// - A key frame every 20 seconds, so that a player can seek: every 5 made the file 3 % larger.
+// - Sound at the mixer's 48 kHz stereo: Opus at 128 kb/s, AAC at 112 kb/s, which keeps a whole game's .mp4 under
+//   60 MB (at 192 it was 2.8 MB larger).
+constexpr int KeyFrameEvery = 20 * VideoFramesPerSecond;
 constexpr int OpusBitRate = 128000;
-constexpr int AacBitRate = 192000;
+constexpr int AacBitRate = 112000;
 constexpr int SoundChannels = 2;
 // Frames converted and waiting for the encoding thread: enough to ride out an uneven frame on either side.
 constexpr int FramesInFlight = 4;
@@ -81,7 +83,45 @@ void ApplyVideoSettings(const VideoKind& kind, AVCodecContext* codec) {
     } else {
         av_opt_set(codec->priv_data, "preset", "veryfast", 0);
         av_opt_set(codec->priv_data, "tune", "psnr", 0);
-        av_opt_set(codec->priv_data, "crf", "18", 0);
+        av_opt_set(codec->priv_data, "crf", "20", 0);
+    }
+}
+
+// BT.601's colour matrix in the limited range, as the file says (AVCOL_SPC_SMPTE170M, AVCOL_RANGE_MPEG): Y from
+// 16 to 235, Cb and Cr from 16 to 240 around 128. Coefficients in 16.16 fixed point, each sum rounded once: a
+// frame of the game's own size needs no scaler, and libswscale's general one cost more than the drawing.
+constexpr int32_t Fixed(double coefficient) {
+    return static_cast<int32_t>(coefficient * 65536.0 + (coefficient < 0 ? -0.5 : 0.5));
+}
+constexpr double Kr = 0.299;
+constexpr double Kb = 0.114;
+constexpr double Kg = 1.0 - Kr - Kb;
+constexpr double LumaSpan = 219.0 / 255.0;
+constexpr double ChromaSpan = 224.0 / 255.0;
+constexpr int32_t YFromR = Fixed(LumaSpan * Kr), YFromG = Fixed(LumaSpan * Kg), YFromB = Fixed(LumaSpan * Kb);
+constexpr int32_t CbFromR = Fixed(-ChromaSpan * Kr / (2 * (1 - Kb))), CbFromG = Fixed(-ChromaSpan * Kg / (2 * (1 - Kb))),
+                  CbFromB = Fixed(ChromaSpan / 2);
+constexpr int32_t CrFromR = Fixed(ChromaSpan / 2), CrFromG = Fixed(-ChromaSpan * Kg / (2 * (1 - Kr))),
+                  CrFromB = Fixed(-ChromaSpan * Kb / (2 * (1 - Kr)));
+constexpr int32_t LumaBase = (16 << 16) + (1 << 15);     // the offset, and a half for the rounding
+constexpr int32_t ChromaBase = (128 << 16) + (1 << 15);
+
+// The game's frame (0x00RRGGBB) at its own size into the three planes of a 4:4:4 picture.
+void ConvertToYuv444(const uint32_t* pixels, int pitch, AVFrame* picture) {
+    for (int y = 0; y < KitScreenHeight; ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                             static_cast<size_t>(y) * pitch);
+        uint8_t* luma = picture->data[0] + static_cast<ptrdiff_t>(y) * picture->linesize[0];
+        uint8_t* blue = picture->data[1] + static_cast<ptrdiff_t>(y) * picture->linesize[1];
+        uint8_t* red = picture->data[2] + static_cast<ptrdiff_t>(y) * picture->linesize[2];
+        for (int x = 0; x < KitScreenWidth; ++x) {
+            const int32_t r = static_cast<int32_t>(from[x] >> 16 & 0xFF);
+            const int32_t g = static_cast<int32_t>(from[x] >> 8 & 0xFF);
+            const int32_t b = static_cast<int32_t>(from[x] & 0xFF);
+            luma[x] = static_cast<uint8_t>((YFromR * r + YFromG * g + YFromB * b + LumaBase) >> 16);
+            blue[x] = static_cast<uint8_t>((CbFromR * r + CbFromG * g + CbFromB * b + ChromaBase) >> 16);
+            red[x] = static_cast<uint8_t>((CrFromR * r + CrFromG * g + CrFromB * b + ChromaBase) >> 16);
+        }
     }
 }
 
@@ -212,8 +252,8 @@ struct VideoEncoder::Output {
         video->time_base = {1, VideoFramesPerSecond};
         video->framerate = {VideoFramesPerSecond, 1};
         video->sample_aspect_ratio = {1, 1};
-        // libswscale's conversion to YUV is BT.601 in the limited range; the file says so, so that players turn
-        // it back into the game's colours.
+        // The conversion to YUV is BT.601 in the limited range (ConvertToYuv444, and libswscale's for other
+        // sizes); the file says so, so that players turn it back into the game's colours.
         video->colorspace = AVCOL_SPC_SMPTE170M;
         video->color_range = AVCOL_RANGE_MPEG;
         if ((container->oformat->flags & AVFMT_GLOBALHEADER) != 0) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -227,12 +267,14 @@ struct VideoEncoder::Output {
         code = avcodec_parameters_from_context(videoStream->codecpar, video);
         if (code < 0) return AvError(code);
 
-        // Whole enlargements keep the pixels' hard edges, as the game's window does; anything else is filtered.
+        // The frame's own size is converted directly; other sizes are scaled by libswscale. Whole enlargements
+        // keep the pixels' hard edges, as the game's window does; anything else is filtered.
+        const bool ownSize = size.width == KitScreenWidth && size.height == KitScreenHeight;
         const bool wholeEnlargement = size.width % KitScreenWidth == 0 && size.height % KitScreenHeight == 0;
-        scaler = sws_getContext(KitScreenWidth, KitScreenHeight, AV_PIX_FMT_0RGB32, size.width, size.height,
+        if (!ownSize) scaler = sws_getContext(KitScreenWidth, KitScreenHeight, AV_PIX_FMT_0RGB32, size.width, size.height,
                                 AV_PIX_FMT_YUV444P, wholeEnlargement ? SWS_POINT : SWS_BICUBIC, nullptr, nullptr,
                                 nullptr);
-        if (scaler == nullptr) return "cannot convert the frames";
+        if (!ownSize && scaler == nullptr) return "cannot convert the frames";
         for (QueuedFrame& frame : frames) {
             frame.picture = av_frame_alloc();
             if (frame.picture == nullptr) return "out of memory";
@@ -422,10 +464,14 @@ std::string VideoEncoder::AddFrame(const uint32_t* pixels, int pitch, const int1
     // The encoder may still hold the picture it was given last time; then it gets a copy and this one is new.
     const int writable = av_frame_make_writable(frame->picture);
     if (writable >= 0) {
-        const uint8_t* const source[] = {reinterpret_cast<const uint8_t*>(pixels)};
-        const int sourcePitch[] = {pitch};
-        sws_scale(out.scaler, source, sourcePitch, 0, KitScreenHeight, frame->picture->data,
-                  frame->picture->linesize);
+        if (out.scaler == nullptr) {
+            ConvertToYuv444(pixels, pitch, frame->picture);
+        } else {
+            const uint8_t* const source[] = {reinterpret_cast<const uint8_t*>(pixels)};
+            const int sourcePitch[] = {pitch};
+            sws_scale(out.scaler, source, sourcePitch, 0, KitScreenHeight, frame->picture->data,
+                      frame->picture->linesize);
+        }
         frame->picture->pts = out.framesSent++;
         std::memcpy(frame->sound, sound, sizeof frame->sound);
     }

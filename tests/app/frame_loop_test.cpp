@@ -156,15 +156,19 @@ TEST_F(FrameLoopTest, HandOverDrawsTheLeavingSceneThenPresentsThenDestroysIt) {
     EXPECT_EQ(CallLog(), (Log{"update B", "draw B", "present"}));
 }
 
-// The frame log has a line per present; the switching frame's present and the next one's are marked.
-TEST_F(FrameLoopTest, FrameLogMarksThePresentsOfASwitch) {
+// The frame log has a line per present; the switching frame's present and the next one's are marked, and so is
+// a present that failed (the third and the fifth).
+TEST_F(FrameLoopTest, FrameLogMarksThePresentsOfASwitchAndTheFailedOnes) {
     TempFolder folder;
     setenv("FLOEWARD_FRAME_LOG", "frames.log", 1);
     StartFrameLog();
     unsetenv("FLOEWARD_FRAME_LOG");
     RecordingScene* first = StartWith("A");
     first->handOvers = {nullptr, new RecordingScene("B")};
-    for (int frame = 0; frame < 4; ++frame) ASSERT_TRUE(RunFrame());
+    static int presents = 0;
+    presents = 0;
+    PresentFrame = [] { return ++presents % 2 == 1 && presents > 1 ? -1 : 0; };
+    for (int frame = 0; frame < 5; ++frame) ASSERT_TRUE(RunFrame());
     StopFrameLog();
     std::istringstream log(folder.ReadFile("frames.log"));
     std::vector<std::string> marks;
@@ -172,14 +176,15 @@ TEST_F(FrameLoopTest, FrameLogMarksThePresentsOfASwitch) {
     for (std::string line; std::getline(log, line);) {
         std::istringstream fields(line);
         double time = 0.0;
-        std::string mark;
         ASSERT_TRUE(fields >> time) << line;
-        fields >> mark;
+        std::string mark;
+        std::string words;
+        while (fields >> mark) words += (words.empty() ? "" : " ") + mark;
         EXPECT_GE(time, last);
         last = time;
-        marks.push_back(mark);
+        marks.push_back(words);
     }
-    EXPECT_EQ(marks, (std::vector<std::string>{"", "switch", "switch", ""}));
+    EXPECT_EQ(marks, (std::vector<std::string>{"", "switch", "switch failed", "", "failed"}));
 }
 
 // A log that takes no writes is said once, and the game goes on without it.

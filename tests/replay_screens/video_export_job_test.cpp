@@ -53,10 +53,10 @@ protected:
 
 TEST_F(VideoFromTheMenus, TheVideoIsNamedAfterTheReplayInTheVideosFolder) {
     const fs::path expected = folder.Path() / "home/Videos/Floeward";
-    EXPECT_EQ(videoPath, (expected / "gameover.webm").string());
-    folder.WriteFile("home/Videos/Floeward/gameover.webm", "taken");
-    folder.WriteFile("home/Videos/Floeward/gameover-2.webm", "taken too");
-    EXPECT_EQ(VideoPathFor(LostGame), (expected / "gameover-3.webm").string());
+    EXPECT_EQ(videoPath, (expected / "gameover.mp4").string());
+    folder.WriteFile("home/Videos/Floeward/gameover.mp4", "taken");
+    folder.WriteFile("home/Videos/Floeward/gameover-2.mp4", "taken too");
+    EXPECT_EQ(VideoPathFor(LostGame), (expected / "gameover-3.mp4").string());
 }
 
 // A cancel stops the export on its way and leaves nothing behind, not even the video's folder's temporary file.
@@ -98,7 +98,7 @@ TEST_F(VideoFromTheMenus, LostGameVideoIsWrittenWithItsProgress) {
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GT(seen.size(), 3u);
     EXPECT_EQ(job.Done(), 1.0);
-    EXPECT_THAT(FilesIn(fs::path(videoPath).parent_path()), testing::ElementsAre("gameover.webm"));
+    EXPECT_THAT(FilesIn(fs::path(videoPath).parent_path()), testing::ElementsAre("gameover.mp4"));
     EXPECT_GT(fs::file_size(videoPath), 10000u);
 }
 
