@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gameplay/game_scene.h"
@@ -404,23 +405,19 @@ TEST_F(WorldRankingTest, AGameEndedThroughItsNameEntryGoesToTheOutboxUnderThatNa
 }
 
 // A send in flight to a server that never answers is abandoned at the end: the run stays for the next start.
-// A ranking server keeps a board per play version: the World page asks for the one of this game's rules.
-TEST_F(WorldRankingTest, TheWorldPageAsksForTheBoardOfItsOwnPlayVersion) {
-    LoopbackSocket server(true);
-    Start(true, server.Url());
-    AskForWorldTopTen(0);
-    ASSERT_TRUE(server.Accept(60));
-    EXPECT_EQ(server.RequestLine(60),
-              "GET /api/ranking?limit=10&play_version=" + std::to_string(PlayVersion) + " HTTP/1.1");
-}
-
-TEST_F(WorldRankingTest, AStagesBoardIsAskedForByItsName) {
-    LoopbackSocket server(true);
-    Start(true, server.Url());
-    AskForWorldTopTen(2);
-    ASSERT_TRUE(server.Accept(60));
-    EXPECT_EQ(server.RequestLine(60),
-              "GET /api/ranking?limit=10&play_version=" + std::to_string(PlayVersion) + "&board=stage2 HTTP/1.1");
+// A ranking server keeps a board per play version: the World page asks for the one of this game's rules, the
+// whole game's or a stage's.
+TEST_F(WorldRankingTest, TheWorldPageAsksForTheBoardsOfItsOwnPlayVersion) {
+    const std::pair<int, std::string> boards[] = {{0, ""}, {2, "&board=stage2"}};
+    for (const auto& [board, query] : boards) {
+        LoopbackSocket server(true);
+        Start(true, server.Url());
+        AskForWorldTopTen(board);
+        ASSERT_TRUE(server.Accept(60));
+        EXPECT_EQ(server.RequestLine(60),
+                  "GET /api/ranking?limit=10&play_version=" + std::to_string(PlayVersion) + query + " HTTP/1.1");
+        StopWorldRanking();
+    }
 }
 
 TEST_F(WorldRankingTest, TheEndAbandonsASendInFlight) {
