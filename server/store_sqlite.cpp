@@ -229,20 +229,10 @@ RankingPage SqliteRunStore::Ranking(int limit, int offset, int playVersion) {
 }
 
 RankingPage SqliteRunStore::StageRanking(int stage, int limit, int offset, int playVersion) {
-    // Of each player's runs (the player as the stage's index has it) the first in the stage's order.
-    static const auto queries = StageBoardQueries([](const std::string& frames) {
-        const std::string player = "coalesce(key_hash, '#' || id)";
-        const std::string ranked = "status = 'verified' AND total_frames IS NOT NULL AND play_version = ?1";
-        return std::make_pair(
-            "SELECT count(DISTINCT " + player + ") FROM runs WHERE " + ranked,
-            "SELECT id, name, stage1_frames, stage2_frames, stage3_frames, total_frames, submitted FROM "
-            "(SELECT id, name, stage1_frames, stage2_frames, stage3_frames, total_frames, submitted, "
-            "        row_number() OVER (PARTITION BY " + player + " ORDER BY " + frames + ", submitted, id) AS nth "
-            " FROM runs WHERE " + ranked + ") "
-            "WHERE nth = 1 ORDER BY " + frames + ", submitted, id LIMIT ?2 OFFSET ?3");
-    });
-    const auto& [players, rows] = queries.Of(stage);
-    return ReadPage(players.c_str(), rows.c_str(), limit, offset, playVersion);
+    // A player as the stages' indexes have them.
+    static const StageBoardQueries queries("coalesce(key_hash, '#' || id)", '?');
+    const StageBoardQueries::Queries& board = queries.Of(stage);
+    return ReadPage(board.players.c_str(), board.rows.c_str(), limit, offset, playVersion);
 }
 
 RankingPage SqliteRunStore::ReadPage(const char* countSql, const char* rowsSql, int limit, int offset,
