@@ -77,10 +77,30 @@ std::string PracticeHint() {
     return text;
 }
 
-std::string RankingPageHint(bool worldShown) {
+std::string RankingPageHint() {
     char text[HintCapacity];
-    std::snprintf(text, sizeof text, worldShown ? Tr("%s : このマシン") : Tr("%s : 世界ランキング"),
-                  BoundKeyName(worldShown ? ActionLeft : ActionRight).c_str());
+    std::snprintf(text, sizeof text, Tr("%s : 世界ランキング"), BoundKeyName(ActionRight).c_str());
+    return text;
+}
+
+const char* WorldBoardName(int board) {
+    switch (board) {
+    case 1: return Tr("ステージ1");
+    case 2: return Tr("ステージ2");
+    case 3: return Tr("ステージ3");
+    default: return Tr("ゲーム全体");
+    }
+}
+
+std::string WorldBoardHint(int board) {
+    char text[HintCapacity];
+    const char* left = board == 0 ? Tr("このマシン") : WorldBoardName(board - 1);
+    if (board >= 3) {
+        std::snprintf(text, sizeof text, "%s : %s", BoundKeyName(ActionLeft).c_str(), left);
+    } else {
+        std::snprintf(text, sizeof text, "%s : %s  %s : %s", BoundKeyName(ActionLeft).c_str(), left,
+                      BoundKeyName(ActionRight).c_str(), WorldBoardName(board + 1));
+    }
     return text;
 }
 

@@ -26,10 +26,14 @@ std::string PracticeHint();
 // The ranking table that offers its rows' replays: up and down choose a row; confirm watches the row's replay
 // when it has one, else leads to the title, as Escape and the pad's Back do.
 std::string RankingRowHint(bool rowHasReplay);
-// The title's ranking has two pages, this machine's and the world's: the key bound to right (on this machine's)
-// or left (on the world's) and the page it leads to; the pad's direction, an arrow too, goes unsaid, as up and
-// down's do.
-std::string RankingPageHint(bool worldShown);
+// The title's ranking has two pages, this machine's and the world's: on this machine's, the key bound to right
+// and the page it leads to; the pad's direction, an arrow too, goes unsaid, as up and down's do.
+std::string RankingPageHint();
+// The World page's boards (the whole game's, 0, and each stage's, 1 to 3): where the keys bound to left (this
+// machine's page from the whole game's board) and right (none from the last) lead from `board`.
+std::string WorldBoardHint(int board);
+// A board's name as the World page shows it: "ゲーム全体", "ステージ1"...
+const char* WorldBoardName(int board);
 // The name entry: up and down step the letter, left and right move between the letters, attack saves.
 std::string NameEntryHint();
 // The title: up and down choose, confirm goes, and D held on "Start" starts the training stage (which the

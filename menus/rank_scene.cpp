@@ -9,6 +9,7 @@
 #include "menus/press_hint.h"
 #include "os/language.h"
 #include "scene_services/input.h"
+#include "scene_services/server_protocol.h"
 #include "scene_services/scene_makers.h"
 #include "scene_services/time_texts.h"
 
@@ -45,6 +46,8 @@ constexpr int WorldTimeX = 400;
 constexpr int WorldNoticeY = FirstRowY + WorldRowSpacing * WorldTopCount + 10;
 constexpr int PageHintX = 560;
 constexpr int PageHintY = 16;
+// The World page's hint names two pages: it starts further left.
+constexpr int BoardHintX = 300;
 
 constexpr int PendingTimeX = 250;
 constexpr int PendingTimeY = 150;
@@ -74,11 +77,11 @@ Scenes* MakeRankingScene(int chosenRow) {
     return table;
 }
 
-Scenes* MakeWorldRankingScene(int chosenRow) {
+Scenes* MakeWorldRankingScene(int board, int chosenRow) {
     auto* table = new RankScene();
     table->OfferReplays(0);
     table->offersWorld = true;
-    table->ShowWorld(true, chosenRow);
+    table->ShowWorld(true, board, chosenRow);
     return table;
 }
 
@@ -115,12 +118,13 @@ void RankScene::OfferReplays(int row) {
     chosenRow = WrapCursor(row, RankingRowCount);
 }
 
-void RankScene::ShowWorld(bool shown, int row) {
+void RankScene::ShowWorld(bool shown, int board, int row) {
     worldShown = shown;
+    worldBoard = std::clamp(board, 0, RankingBoardCount - 1);
     worldRow = row;
     fetchingRun = false;
     replayRefused = false;
-    if (shown) AskForWorldTopTen();
+    if (shown) AskForWorldTopTen(worldBoard);
     world = WorldTopTenNow();
 }
 
@@ -162,7 +166,11 @@ Scenes* RankScene::UpdateWorld() {
     world = WorldTopTenNow();
     if (fetchingRun) return WatchFetchedRun();
     if (ActionPressed(ActionLeft)) {
-        ShowWorld(false);
+        ShowWorld(worldBoard > 0, worldBoard - 1);
+        return this;
+    }
+    if (ActionPressed(ActionRight) && worldBoard + 1 < RankingBoardCount) {
+        ShowWorld(true, worldBoard + 1);
         return this;
     }
     const int count = static_cast<int>(world.rows.size());
@@ -187,7 +195,7 @@ Scenes* RankScene::WatchFetchedRun() {
     if (fetch.state == WorldRunState::Loading) return this;
     fetchingRun = false;
     if (fetch.state == WorldRunState::Ready) {
-        if (Scenes* watching = MakeWatchWorldRunScene(fetch.path, worldRow)) return watching;
+        if (Scenes* watching = MakeWatchWorldRunScene(fetch.path, worldBoard, worldRow)) return watching;
     }
     replayRefused = true;
     return this;
@@ -214,7 +222,10 @@ void RankScene::draw() {
         hint.Draw(NameEntryHint(), White());
         return;
     }
-    if (offersWorld) TxtDraw(PageHintX, PageHintY, RankingPageHint(worldShown).c_str(), White(), 0);
+    if (offersWorld) {
+        const std::string pages = worldShown ? WorldBoardHint(worldBoard) : RankingPageHint();
+        TxtDraw(worldShown ? BoardHintX : PageHintX, PageHintY, pages.c_str(), White(), 0);
+    }
     if (worldShown) {
         DrawWorld();
         hint.Draw(world.rows.empty() ? ToTitleHint() : RankingRowHint(true), White());
@@ -227,6 +238,7 @@ void RankScene::draw() {
 void RankScene::DrawWorld() const {
     const int white = White();
     FontDrawFormat(NameHeadingX, HeadingY, white, bigFont, "%s", Tr("世界ランキング"));
+    TxtDraw(NameHeadingX, PageHintY, WorldBoardName(worldBoard), Yellow(), 0);
     const char* notice = nullptr;
     switch (world.state) {
     case WorldListState::Off: notice = Tr("世界ランキングはオフです (Config で変えられます)"); break;
@@ -243,7 +255,7 @@ void RankScene::DrawWorld() const {
         const int colour = static_cast<int>(at) == worldRow ? Yellow() : white;
         TxtDrawFormat(WorldRankX, y, colour, "%d", row.rank);
         TxtDraw(WorldNameX, y, row.name.c_str(), colour, 0);
-        TxtDraw(WorldTimeX, y, RankingTimeText(row.totalFrames).c_str(), colour, 0);
+        TxtDraw(WorldTimeX, y, RankingTimeText(row.frames).c_str(), colour, 0);
     }
     if (fetchingRun) {
         TxtDraw(WorldRankX, WorldNoticeY, Tr("リプレイを取り寄せています..."), white, 0);

@@ -6,10 +6,12 @@
 // the title opens also offers the runs of its rows kept in the replays: up and down choose a row, and a confirm on
 // a row marked as kept watches its run (MakeWatchRankingRowScene), which comes back to the table on that row.
 // That table has a second page, the world's: right (its key or the pad's) leads there and left back. It shows
-// the world ranking's top ten as the server has it, fetched in the background each time the page is shown
-// ("..." meanwhile), or one line when the world ranking is off or its server cannot be reached; a confirm on a
-// row fetches its run and watches it (MakeWatchWorldRunScene), back to the World page on that row. A line at
-// the foot of each says what to press, and one at the top which page the other key leads to.
+// the top ten of one of the world ranking's boards as the server has it, fetched in the background each time
+// the page or a board is shown ("..." meanwhile), or one line when the world ranking is off or its server cannot
+// be reached. Right and left switch its boards, in the order the whole game's, stage 1's, 2's, 3's; left from
+// the whole game's leads back to the table. A confirm on a row fetches its run and watches it
+// (MakeWatchWorldRunScene), back to the World page on that board and row. A line at the foot of each says what
+// to press, and one at the top where left and right lead; the World page names its board at the top left.
 
 #include "menus/press_hint.h"
 #include "scene_services/ranking_file.h"
@@ -70,10 +72,11 @@ public:
     bool offersWorld = false;
     bool worldShown = false;
     int worldRow = 0;
+    int worldBoard = 0;  // the whole game's (0) or a stage's (1 to 3)
     WorldTopTen world;
     bool fetchingRun = false;  // the chosen world row's run is being fetched to be watched
-    // Leads to the World page (or back), the top ten asked for anew.
-    void ShowWorld(bool shown, int row = 0);
+    // Leads to the World page on `board` (or back), the top ten asked for anew.
+    void ShowWorld(bool shown, int board = 0, int row = 0);
 
 private:
     PressHint hint;

@@ -49,6 +49,6 @@ Scenes* MakeWatchRankingRowScene(const char* name, int frames, int row) {
     return WatchReplayFile(ListedReplayPath(*listed), [row] { return MakeRankingScene(row); });
 }
 
-Scenes* MakeWatchWorldRunScene(const std::string& path, int row) {
-    return WatchReplayFile(path, [row] { return MakeWorldRankingScene(row); });
+Scenes* MakeWatchWorldRunScene(const std::string& path, int board, int row) {
+    return WatchReplayFile(path, [board, row] { return MakeWorldRankingScene(board, row); });
 }

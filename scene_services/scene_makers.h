@@ -43,11 +43,12 @@ bool RankingRowHasReplay(const char* name, int frames);
 // replay_screens/ranking_row_watch.cpp: watching that run, then back to the ranking table on row `row`; null
 // when the run is not kept or cannot be watched.
 Scenes* MakeWatchRankingRowScene(const char* name, int frames, int row);
-// menus/rank_scene.cpp: the ranking's World page as the title's table shows it, row `chosenRow` chosen.
-Scenes* MakeWorldRankingScene(int chosenRow = 0);
+// menus/rank_scene.cpp: the ranking's World page as the title's table shows it, on `board` (the whole game's, 0,
+// or a stage's, 1 to 3), row `chosenRow` chosen.
+Scenes* MakeWorldRankingScene(int board = 0, int chosenRow = 0);
 // replay_screens/ranking_row_watch.cpp: watching the world row's run kept in the replay file at `path`, then
-// back to the World page on row `row`; null when the file cannot be watched.
-Scenes* MakeWatchWorldRunScene(const std::string& path, int row);
+// back to the World page on `board` and row `row`; null when the file cannot be watched.
+Scenes* MakeWatchWorldRunScene(const std::string& path, int board, int row);
 // menus/rank_scene.cpp: the name entry for a game that finished in totalFrames, then the table.
 Scenes* MakeNameEntryScene(int totalFrames, int characterValue);
 // Has the results' picture and drum roll decoded in the background, a few seconds before MakeResultScene, so

@@ -57,4 +57,13 @@ bool IsRankingName(std::string_view name) {
            std::all_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
+std::string RankingBoardName(int board) { return board == 0 ? "game" : "stage" + std::to_string(board); }
+
+std::optional<int> RankingBoardFromName(std::string_view name) {
+    for (int board = 0; board < RankingBoardCount; ++board) {
+        if (name == RankingBoardName(board)) return board;
+    }
+    return std::nullopt;
+}
+
 std::string RunFilePath(int64_t id) { return "/runs/" + std::to_string(id) + ".flr"; }

@@ -47,5 +47,11 @@ bool IsRankingName(std::string_view name);
 // The API's paths, below the server's address.
 constexpr const char* RunsApiPath = "/api/runs";        // POST ?name=NAME a run; GET /ID its verdict
 constexpr const char* RankingApiPath = "/api/ranking";  // GET ?limit=N&offset=M the ranking's rows
+// The ranking's boards of one play version, asked for with board=NAME: the whole game's (0, "game", the board
+// without one) and each stage's (1 to 3, "stage1" to "stage3").
+constexpr int RankingBoardCount = 4;
+std::string RankingBoardName(int board);
+// The board a name asks for; nothing for a name that is not one.
+std::optional<int> RankingBoardFromName(std::string_view name);
 // GET a run's replay bytes: "/runs/ID.flr".
 std::string RunFilePath(int64_t id);

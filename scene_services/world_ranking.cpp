@@ -52,6 +52,7 @@ struct Shared {
     WorldSending sending;
 
     bool topTenAsked = false;
+    int topTenBoard = 0;  // the board asked for
     WorldTopTen topTen;
 
     int64_t runAsked = 0;  // 0: no fetch waits for the thread
@@ -130,16 +131,29 @@ int SendOutbox(const RankingSettings& settings, const std::string& outboxPath, c
     return left;
 }
 
-std::optional<WorldRow> RowOf(const json& row) {
+// The time a board ranks a row by: a stage's board its stage's (of the row's three), the whole game's the total.
+std::optional<int64_t> BoardFrames(const json& row, int board) {
+    const json* frames = nullptr;
+    if (board == 0) {
+        if (row.contains("total_frames")) frames = &row["total_frames"];
+    } else if (row.contains("stage_frames") && row["stage_frames"].is_array() &&
+               row["stage_frames"].size() == static_cast<size_t>(RankingBoardCount - 1)) {
+        frames = &row["stage_frames"][static_cast<size_t>(board - 1)];
+    }
+    if (frames == nullptr || !frames->is_number_integer()) return std::nullopt;
+    return frames->get<int64_t>();
+}
+
+std::optional<WorldRow> RowOf(const json& row, int board) {
     if (!row.is_object()) return std::nullopt;
     const auto integer = [&row](const char* field) { return row.contains(field) && row[field].is_number_integer(); };
-    if (!integer("rank") || !integer("id") || !integer("total_frames") || !row.contains("name") ||
-        !row["name"].is_string()) {
+    const std::optional<int64_t> boardFrames = BoardFrames(row, board);
+    if (!integer("rank") || !integer("id") || !boardFrames || !row.contains("name") || !row["name"].is_string()) {
         return std::nullopt;
     }
     WorldRow taken;
     const int64_t rank = row["rank"].get<int64_t>();
-    const int64_t frames = row["total_frames"].get<int64_t>();
+    const int64_t frames = *boardFrames;
     taken.id = row["id"].get<int64_t>();
     taken.name = row["name"].get<std::string>();
     // The top ten's ranks are 1 to 10: a row claiming another is no row of it (and would not fit its column).
@@ -148,15 +162,16 @@ std::optional<WorldRow> RowOf(const json& row) {
         return std::nullopt;
     }
     taken.rank = static_cast<int>(rank);
-    taken.totalFrames = static_cast<int>(frames);
+    taken.frames = static_cast<int>(frames);
     return taken;
 }
 
-WorldTopTen FetchTopTen(const RankingSettings& settings) {
+WorldTopTen FetchTopTen(const RankingSettings& settings, int board) {
     HttpRequest request;
     // The board of this game's rules: an older play version's runs are not this game's to beat.
     request.url = ServerUrl(settings, std::string(RankingApiPath) + "?limit=" + std::to_string(WorldTopCount) +
-                                          "&play_version=" + std::to_string(PlayVersion));
+                                          "&play_version=" + std::to_string(PlayVersion) +
+                                          (board == 0 ? "" : "&board=" + RankingBoardName(board)));
     request.abandon = &shared.abandon;
     const HttpAnswer answer = HttpTransfer(request);
     WorldTopTen top;
@@ -167,7 +182,7 @@ WorldTopTen FetchTopTen(const RankingSettings& settings) {
     top.state = WorldListState::Shown;
     for (const json& row : page["rows"]) {
         if (top.rows.size() >= WorldTopCount) break;
-        if (const std::optional<WorldRow> taken = RowOf(row)) top.rows.push_back(*taken);
+        if (const std::optional<WorldRow> taken = RowOf(row, board)) top.rows.push_back(*taken);
     }
     return top;
 }
@@ -196,10 +211,12 @@ void Serve() {
         const RankingSettings settings = shared.settings;
         if (shared.topTenAsked) {
             shared.topTenAsked = false;
+            const int board = shared.topTenBoard;
             lock.unlock();
-            WorldTopTen top = FetchTopTen(settings);
+            WorldTopTen top = FetchTopTen(settings, board);
             lock.lock();
-            shared.topTen = std::move(top);
+            // A board asked for meanwhile is fetched next: this one is not shown in its place.
+            if (board == shared.topTenBoard) shared.topTen = std::move(top);
         } else if (shared.runAsked != 0) {
             const int64_t id = shared.runAsked;
             shared.runAsked = 0;
@@ -301,7 +318,7 @@ WorldSending WorldSendingNow() {
     return shared.sending;
 }
 
-void AskForWorldTopTen() {
+void AskForWorldTopTen(int board) {
     {
         std::lock_guard lock(shared.mutex);
         if (!shared.started || !shared.settings.on) {
@@ -309,6 +326,7 @@ void AskForWorldTopTen() {
             return;
         }
         shared.topTen = WorldTopTen{WorldListState::Loading, {}};
+        shared.topTenBoard = board;
         shared.topTenAsked = true;
     }
     shared.wake.notify_all();

@@ -46,16 +46,17 @@ struct WorldRow {
     int rank = 0;
     int64_t id = 0;
     std::string name;
-    int totalFrames = 0;
+    int frames = 0;  // the board's time: the whole game's total, or the stage's on a stage's board
 };
 enum class WorldListState { Off, Loading, Offline, Shown };
 struct WorldTopTen {
     WorldListState state = WorldListState::Off;
     std::vector<WorldRow> rows;
 };
-// Fetches the top ten of this game's board anew (GET <server>/api/ranking?limit=10&play_version=PlayVersion); Off
-// at once when the ranking is off.
-void AskForWorldTopTen();
+// Fetches the top ten of `board` (the whole game's, 0, or a stage's, 1 to 3, as server_protocol.h names them) of
+// this game's play version anew (GET <server>/api/ranking?limit=10&
+// play_version=PlayVersion, and &board=stageN for a stage's); Off at once when the ranking is off.
+void AskForWorldTopTen(int board);
 WorldTopTen WorldTopTenNow();
 
 enum class WorldRunState { None, Loading, Failed, Ready };

@@ -120,7 +120,16 @@ std::optional<int> AskedBoard(const httplib::Request& request, int playVersion) 
     return static_cast<int>(*value);
 }
 
-std::string RankingJson(const RankingPage& page, int board, const std::vector<int>& earlierBoards) {
+static_assert(RankingBoardCount == RankedStageCount + 1, "a board for the whole game and one per stage");
+
+// The board of a play version a request asks for with board=NAME, the whole game's without; nothing for a name
+// that is not a board's.
+std::optional<int> AskedStageBoard(const httplib::Request& request) {
+    if (!request.has_param("board")) return WholeGameBoard;
+    return RankingBoardFromName(request.get_param_value("board"));
+}
+
+std::string RankingJson(const RankingPage& page, int board, int stageBoard, const std::vector<int>& earlierBoards) {
     json rows = json::array();
     for (const RankingRow& row : page.rows) {
         rows.push_back({{"rank", row.rank},
@@ -132,6 +141,7 @@ std::string RankingJson(const RankingPage& page, int board, const std::vector<in
     return json{{"rows", rows},
                 {"total", page.total},
                 {"play_version", board},
+                {"board", RankingBoardName(stageBoard)},
                 {"earlier_play_versions", earlierBoards}}
         .dump();
 }
@@ -140,6 +150,8 @@ void GetRanking(const httplib::Request& request, httplib::Response& response, Ra
                 int playVersion) {
     const std::optional<int> board = AskedBoard(request, playVersion);
     if (!board) return SendError(response, 400, "play_version is a number from 1");
+    const std::optional<int> stageBoard = AskedStageBoard(request);
+    if (!stageBoard) return SendError(response, 400, "board is game, stage1, stage2 or stage3");
     int64_t limit = DefaultRankingLimit;
     int64_t offset = 0;
     if (request.has_param("limit")) {
@@ -157,12 +169,13 @@ void GetRanking(const httplib::Request& request, httplib::Response& response, Ra
         offset = *value;
     }
     // The earlier boards are read as the answer is made: kept and forgotten with the page they are sent with.
-    const auto encode = [&store, board = *board, playVersion](const RankingPage& page) {
-        return RankingJson(page, board, store.EarlierBoards(playVersion));
+    const auto encode = [&store, board = *board, stageBoard = *stageBoard, playVersion](const RankingPage& page) {
+        return RankingJson(page, board, stageBoard, store.EarlierBoards(playVersion));
     };
     response.status = 200;
-    response.set_content(*store.RankingAnswer(static_cast<int>(limit), static_cast<int>(offset), *board, encode),
-                         JsonType);
+    response.set_content(
+        *store.RankingAnswer(static_cast<int>(limit), static_cast<int>(offset), *board, *stageBoard, encode),
+        JsonType);
 }
 
 void SendPage(httplib::Response& response, int status, const std::string& html, PageLanguage language) {
@@ -185,7 +198,8 @@ PageLanguage RequestLanguage(const httplib::Request& request) {
 void GetRankingPage(const httplib::Request& request, httplib::Response& response, RunStore& store, int playVersion) {
     const PageLanguage language = RequestLanguage(request);
     const std::optional<int> board = AskedBoard(request, playVersion);
-    if (!board) return SendPage(response, 400, MessagePageHtml("noSuchPage", language), language);
+    const std::optional<int> stageBoard = AskedStageBoard(request);
+    if (!board || !stageBoard) return SendPage(response, 400, MessagePageHtml("noSuchPage", language), language);
     int64_t pageNumber = 1;
     if (request.has_param("page")) {
         const auto value = ParseNumber(request.get_param_value("page"));
@@ -194,9 +208,11 @@ void GetRankingPage(const httplib::Request& request, httplib::Response& response
         }
         pageNumber = *value;
     }
-    const RankingPage rows =
-        store.Ranking(RankingPageRows, static_cast<int>((pageNumber - 1) * RankingPageRows), *board);
-    const RankingBoards boards{*board, playVersion, store.EarlierBoards(playVersion)};
+    const int offset = static_cast<int>((pageNumber - 1) * RankingPageRows);
+    const RankingPage rows = *stageBoard == WholeGameBoard
+                                 ? store.Ranking(RankingPageRows, offset, *board)
+                                 : store.StageRanking(*stageBoard, RankingPageRows, offset, *board);
+    const RankingBoards boards{*board, playVersion, store.EarlierBoards(playVersion), *stageBoard};
     SendPage(response, 200, RankingPageHtml(rows, static_cast<int>(pageNumber), boards, language), language);
 }
 

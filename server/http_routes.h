@@ -9,9 +9,11 @@
 //                             sender's limits (sender_limits.h), 503 while the database is out of reach
 //   GET /api/runs/ID          the run -> {"id", "status", "reason", "name", "stage_frames", "total_frames",
 //                             "submitted", "verified", "play_version"} (null where unknown), 404 for none
-//   GET /api/ranking?limit=N&offset=M&play_version=V   the board of play version V (default: the server's
-//                             game's): verified whole games, fastest first -> {"rows": [...], "total",
-//                             "play_version", "earlier_play_versions"}; M at most MostRankingOffset
+//   GET /api/ranking?limit=N&offset=M&play_version=V&board=B   the board of play version V (default: the
+//                             server's game's): verified whole games, fastest first; with board=stage1 to stage3
+//                             that stage's board of them, a row per player (RunStore::StageRanking); board=game or
+//                             none the whole game's -> {"rows": [...], "total", "play_version", "board",
+//                             "earlier_play_versions"}; M at most MostRankingOffset
 //   GET /runs/ID.flr          the replay's bytes
 //   GET /healthz              "ok"
 

@@ -22,6 +22,9 @@ const char* RunStatusName(RunStatus status);
 RunStatus RunStatusFromName(const std::string& name);
 
 constexpr int RankedStageCount = 3;
+// The boards of one play version: the whole game's (ranked by the total), and one per stage, 1 to
+// RankedStageCount (ranked by that stage's time).
+constexpr int WholeGameBoard = 0;
 
 struct RunRecord {
     int64_t id = 0;
@@ -136,6 +139,10 @@ public:
     // The board of `playVersion`: its verified whole games, fastest total first, the earlier submitted first on
     // equal totals.
     virtual RankingPage Ranking(int limit, int offset, int playVersion) = 0;
+    // The board of `stage` (1 to RankedStageCount) of `playVersion`, taken from the runs its whole board ranks: one
+    // row per player (a key), their fastest time of the stage, the earlier sent of their runs on equal times;
+    // fastest first, the earlier sent first on equal times. Its `total` counts the players on it.
+    virtual RankingPage StageRanking(int stage, int limit, int offset, int playVersion) = 0;
     // The play versions below `playVersion` that have ranked runs, newest first.
     virtual std::vector<int> EarlierBoards(int playVersion) = 0;
     // Takes a pending run nobody holds (or whose holder's claim has expired) for `worker` until now + claimSeconds.

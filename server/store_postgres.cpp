@@ -1,6 +1,7 @@
 #include "server/store_postgres.h"
 
 #include "server/postgres_connection.h"
+#include "server/stage_board_queries.h"
 #include "server/stored_numbers.h"
 
 namespace {
@@ -102,6 +103,14 @@ constexpr const char* Migrations[] = {
        CREATE INDEX runs_checked_addresses ON runs (address, checked_at) WHERE checked_at IS NOT NULL;
        CREATE TABLE sender_turns (sender TEXT PRIMARY KEY, turn BIGINT NOT NULL);
        CREATE SEQUENCE sender_turn;)",
+    // Each stage's board: the ranked runs of a board by player (a run sent with no key is a player of its own),
+    // each player's in the stage's order, so that the first of each is read without sorting them all.
+    R"(CREATE INDEX runs_stage1_best ON runs (play_version, coalesce(key_hash, '#' || id::text), stage1_frames,
+         submitted, id) WHERE status = 'verified' AND total_frames IS NOT NULL;
+       CREATE INDEX runs_stage2_best ON runs (play_version, coalesce(key_hash, '#' || id::text), stage2_frames,
+         submitted, id) WHERE status = 'verified' AND total_frames IS NOT NULL;
+       CREATE INDEX runs_stage3_best ON runs (play_version, coalesce(key_hash, '#' || id::text), stage3_frames,
+         submitted, id) WHERE status = 'verified' AND total_frames IS NOT NULL;)",
 };
 
 // The advisory lock servers take to migrate one at a time: any number, the same for every server.
@@ -295,20 +304,29 @@ std::optional<std::string> PostgresRunStore::Bytes(int64_t id) {
 }
 
 RankingPage PostgresRunStore::Ranking(int limit, int offset, int playVersion) {
+    return ReadPage("SELECT coalesce(max(total), 0) FROM ranked_boards WHERE play_version = $1",
+                    "SELECT id, name, stage1_frames, stage2_frames, stage3_frames, total_frames, submitted FROM runs "
+                    "WHERE status = 'verified' AND total_frames IS NOT NULL AND play_version = $1 "
+                    "ORDER BY total_frames, submitted, id LIMIT $2 OFFSET $3",
+                    limit, offset, playVersion);
+}
+
+RankingPage PostgresRunStore::StageRanking(int stage, int limit, int offset, int playVersion) {
+    // A player as the stages' indexes have them.
+    static const StageBoardQueries queries("coalesce(key_hash, '#' || id::text)", '$');
+    const StageBoardQueries::Queries& board = queries.Of(stage);
+    return ReadPage(board.players.c_str(), board.rows.c_str(), limit, offset, playVersion);
+}
+
+RankingPage PostgresRunStore::ReadPage(const char* countSql, const char* rowsSql, int limit, int offset,
+                                       int playVersion) {
     RankingPage page;
     WithConnection([&](PostgresConnection& connection) {
-        page.total = connection
-                         .Query("SELECT coalesce(max(total), 0) FROM ranked_boards WHERE play_version = $1",
-                                PostgresValues().Add(static_cast<int64_t>(playVersion)))
-                         .Integer(0, 0);
-        const PostgresResult rows = connection.Query(
-            "SELECT id, name, stage1_frames, stage2_frames, stage3_frames, total_frames, submitted FROM runs "
-            "WHERE status = 'verified' AND total_frames IS NOT NULL AND play_version = $3 "
-            "ORDER BY total_frames, submitted, id LIMIT $1 OFFSET $2",
-            PostgresValues()
-                .Add(static_cast<int64_t>(limit))
-                .Add(static_cast<int64_t>(offset))
-                .Add(static_cast<int64_t>(playVersion)));
+        page.total = connection.Query(countSql, PostgresValues().Add(static_cast<int64_t>(playVersion))).Integer(0, 0);
+        const PostgresResult rows = connection.Query(rowsSql, PostgresValues()
+                                                                  .Add(static_cast<int64_t>(playVersion))
+                                                                  .Add(static_cast<int64_t>(limit))
+                                                                  .Add(static_cast<int64_t>(offset)));
         page.rows.clear();
         for (int i = 0; i < rows.Rows(); ++i) {
             RankingRow& row = page.rows.emplace_back();

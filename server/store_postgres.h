@@ -35,6 +35,7 @@ public:
     std::optional<RunRecord> Find(int64_t id) override;
     std::optional<std::string> Bytes(int64_t id) override;
     RankingPage Ranking(int limit, int offset, int playVersion) override;
+    RankingPage StageRanking(int stage, int limit, int offset, int playVersion) override;
     std::vector<int> EarlierBoards(int playVersion) override;
     std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) override;
     bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) override;
@@ -51,6 +52,9 @@ public:
 
 private:
     void Migrate(PostgresConnection& connection);
+    // A page of a board: `countSql` counts it and `rowsSql` reads its rows, both of play version $1, the rows
+    // LIMIT $2 OFFSET $3.
+    RankingPage ReadPage(const char* countSql, const char* rowsSql, int limit, int offset, int playVersion);
     // Runs `work` on a pooled connection, once more on a new one when the connection was lost.
     void WithConnection(const std::function<void(PostgresConnection&)>& work);
     std::unique_ptr<PostgresConnection> Take();

@@ -5,8 +5,8 @@
 RankingCacheStore::RankingCacheStore(std::unique_ptr<RunStore> store, Clock now)
     : store_(std::move(store)), now_(std::move(now)) {}
 
-std::shared_ptr<const RankingPage> RankingCacheStore::Page(int limit, int offset, int playVersion) {
-    const auto key = std::make_tuple(limit, offset, playVersion);
+std::shared_ptr<const RankingPage> RankingCacheStore::Page(int limit, int offset, int playVersion, int board) {
+    const auto key = std::make_tuple(limit, offset, playVersion, board);
     const auto asked = now_();
     {
         std::shared_lock lock(mutex_);
@@ -26,7 +26,9 @@ std::shared_ptr<const RankingPage> RankingCacheStore::Page(int limit, int offset
     // Read outside the lock: other pages go on being answered meanwhile.
     std::shared_ptr<const RankingPage> page;
     try {
-        page = std::make_shared<const RankingPage>(store_->Ranking(limit, offset, playVersion));
+        page = std::make_shared<const RankingPage>(board == WholeGameBoard
+                                                       ? store_->Ranking(limit, offset, playVersion)
+                                                       : store_->StageRanking(board, limit, offset, playVersion));
     } catch (...) {
         std::unique_lock lock(mutex_);
         if (const auto kept = pages_.find(key); kept != pages_.end()) kept->second.beingRead = false;
@@ -40,15 +42,15 @@ std::shared_ptr<const RankingPage> RankingCacheStore::Page(int limit, int offset
     return page;
 }
 
-std::shared_ptr<const std::string> RankingCacheStore::RankingAnswer(int limit, int offset, int playVersion,
+std::shared_ptr<const std::string> RankingCacheStore::RankingAnswer(int limit, int offset, int playVersion, int board,
                                                                    const Encoder& encode) {
-    const auto key = std::make_tuple(limit, offset, playVersion);
+    const auto key = std::make_tuple(limit, offset, playVersion, board);
     {
         std::shared_lock lock(mutex_);
         const auto kept = pages_.find(key);
         if (kept != pages_.end() && kept->second.answer && Answers(kept->second, now_())) return kept->second.answer;
     }
-    const std::shared_ptr<const RankingPage> page = Page(limit, offset, playVersion);
+    const std::shared_ptr<const RankingPage> page = Page(limit, offset, playVersion, board);
     auto answer = std::make_shared<const std::string>(encode(*page));
     std::unique_lock lock(mutex_);
     // Kept only beside the very page it was made from: not beside one read again meanwhile.

@@ -35,11 +35,17 @@ public:
     SubmittedRun Submit(const NewRun& run) override { return store_->Submit(run); }
     std::optional<RunRecord> Find(int64_t id) override { return store_->Find(id); }
     std::optional<std::string> Bytes(int64_t id) override { return store_->Bytes(id); }
-    RankingPage Ranking(int limit, int offset, int playVersion) override { return *Page(limit, offset, playVersion); }
-    // The page as `encode` writes it (the same function for the same page every time), made once for each read
-    // of the page.
+    RankingPage Ranking(int limit, int offset, int playVersion) override {
+        return *Page(limit, offset, playVersion, WholeGameBoard);
+    }
+    RankingPage StageRanking(int stage, int limit, int offset, int playVersion) override {
+        return *Page(limit, offset, playVersion, stage);
+    }
+    // The page of `board` (WholeGameBoard or a stage) as `encode` writes it (the same function for the same page
+    // every time), made once for each read of the page.
     using Encoder = std::function<std::string(const RankingPage&)>;
-    std::shared_ptr<const std::string> RankingAnswer(int limit, int offset, int playVersion, const Encoder& encode);
+    std::shared_ptr<const std::string> RankingAnswer(int limit, int offset, int playVersion, int board,
+                                                     const Encoder& encode);
     // Kept as a page is: every read of the ranking names them.
     std::vector<int> EarlierBoards(int playVersion) override;
     std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) override {
@@ -76,7 +82,7 @@ private:
     };
 
     // The kept page, or one just read (and kept if nothing changed meanwhile).
-    std::shared_ptr<const RankingPage> Page(int limit, int offset, int playVersion);
+    std::shared_ptr<const RankingPage> Page(int limit, int offset, int playVersion, int board);
     // Whether a kept page is answered as it is at `asked`: within its life, or while it is being read again.
     static bool Answers(const KeptPage& kept, std::chrono::steady_clock::time_point asked) {
         return asked - kept.read < RankingCacheLife || kept.beingRead;
@@ -85,7 +91,7 @@ private:
     const std::unique_ptr<RunStore> store_;
     const Clock now_;
     std::shared_mutex mutex_;
-    std::map<std::tuple<int, int, int>, KeptPage> pages_;  // by limit, offset and play version
+    std::map<std::tuple<int, int, int, int>, KeptPage> pages_;  // by limit, offset, play version and board
     struct KeptBoards {
         int playVersion = 0;
         std::vector<int> earlier;

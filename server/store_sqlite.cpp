@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "server/sqlite_statement.h"
+#include "server/stage_board_queries.h"
 #include "server/stored_numbers.h"
 
 namespace {
@@ -106,6 +107,14 @@ constexpr const char* Migrations[] = {
        CREATE INDEX runs_checked_keys ON runs (key_hash, checked_at) WHERE checked_at IS NOT NULL;
        CREATE INDEX runs_checked_addresses ON runs (address, checked_at) WHERE checked_at IS NOT NULL;
        CREATE TABLE sender_turns (sender TEXT PRIMARY KEY, turn INTEGER NOT NULL);)",
+    // Each stage's board: the ranked runs of a board by player (a run sent with no key is a player of its own),
+    // each player's in the stage's order, so that the first of each is read without sorting them all.
+    R"(CREATE INDEX runs_stage1_best ON runs (play_version, coalesce(key_hash, '#' || id), stage1_frames, submitted, id)
+         WHERE status = 'verified' AND total_frames IS NOT NULL;
+       CREATE INDEX runs_stage2_best ON runs (play_version, coalesce(key_hash, '#' || id), stage2_frames, submitted, id)
+         WHERE status = 'verified' AND total_frames IS NOT NULL;
+       CREATE INDEX runs_stage3_best ON runs (play_version, coalesce(key_hash, '#' || id), stage3_frames, submitted, id)
+         WHERE status = 'verified' AND total_frames IS NOT NULL;)",
 };
 
 // Several servers may share the file: a writer waits this long for another's write.
@@ -212,16 +221,29 @@ std::optional<std::string> SqliteRunStore::Bytes(int64_t id) {
 }
 
 RankingPage SqliteRunStore::Ranking(int limit, int offset, int playVersion) {
+    return ReadPage("SELECT coalesce(max(total), 0) FROM ranked_boards WHERE play_version = ?1",
+                    "SELECT id, name, stage1_frames, stage2_frames, stage3_frames, total_frames, submitted FROM runs "
+                    "WHERE status = 'verified' AND total_frames IS NOT NULL AND play_version = ?1 "
+                    "ORDER BY total_frames, submitted, id LIMIT ?2 OFFSET ?3",
+                    limit, offset, playVersion);
+}
+
+RankingPage SqliteRunStore::StageRanking(int stage, int limit, int offset, int playVersion) {
+    // A player as the stages' indexes have them.
+    static const StageBoardQueries queries("coalesce(key_hash, '#' || id)", '?');
+    const StageBoardQueries::Queries& board = queries.Of(stage);
+    return ReadPage(board.players.c_str(), board.rows.c_str(), limit, offset, playVersion);
+}
+
+RankingPage SqliteRunStore::ReadPage(const char* countSql, const char* rowsSql, int limit, int offset,
+                                     int playVersion) {
     std::lock_guard lock(mutex_);
     RankingPage page;
-    SqliteStatement count(db_, "SELECT coalesce(max(total), 0) FROM ranked_boards WHERE play_version = ?");
+    SqliteStatement count(db_, countSql);
     count.Bind(1, static_cast<int64_t>(playVersion));
     count.Step();
     page.total = count.Integer(0);
-    SqliteStatement query(db_,
-                          "SELECT id, name, stage1_frames, stage2_frames, stage3_frames, total_frames, submitted FROM runs "
-                          "WHERE status = 'verified' AND total_frames IS NOT NULL AND play_version = ? "
-                          "ORDER BY total_frames, submitted, id LIMIT ? OFFSET ?");
+    SqliteStatement query(db_, rowsSql);
     query.Bind(1, static_cast<int64_t>(playVersion))
         .Bind(2, static_cast<int64_t>(limit))
         .Bind(3, static_cast<int64_t>(offset));

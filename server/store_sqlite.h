@@ -22,6 +22,7 @@ public:
     std::optional<RunRecord> Find(int64_t id) override;
     std::optional<std::string> Bytes(int64_t id) override;
     RankingPage Ranking(int limit, int offset, int playVersion) override;
+    RankingPage StageRanking(int stage, int limit, int offset, int playVersion) override;
     std::vector<int> EarlierBoards(int playVersion) override;
     std::optional<ClaimedRun> Claim(const std::string& worker, int64_t now, int claimSeconds) override;
     bool Finish(int64_t id, const std::string& worker, const RunVerdict& verdict) override;
@@ -38,6 +39,9 @@ public:
 
 private:
     void Migrate();
+    // A page of a board: `countSql` counts it and `rowsSql` reads its rows, both of play version ?1, the rows
+    // LIMIT ?2 OFFSET ?3.
+    RankingPage ReadPage(const char* countSql, const char* rowsSql, int limit, int offset, int playVersion);
     // Within Finish's transaction: of the ranked runs with `playDigest` or among `nearCopies`, only the earliest
     // sent stays ranked; true when that is run `id`.
     bool KeepFirstOfGame(int64_t id, const std::string& playDigest, const std::vector<int64_t>& nearCopies);

@@ -5,6 +5,7 @@
 #include <kainjow/mustache.hpp>
 #include <stdexcept>
 
+#include "scene_services/server_protocol.h"
 #include "scene_services/time_texts.h"
 #include "server/run_verdict.h"
 #include "server/web_files.h"
@@ -37,11 +38,13 @@ std::string Render(const char* page, const std::string& heading, data values, Pa
     return html;
 }
 
-// A page of a board: the current board's first page is "/".
+// A page of a board: the current play version's whole game's first page is "/".
 std::string PageLink(int64_t pageNumber, const RankingBoards& boards) {
     std::string query;
-    if (boards.shown != boards.current) query = "play_version=" + std::to_string(boards.shown);
-    if (pageNumber > 1) query += (query.empty() ? "" : "&") + std::string("page=") + std::to_string(pageNumber);
+    const auto add = [&query](const std::string& parameter) { query += (query.empty() ? "" : "&") + parameter; };
+    if (boards.shown != boards.current) add("play_version=" + std::to_string(boards.shown));
+    if (boards.board != WholeGameBoard) add("board=" + RankingBoardName(boards.board));
+    if (pageNumber > 1) add("page=" + std::to_string(pageNumber));
     return query.empty() ? "/" : "/?" + query;
 }
 
@@ -49,6 +52,21 @@ data Link(const std::string& href) {
     data link;
     link.set("href", href);
     return link;
+}
+
+// A tab for each board of the play version shown, the one shown marked.
+data BoardTabs(const RankingBoards& boards, PageLanguage language) {
+    static constexpr const char* TabKeys[RankingBoardCount] = {"wholeGame", "stage1", "stage2", "stage3"};
+    data tabs = List();
+    for (int board = 0; board < RankingBoardCount; ++board) {
+        RankingBoards tab = boards;
+        tab.board = board;
+        data item = Link(PageLink(1, tab));
+        item.set("label", WebTextFor(TabKeys[board], language));
+        item.set("shown", board == boards.board);
+        tabs.push_back(item);
+    }
+    return tabs;
 }
 
 }  // namespace
@@ -72,6 +90,9 @@ std::string RankingPageHtml(const RankingPage& rows, int pageNumber, const Ranki
     values.set("rows", tableRows);
     values.set("empty", rows.rows.empty());
     values.set("total", std::to_string(rows.total));
+    values.set("tabs", BoardTabs(boards, language));
+    // A stage's board counts its players (one row each), the whole game's its runs.
+    values.set("summary", WebTextFor(boards.board == WholeGameBoard ? "rankedRuns" : "playersOnBoard", language));
     const int64_t pageCount =
         std::clamp<int64_t>((rows.total + RankingPageRows - 1) / RankingPageRows, 1, MostRankingPageNumber);
     values.set("page", std::to_string(pageNumber));
@@ -81,13 +102,13 @@ std::string RankingPageHtml(const RankingPage& rows, int pageNumber, const Ranki
     if (pageNumber < pageCount) values.set("next", Link(PageLink(pageNumber + 1, boards)));
     data earlier = List();
     for (const int version : boards.earlier) {
-        data board = Link(PageLink(1, {version, boards.current, {}}));
+        data board = Link(PageLink(1, {version, boards.current, {}, boards.board}));
         board.set("version", std::to_string(version));
         earlier.push_back(board);
     }
     values.set("earlier", earlier);
     values.set("hasEarlier", !boards.earlier.empty());
-    if (boards.shown != boards.current) values.set("current", Link("/"));
+    if (boards.shown != boards.current) values.set("current", Link(PageLink(1, {boards.current, boards.current, {}, boards.board})));
     std::string heading = WebTextFor("worldRanking", language);
     if (boards.shown != boards.current) {
         heading += std::string(" (") + WebTextFor("playVersion", language) + " " + std::to_string(boards.shown) + ")";

@@ -20,11 +20,13 @@ struct RankingBoards {
     int shown = 1;               // its play version
     int current = 1;             // the server's game's
     std::vector<int> earlier;    // the older play versions with ranked runs, newest first
+    int board = WholeGameBoard;  // of the play version shown: the whole game's or a stage's
 };
 
 // Page `pageNumber` (1 for the top RankingPageRows) of the ranking, `rows` being that page's rows and the count
-// of all ranked runs of the board shown. A page past the last shows an empty table that says so. Under the table,
-// a link to each earlier board (and from one of those, back to the current one).
+// of all rows of the board shown. Above the table a tab for each board of the play version (the whole game, each
+// stage); a page past the last shows an empty table that says so. Under the table, a link to each earlier play
+// version's board (and from one of those, back to the current one), of the same tab.
 std::string RankingPageHtml(const RankingPage& rows, int pageNumber, const RankingBoards& boards,
                             PageLanguage language);
 

@@ -9,6 +9,9 @@ namespace {
 constexpr WebText Texts[] = {
     {"worldRanking", "ワールドランキング", "World ranking"},
     {"rankedRuns", "ランキング入りした記録", "Runs in the ranking"},
+    {"playersOnBoard", "このランキングのプレイヤー", "Players on this board"},
+    {"boards", "ランキング", "Boards"},
+    {"wholeGame", "ゲーム全体", "Whole game"},
     {"rank", "順位", "Rank"},
     {"name", "名前", "Name"},
     {"stage1", "ステージ1", "Stage 1"},

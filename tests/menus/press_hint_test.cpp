@@ -52,8 +52,10 @@ TEST_F(PressHintTest, EachScreenNamesItsBoundKeysAndThePadsAttack) {
          "Space / Return / ボタン7 : 次へ", "Space / Return / Button 7 : next"},
         {"the title's ranking, its other page", [] { return std::unique_ptr<Scenes>(MakeRankingScene()); },
          "L : 世界ランキング", "L : world ranking"},
-        {"the World page, its other page", [] { return std::unique_ptr<Scenes>(MakeWorldRankingScene()); },
-         "J : このマシン", "J : local"},
+        {"the World page, its other page and next board", [] { return std::unique_ptr<Scenes>(MakeWorldRankingScene()); },
+         "J : このマシン  L : ステージ1", "J : local  L : Stage 1"},
+        {"the World page's last board", [] { return std::unique_ptr<Scenes>(MakeWorldRankingScene(3)); },
+         "J : ステージ2", "J : Stage 2"},
         {"name entry", [] { return std::make_unique<RankScene>(1000, 3); },
          "I/K : 文字を選ぶ　J/L : 桁を移る　Space / ボタン7 : 決定", "I/K : letter   J/L : place   Space / Button 7 : save"},
     };

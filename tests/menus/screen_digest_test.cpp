@@ -10,9 +10,9 @@
 // stops this file compiling until it is looked at here and, if it is play state, digested. The line of what to
 // press (its font) is not play state: ResultScene holds it in what was padding. Nor is the ranking table's offer
 // of its rows' replays (offersReplays, rowHasReplay, chosenRow, replayRefused) or its World page (offersWorld,
-// worldShown, worldRow, world, fetchingRun), made only for the table the title opens, never in a game.
+// worldShown, worldRow, worldBoard, world, fetchingRun), made only for the table the title opens, never in a game.
 static_assert(sizeof(ResultScene) == 168, "a field was added to ResultScene: digest it if it is play state");
-static_assert(sizeof(RankScene) == 224, "a field was added to RankScene: digest it if it is play state");
+static_assert(sizeof(RankScene) == 232, "a field was added to RankScene: digest it if it is play state");
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gameplay/game_scene.h"
@@ -30,6 +31,7 @@
 #include "os/child_process.h"
 #include "os/http_client.h"
 #include "os/keyboard.h"
+#include "os/language.h"
 #include "os/paths.h"
 #include "replay/replay.h"
 #include "replay/replay_session.h"
@@ -230,7 +232,7 @@ TEST_F(WorldRankingTest, AWholeGameIsSentVerifiedShownOnTheWorldPageAndWatched) 
     ASSERT_EQ(rank.world.rows.size(), 1u);
     EXPECT_EQ(rank.world.rows[0].name, "XYZ");
     EXPECT_EQ(rank.world.rows[0].rank, 1);
-    EXPECT_EQ(rank.world.rows[0].totalFrames, total);
+    EXPECT_EQ(rank.world.rows[0].frames, total);
     EXPECT_TRUE(Draws(rank, "XYZ"));
 
     EXPECT_EQ(StepScene(rank, {'Z'}), nullptr);
@@ -249,6 +251,61 @@ TEST_F(WorldRankingTest, AWholeGameIsSentVerifiedShownOnTheWorldPageAndWatched) 
     EXPECT_TRUE(world->worldShown);
     EXPECT_EQ(world->worldRow, 0);
     EXPECT_EQ(StepScene(*world, {VK_LEFT}), nullptr);
+    EXPECT_FALSE(world->worldShown);
+}
+
+// Right and left switch the World page's boards, each a top ten of its own with its own time; left from the
+// whole game's leads back to this machine's table, and a row watched comes back to its board.
+TEST_F(WorldRankingTest, LeftAndRightSwitchTheWorldPagesBoardsAndAWatchedRowComesBackToItsBoard) {
+    ServerProgram server(folder.Path());
+    Start(true, server.Url());
+    const std::string full = Committed("full.flr");
+    Replay replay;
+    ASSERT_EQ(DecodeReplay(full, replay), "");
+    ASSERT_EQ(replay.outcome.cleared.size(), 3u);
+    SendRunToWorld(full, "XYZ");
+    ASSERT_TRUE(WaitFor([&] { return server.Get("/api/ranking").value("total", 0) == 1; })) << "never verified";
+
+    std::unique_ptr<Scenes> table = WorldPage();
+    auto& rank = dynamic_cast<RankScene&>(*table);
+    const auto shownBoard = [&rank] {
+        return WaitFor([&rank] {
+            StepScene(rank);
+            return rank.world.state != WorldListState::Loading;
+        }) && rank.world.state == WorldListState::Shown && rank.world.rows.size() == 1;
+    };
+    EXPECT_TRUE(Draws(rank, Tr("ゲーム全体")));
+    for (int board = 1; board <= 3; ++board) {
+        SCOPED_TRACE("stage " + std::to_string(board));
+        StepScene(rank, {VK_RIGHT});
+        EXPECT_EQ(rank.worldBoard, board);
+        ASSERT_TRUE(shownBoard());
+        EXPECT_EQ(rank.world.rows[0].frames, replay.outcome.cleared[static_cast<size_t>(board - 1)].frames);
+        EXPECT_TRUE(Draws(rank, WorldBoardName(board)));
+        EXPECT_TRUE(Draws(rank, WorldBoardHint(board)));
+    }
+    StepScene(rank, {VK_RIGHT});
+    EXPECT_EQ(rank.worldBoard, 3) << "the last board stays";
+    StepScene(rank, {VK_LEFT});
+    EXPECT_EQ(rank.worldBoard, 2);
+    ASSERT_TRUE(shownBoard());
+
+    EXPECT_EQ(StepScene(rank, {'Z'}), nullptr);
+    std::unique_ptr<Scenes> viewer;
+    ASSERT_TRUE(WaitFor([&] { return (viewer = StepScene(rank)) != nullptr; }));
+    table.reset();
+    std::unique_ptr<Scenes> back = StepScene(*viewer, {VK_ESCAPE});
+    viewer.reset();
+    auto* world = dynamic_cast<RankScene*>(back.get());
+    ASSERT_NE(world, nullptr);
+    EXPECT_TRUE(world->worldShown);
+    EXPECT_EQ(world->worldBoard, 2);
+    for (int board = 1; board >= 0; --board) {
+        StepScene(*world, {VK_LEFT});
+        EXPECT_TRUE(world->worldShown);
+        EXPECT_EQ(world->worldBoard, board);
+    }
+    StepScene(*world, {VK_LEFT});
     EXPECT_FALSE(world->worldShown);
 }
 
@@ -348,14 +405,19 @@ TEST_F(WorldRankingTest, AGameEndedThroughItsNameEntryGoesToTheOutboxUnderThatNa
 }
 
 // A send in flight to a server that never answers is abandoned at the end: the run stays for the next start.
-// A ranking server keeps a board per play version: the World page asks for the one of this game's rules.
-TEST_F(WorldRankingTest, TheWorldPageAsksForTheBoardOfItsOwnPlayVersion) {
-    LoopbackSocket server(true);
-    Start(true, server.Url());
-    AskForWorldTopTen();
-    ASSERT_TRUE(server.Accept(60));
-    EXPECT_EQ(server.RequestLine(60),
-              "GET /api/ranking?limit=10&play_version=" + std::to_string(PlayVersion) + " HTTP/1.1");
+// A ranking server keeps a board per play version: the World page asks for the one of this game's rules, the
+// whole game's or a stage's.
+TEST_F(WorldRankingTest, TheWorldPageAsksForTheBoardsOfItsOwnPlayVersion) {
+    const std::pair<int, std::string> boards[] = {{0, ""}, {2, "&board=stage2"}};
+    for (const auto& [board, query] : boards) {
+        LoopbackSocket server(true);
+        Start(true, server.Url());
+        AskForWorldTopTen(board);
+        ASSERT_TRUE(server.Accept(60));
+        EXPECT_EQ(server.RequestLine(60),
+                  "GET /api/ranking?limit=10&play_version=" + std::to_string(PlayVersion) + query + " HTTP/1.1");
+        StopWorldRanking();
+    }
 }
 
 TEST_F(WorldRankingTest, TheEndAbandonsASendInFlight) {

@@ -376,6 +376,65 @@ TYPED_TEST(RunStoreTest, ANameGoesToTheKeyWhoseWholeGameUnderItIsRankedFirst) {
     EXPECT_EQ(ranked, 1);
 }
 
+// Each stage's board is taken from the ranked whole games alone: a player (a key) once, with the run that holds
+// their fastest time of the stage (the earlier sent of equal ones); runs of no key are players of their own.
+TYPED_TEST(RunStoreTest, EachStageHasABoardOfTheRankedGamesWithEachPlayerOnce) {
+    const auto owned = this->backend_.Open();
+    RunStore& store = *owned;
+    const std::string alice(64, 'a'), bob(64, 'b'), carol(64, 'c'), eve(64, 'e'), frank(64, 'f');
+    const auto sent = [](const std::string& digest, const std::string& name, const std::string& key,
+                         const std::string& second) {
+        NewRun run = RunOf(digest, name, key);
+        run.submitted = "2026-12-17T10:00:" + second + "Z";
+        return run;
+    };
+    const int64_t alice1 = SubmitAndFinish(store, sent("a1", "ALI", alice, "00"), WholeGame(100, 300, 500));
+    const int64_t alice2 = SubmitAndFinish(store, sent("a2", "ALI", alice, "05"), WholeGame(200, 250, 500));
+    RunVerdict bobsGame = WholeGame(100, 260, 400);
+    bobsGame.playDigest = "bob's game";
+    const int64_t bob1 = SubmitAndFinish(store, sent("b1", "BOB", bob, "01"), bobsGame);
+    // Not ranked, so on no board: a copy of a ranked game, a game not whole, a rejected run, another version's.
+    SubmitAndFinish(store, sent("copy", "EVE", eve, "02"), bobsGame);
+    RunVerdict partial = WholeGame(10, 10, 10);
+    partial.totalFrames.reset();
+    partial.reason = "not a whole game";
+    SubmitAndFinish(store, sent("partial", "CAR", carol, "03"), partial);
+    RunVerdict rejected;
+    rejected.reason = "does not reproduce";
+    SubmitAndFinish(store, sent("rejected", "CAR", carol, "04"), rejected);
+    NewRun newer = sent("newer", "CAR", carol, "06");
+    newer.playVersion = 2;
+    const int64_t carols = SubmitAndFinish(store, newer, WholeGame(10, 10, 10));
+    // Runs kept from before their keys were: two players.
+    const int64_t frank1 = SubmitAndFinish(store, sent("f1", "FRA", frank, "07"), WholeGame(300, 300, 600));
+    const int64_t frank2 = SubmitAndFinish(store, sent("f2", "FRA", frank, "08"), WholeGame(310, 310, 610));
+    this->backend_.Execute("UPDATE runs SET key_hash = NULL WHERE name = 'FRA'");
+
+    const std::vector<int64_t> expected[RankedStageCount] = {
+        {alice1, bob1, frank1, frank2}, {alice2, bob1, frank1, frank2}, {bob1, alice1, frank1, frank2}};
+    for (int stage = 1; stage <= RankedStageCount; ++stage) {
+        const RankingPage board = store.StageRanking(stage, 10, 0, 1);
+        EXPECT_EQ(board.total, 4) << "stage " << stage;
+        std::vector<int64_t> ids;
+        for (const RankingRow& row : board.rows) ids.push_back(row.id);
+        EXPECT_EQ(ids, expected[stage - 1]) << "stage " << stage;
+    }
+    const RankingPage second = store.StageRanking(2, 1, 1, 1);
+    ASSERT_EQ(second.rows.size(), 1u);
+    EXPECT_EQ(second.rows[0].rank, 2);
+    EXPECT_EQ(second.rows[0].name, "BOB");
+    EXPECT_EQ(second.rows[0].stageFrames, (std::array<int, 3>{100, 260, 400})) << "the run's own times";
+    EXPECT_EQ(second.rows[0].totalFrames, 760);
+    EXPECT_EQ(second.rows[0].submitted, "2026-12-17T10:00:01Z");
+    const RankingPage newerBoard = store.StageRanking(3, 10, 0, 2);
+    EXPECT_EQ(newerBoard.total, 1);
+    ASSERT_EQ(newerBoard.rows.size(), 1u);
+    EXPECT_EQ(newerBoard.rows[0].id, carols);
+    EXPECT_TRUE(store.StageRanking(1, 10, 4, 1).rows.empty());
+    EXPECT_THROW(store.StageRanking(0, 10, 0, 1), std::out_of_range);
+    EXPECT_THROW(store.StageRanking(RankedStageCount + 1, 10, 0, 1), std::out_of_range);
+}
+
 TYPED_TEST(RunStoreTest, SendersTakeTurnsByKeyAndByAddressAndTheirLoadIsCounted) {
     const auto store = this->backend_.Open();
     const auto otherServer = this->backend_.Open();

@@ -256,13 +256,15 @@ TYPED_TEST(RankingServerTest, BadRequestsAreRefusedWithTheirStatusFirstFaultFirs
     EXPECT_EQ(this->Get("/api/runs/999", 404)["error"], "no such run");
     EXPECT_EQ(this->Client().Get("/runs/999.flr")->status, 404);
     EXPECT_EQ(this->Client().Get("/api/runs/99999999999999999999999")->status, 404);
-    for (const char* query : {"limit=0", "limit=101", "limit=x", "offset=-1", "play_version=0", "play_version=x"}) {
+    for (const char* query : {"limit=0", "limit=101", "limit=x", "offset=-1", "play_version=0", "play_version=x",
+                              "board=stage0", "board=stage4", "board=Stage1", "board="}) {
         EXPECT_EQ(this->Client().Get(("/api/ranking?" + std::string(query)).c_str())->status, 400) << query;
     }
     EXPECT_EQ(this->Get("/api/ranking?limit=100&offset=5"),
               (json{{"rows", json::array()},
                     {"total", 0},
                     {"play_version", PlayVersion},
+                    {"board", "game"},
                     {"earlier_play_versions", json::array()}}));
     const auto health = this->Client().Get("/healthz");
     ASSERT_TRUE(health);

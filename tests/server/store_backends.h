@@ -20,7 +20,7 @@
 class SqliteBackend {
 public:
     using Store = SqliteRunStore;
-    static constexpr int LatestSchema = 8;
+    static constexpr int LatestSchema = 9;
 
     std::string Unavailable() const { return ""; }
     const std::filesystem::path& Folder() const { return temp_.Path(); }
@@ -55,7 +55,7 @@ private:
 class PostgresBackend {
 public:
     using Store = PostgresRunStore;
-    static constexpr int LatestSchema = 6;
+    static constexpr int LatestSchema = 7;
 
     PostgresBackend() : uri_(TestPostgres().Running() ? TestPostgres().NewDatabase() : "") {}
 

@@ -19,6 +19,12 @@ public:
         page.rows.push_back({offset + 1, limit, "ABC", {1, 2, 3}, 6, "2026-12-18T00:00:00Z"});
         return page;
     }
+    // A stage's board names its stage.
+    RankingPage StageRanking(int stage, int limit, int offset, int playVersion) override {
+        RankingPage page = Ranking(limit, offset, playVersion);
+        page.rows.at(0).name = "ST" + std::to_string(stage);
+        return page;
+    }
     std::optional<ClaimedRun> Claim(const std::string&, int64_t, int) override { return std::nullopt; }
     bool Finish(int64_t, const std::string&, const RunVerdict&) override { return true; }
     std::vector<int> EarlierBoards(int playVersion) override { return {playVersion - 1, ++reads_}; }
@@ -48,10 +54,13 @@ TEST(RankingCacheStore, APageIsKeptForItsLifeAndReadAgainAfter) {
     EXPECT_EQ(cached.store.Ranking(10, 10, 1).total, 2) << "another page is read";
     EXPECT_EQ(cached.store.Ranking(5, 0, 1).total, 3) << "so is another limit";
     EXPECT_EQ(cached.store.Ranking(10, 10, 1).rows.at(0).rank, 11);
-    EXPECT_EQ(cached.store.Ranking(10, 0, 2).total, 4) << "so is another board";
+    EXPECT_EQ(cached.store.Ranking(10, 0, 2).total, 4) << "so is another play version's board";
+    EXPECT_EQ(cached.store.StageRanking(2, 10, 0, 1).rows.at(0).name, "ST2") << "and a stage's board";
+    EXPECT_EQ(cached.store.StageRanking(2, 10, 0, 1).total, 5) << "kept beside the whole game's";
+    EXPECT_EQ(cached.store.StageRanking(3, 10, 0, 1).total, 6);
     cached.now += 1ms;
-    EXPECT_EQ(cached.store.Ranking(10, 0, 1).total, 5) << "its life is over";
-    EXPECT_EQ(cached.reads, 5);
+    EXPECT_EQ(cached.store.Ranking(10, 0, 1).total, 7) << "its life is over";
+    EXPECT_EQ(cached.reads, 7);
 }
 
 // While one request reads an old page again, the others are answered with it as it was, not sent to the store.
@@ -118,17 +127,18 @@ TEST(RankingCacheStore, AKeptPagesAnswerIsMadeOnceForEachReadOfIt) {
         ++made;
         return "total " + std::to_string(page.total);
     };
-    const auto first = cached.store.RankingAnswer(10, 0, 2, encode);
+    const auto first = cached.store.RankingAnswer(10, 0, 2, WholeGameBoard, encode);
     EXPECT_EQ(*first, "total 1");
-    EXPECT_EQ(cached.store.RankingAnswer(10, 0, 2, encode), first) << "the very bytes kept";
+    EXPECT_EQ(cached.store.RankingAnswer(10, 0, 2, WholeGameBoard, encode), first) << "the very bytes kept";
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(*cached.store.RankingAnswer(10, 10, 2, encode), "total 2") << "another page has its own";
+    EXPECT_EQ(*cached.store.RankingAnswer(10, 10, 2, WholeGameBoard, encode), "total 2") << "another page has its own";
+    EXPECT_EQ(*cached.store.RankingAnswer(10, 0, 2, 2, encode), "total 3") << "so has a stage's board";
     cached.now += RankingCacheLife;
-    EXPECT_EQ(*cached.store.RankingAnswer(10, 0, 2, encode), "total 3") << "its life is over";
+    EXPECT_EQ(*cached.store.RankingAnswer(10, 0, 2, WholeGameBoard, encode), "total 4") << "its life is over";
     EXPECT_TRUE(cached.store.Finish(1, "worker", RunVerdict{}));
-    EXPECT_EQ(*cached.store.RankingAnswer(10, 0, 2, encode), "total 4") << "a verdict forgets it";
-    EXPECT_EQ(made, 4);
-    EXPECT_EQ(cached.reads, 4);
+    EXPECT_EQ(*cached.store.RankingAnswer(10, 0, 2, WholeGameBoard, encode), "total 5") << "a verdict forgets it";
+    EXPECT_EQ(made, 5);
+    EXPECT_EQ(cached.reads, 5);
 }
 
 TEST(RankingCacheStore, AskingForManyPagesKeepsABoundedNumber) {

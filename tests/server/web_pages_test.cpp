@@ -150,6 +150,45 @@ TEST(RankingPageHtml, LinksEachEarlierBoardAndAnEarlierBoardsPagesStayOnIt) {
     EXPECT_EQ(RankingPageHtml(page, 1, OneBoard, en).find("Play version"), std::string::npos);
 }
 
+// The tabs above the table: each board's link, the one shown marked ("*").
+std::vector<std::string> Tabs(const std::string& html) {
+    const auto nav = Matches(html, R"re(<nav class="tabs"[^>]*>([\s\S]*?)</nav>)re");
+    if (nav.size() != 1) return {};
+    const std::regex tab(R"re(<a href="([^"]*)"( aria-current="page")?>([^<]*)</a>)re");
+    std::vector<std::string> tabs;
+    for (auto match = std::sregex_iterator(nav[0].begin(), nav[0].end(), tab); match != std::sregex_iterator();
+         ++match) {
+        tabs.push_back(std::string((*match)[2].matched ? "*" : "") + (*match)[3].str() + " -> " + (*match)[1].str());
+    }
+    return tabs;
+}
+
+// A tab for each board of the play version shown; a stage's board counts its players, and its pages and the
+// links to the other play versions stay on that stage.
+TEST(RankingPageHtml, HasATabForEachBoardAndAStageBoardsLinksStayOnIt) {
+    const RankingPage page{{Row(1, 7, "ABC", {1200, 1300, 1223})}, 250};
+    EXPECT_EQ(Tabs(RankingPageHtml(page, 1, OneBoard, en)),
+              (std::vector<std::string>{"*Whole game -> /", "Stage 1 -> /?board=stage1", "Stage 2 -> /?board=stage2",
+                                        "Stage 3 -> /?board=stage3"}));
+
+    const std::string stage = RankingPageHtml(page, 2, {3, 3, {1}, 2}, en);
+    EXPECT_EQ(Tabs(stage), (std::vector<std::string>{"Whole game -> /", "Stage 1 -> /?board=stage1",
+                                                     "*Stage 2 -> /?board=stage2", "Stage 3 -> /?board=stage3"}));
+    EXPECT_NE(stage.find("Players on this board: <span class=\"count\">250</span>"), std::string::npos);
+    EXPECT_EQ(Matches(stage, R"re(<a rel="next" href="([^"]*)")re"),
+              std::vector<std::string>{"/?board=stage2&amp;page=3"});
+    EXPECT_EQ(Matches(stage, R"re(<li><a href="([^"]*)">Play version 1</a>)re"),
+              std::vector<std::string>{"/?play_version=1&amp;board=stage2"});
+
+    const std::string earlier = RankingPageHtml(page, 1, {1, 3, {1}, 3}, ja);
+    EXPECT_EQ(Tabs(earlier),
+              (std::vector<std::string>{"ゲーム全体 -> /?play_version=1", "ステージ1 -> /?play_version=1&amp;board=stage1",
+                                        "ステージ2 -> /?play_version=1&amp;board=stage2",
+                                        "*ステージ3 -> /?play_version=1&amp;board=stage3"}));
+    EXPECT_NE(earlier.find("このランキングのプレイヤー"), std::string::npos);
+    EXPECT_NE(earlier.find("<a href=\"/?board=stage3\">"), std::string::npos) << "back to the current one's stage 3";
+}
+
 TEST(RunPageHtml, ShowsTheRunsStatusTimesAndReplay) {
     RunRecord verified;
     verified.id = 12;
