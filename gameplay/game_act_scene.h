@@ -120,6 +120,7 @@ public:
     void DrawFrame();
     void DrawHud();
     void DrawControlsHint();
+    void DrawFightClock();
     void DrawClearTime(int frames);
 
     Player* player = nullptr;

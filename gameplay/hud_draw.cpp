@@ -13,7 +13,7 @@
 #include "units/player.h"
 
 // The heads-up display around the fields (kill gauge, boss health, evolution options and the keys that work
-// them, "BOSS", lives) and the stage-clear overlay with its rolling stage time. Text uses the default font at the
+// them, "BOSS" and the fight's clock, lives) and the stage-clear overlay with its rolling stage time. Text uses the default font at the
 // size the title left it (32), which this scene never sets; the keys' hint has a small font of its own.
 
 namespace {
@@ -58,6 +58,11 @@ constexpr int HintLineSpacing = 24;
 constexpr int HintGroupGap = 12;
 constexpr const char* ChooseWord = TrLater("選択");
 constexpr const char* EvolveWord = TrLater("進化");
+
+// The fight's clock: the fight's frames so far in the ranking's format, in the hint's font, right of the boss
+// bar's box in the top band (the bar itself stays whole to read), its right end at ClockRight.
+constexpr int ClockRight = ScreenWidth - 6;
+constexpr int ClockY = 14;
 
 constexpr int BossLabelX = 110;
 constexpr int BossLabelY = 10;
@@ -187,11 +192,22 @@ void GameActScene::DrawHud() {
 
     DrawControlsHint();
 
-    if (bossFight) TxtDraw(BossLabelX, BossLabelY, Tr("BOSS"), Black(), 0);
+    if (bossFight) {
+        TxtDraw(BossLabelX, BossLabelY, Tr("BOSS"), Black(), 0);
+        DrawFightClock();
+    }
 
     // The lives icon is the starting form's picture, whatever the penguin wears now.
     GfxDrawImage(LivesIconX, LivesIconY, penguinImages[0], 1);
     TxtDrawFormat(LivesCountX, LivesCountY, Black(), Tr("×%d"), player->hp);
+}
+
+// bossTimer is the time the clear records for the stage, so the clock stops where the clear screen and the
+// results take it up.
+void GameActScene::DrawFightClock() {
+    const std::string text = RankingTimeText(bossTimer);
+    const int x = ClockRight - FontTextWidth(hintFont, text.c_str());
+    FontDrawFormat(x, ClockY, GfxColor(255, 255, 255), hintFont, "%s", text.c_str());
 }
 
 // Every place rolls through random digits until clearCounter reaches its settle value, leading places

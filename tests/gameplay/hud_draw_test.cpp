@@ -197,6 +197,40 @@ TEST_F(HudDrawTest, BossLabelOnlyInAFightAndTheLivesUnderTheStartingFormsPicture
     }
 }
 
+// The clock shows the fight's frames as the ranking writes a time, right of the boss bar in the top band (no glyph
+// on the bar or past the screen's edge), and only while the fight lasts.
+TEST_F(HudDrawTest, FightClockShowsTheFightsTimeBesideTheBarOnlyInAFight) {
+    const struct {
+        int bossTimer;
+        const char* shown;
+    } cases[] = {{0, " 0.00"}, {599, " 9.98"}, {1234, "20.57"}, {60000, "1000.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        MakeScene("");
+        penguins().invincibleTimer = 1;
+        PutBosses(*scene, BossX, BossY, 200, BossX, BossY, 200);
+        scene->bossTimer = c.bossTimer;
+        TextDrawRecorder recorder;
+        scene->draw();
+        const auto clock = std::find_if(TextDrawRecorder::Drawn().begin(), TextDrawRecorder::Drawn().end(),
+                                        [&](const DrawnText& drawn) { return drawn.text == c.shown; });
+        ASSERT_NE(clock, TextDrawRecorder::Drawn().end());
+        ASSERT_FALSE(clock->boxes.empty());
+        for (const TxtGlyphBox& box : clock->boxes) {
+            EXPECT_GT(box.left, 903);
+            EXPECT_LE(box.right, 1000);
+            EXPECT_GE(box.top, 4);
+            EXPECT_LE(box.bottom, 46);
+        }
+    }
+    MakeScene("");
+    penguins().invincibleTimer = 1;
+    scene->bossTimer = 599;
+    TextDrawRecorder recorder;
+    scene->draw();
+    for (const DrawnText& drawn : TextDrawRecorder::Drawn()) EXPECT_NE(drawn.text, " 9.98");
+}
+
 // The frame picture does not name the keys: the HUD writes them from the bindings in force, in the band right of
 // the right field (x from 906, above the options' band), large enough to read at the game's own scale, a line
 // too wide for the band broken at its " / ".
