@@ -115,6 +115,7 @@ public:
     void DrawUnits();
     void DrawBosses();
     void DrawClearOverlay();
+    void DrawClearSplits();
     void DrawEffects();
     void DrawAttackPicture();
     void DrawFrame();

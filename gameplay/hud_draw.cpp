@@ -7,6 +7,7 @@
 #include "os/keyboard.h"
 #include "os/language.h"
 #include "scene_services/input.h"
+#include "scene_services/race_reference.h"
 #include "scene_services/time_texts.h"
 #include "scene_services/text_lines.h"
 #include "units/boss.h"
@@ -78,6 +79,16 @@ constexpr int ClearTimeY = 358;
 constexpr int LargestDigit = 9;
 constexpr int LongestShownTime = 99999;  // hundredths of a second
 
+// The splits against the raced run stand under the settled stage time: the stage's, then the running total's,
+// each after its label. They show once the last place has settled.
+constexpr int SplitLabelX = 566;
+constexpr int SplitValueX = 742;
+constexpr int StageSplitY = 420;
+constexpr int TotalSplitY = 460;
+constexpr int SplitsShownAt = 160;
+constexpr const char* StageSplitLabel = TrLater("ベスト比");
+constexpr const char* TotalSplitLabel = TrLater("合計");
+
 // One place of the stage time: where it stands, which power of ten of the hundredths it shows, the
 // clearCounter from which it stops rolling, and whether a leading zero there is left blank once settled.
 struct TimePlace {
@@ -146,7 +157,29 @@ void GameActScene::DrawClearOverlay() {
         GfxDrawImage(ClearBackdropX, ClearBackdropY, clearBackdropImage, 1);
         GfxDrawImage(ClearCaptionX, ClearCaptionY, clearCaptionImage, 1);
         DrawClearTime(bossTimer);
+        if (clearCounter >= SplitsShownAt) DrawClearSplits();
     }
+}
+
+// A stage of a whole game against the same stage of the raced run, and the total so far against the run's total
+// to the end of that stage; a practice, stage 0 or a game racing nothing shows none.
+void GameActScene::DrawClearSplits() {
+    const auto& reference = RaceReferenceNow();
+    if (!reference || practice || stageIndex < FirstStage || stageIndex > RecordedStageCount) return;
+    const int stage = stageIndex - FirstStage;
+    int total = bossTimer;
+    int referenceTotal = reference->stageFrames[static_cast<size_t>(stage)];
+    for (int before = 0; before < stage; ++before) {
+        total += stageFrames[before];
+        referenceTotal += reference->stageFrames[static_cast<size_t>(before)];
+    }
+    const auto line = [](int y, const char* label, int split) {
+        TxtDraw(SplitLabelX, y, Tr(label), GfxColor(255, 255, 255), 0);
+        TxtDraw(SplitValueX, y, SplitText(split).c_str(), SplitColour(split), 0);
+    };
+    line(StageSplitY, StageSplitLabel,
+         SplitHundredths(bossTimer, reference->stageFrames[static_cast<size_t>(stage)]));
+    line(TotalSplitY, TotalSplitLabel, SplitHundredths(total, referenceTotal));
 }
 
 void GameActScene::DrawHud() {
