@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "kit/kit.h"
+#include "replay/best_run.h"
 #include "scene_services/input.h"
 #include "scene_services/scene_makers.h"
 #include "scene_services/settings_files.h"
@@ -35,6 +36,8 @@ GameActScene::GameActScene(int stage) {
     LoadPictures();
     player = new Player(penguinImages[0]);
     stageIndex = stage;
+    // A game from stage 1 races the player's best whole run; its splits are drawing only.
+    UseRaceReference(stage == FirstStage ? BestRunReference() : std::nullopt);
     StartStage(stageIndex);
     if (stageIndex == PracticeStage) player->gauge = player->gaugeMax;
 }

@@ -115,11 +115,13 @@ public:
     void DrawUnits();
     void DrawBosses();
     void DrawClearOverlay();
+    void DrawClearSplits();
     void DrawEffects();
     void DrawAttackPicture();
     void DrawFrame();
     void DrawHud();
     void DrawControlsHint();
+    void DrawFightClock();
     void DrawClearTime(int frames);
 
     Player* player = nullptr;

@@ -7,13 +7,14 @@
 #include "os/keyboard.h"
 #include "os/language.h"
 #include "scene_services/input.h"
+#include "scene_services/race_reference.h"
 #include "scene_services/time_texts.h"
 #include "scene_services/text_lines.h"
 #include "units/boss.h"
 #include "units/player.h"
 
 // The heads-up display around the fields (kill gauge, boss health, evolution options and the keys that work
-// them, "BOSS", lives) and the stage-clear overlay with its rolling stage time. Text uses the default font at the
+// them, "BOSS" and the fight's clock, lives) and the stage-clear overlay with its rolling stage time. Text uses the default font at the
 // size the title left it (32), which this scene never sets; the keys' hint has a small font of its own.
 
 namespace {
@@ -59,6 +60,11 @@ constexpr int HintGroupGap = 12;
 constexpr const char* ChooseWord = TrLater("選択");
 constexpr const char* EvolveWord = TrLater("進化");
 
+// The fight's clock: the fight's frames so far in the ranking's format, in the hint's font, right of the boss
+// bar's box in the top band (the bar itself stays whole to read), its right end at ClockRight.
+constexpr int ClockRight = ScreenWidth - 6;
+constexpr int ClockY = 14;
+
 constexpr int BossLabelX = 110;
 constexpr int BossLabelY = 10;
 constexpr int LivesIconX = 20;
@@ -72,6 +78,16 @@ constexpr int DigitHeight = 46;
 constexpr int ClearTimeY = 358;
 constexpr int LargestDigit = 9;
 constexpr int LongestShownTime = 99999;  // hundredths of a second
+
+// The splits against the raced run stand under the settled stage time: the stage's, then the running total's,
+// each after its label. They show once the last place has settled.
+constexpr int SplitLabelX = 566;
+constexpr int SplitValueX = 742;
+constexpr int StageSplitY = 420;
+constexpr int TotalSplitY = 460;
+constexpr int SplitsShownAt = 160;
+constexpr const char* StageSplitLabel = TrLater("ベスト比");
+constexpr const char* TotalSplitLabel = TrLater("合計");
 
 // One place of the stage time: where it stands, which power of ten of the hundredths it shows, the
 // clearCounter from which it stops rolling, and whether a leading zero there is left blank once settled.
@@ -141,7 +157,29 @@ void GameActScene::DrawClearOverlay() {
         GfxDrawImage(ClearBackdropX, ClearBackdropY, clearBackdropImage, 1);
         GfxDrawImage(ClearCaptionX, ClearCaptionY, clearCaptionImage, 1);
         DrawClearTime(bossTimer);
+        if (clearCounter >= SplitsShownAt) DrawClearSplits();
     }
+}
+
+// A stage of a whole game against the same stage of the raced run, and the total so far against the run's total
+// to the end of that stage; a practice, stage 0 or a game racing nothing shows none.
+void GameActScene::DrawClearSplits() {
+    const auto& reference = RaceReferenceNow();
+    if (!reference || practice || stageIndex < FirstStage || stageIndex > RecordedStageCount) return;
+    const int stage = stageIndex - FirstStage;
+    int total = bossTimer;
+    int referenceTotal = reference->stageFrames[static_cast<size_t>(stage)];
+    for (int before = 0; before < stage; ++before) {
+        total += stageFrames[before];
+        referenceTotal += reference->stageFrames[static_cast<size_t>(before)];
+    }
+    const auto line = [](int y, const char* label, int split) {
+        TxtDraw(SplitLabelX, y, Tr(label), GfxColor(255, 255, 255), 0);
+        TxtDraw(SplitValueX, y, SplitText(split).c_str(), SplitColour(split), 0);
+    };
+    line(StageSplitY, StageSplitLabel,
+         SplitHundredths(bossTimer, reference->stageFrames[static_cast<size_t>(stage)]));
+    line(TotalSplitY, TotalSplitLabel, SplitHundredths(total, referenceTotal));
 }
 
 void GameActScene::DrawHud() {
@@ -187,11 +225,22 @@ void GameActScene::DrawHud() {
 
     DrawControlsHint();
 
-    if (bossFight) TxtDraw(BossLabelX, BossLabelY, Tr("BOSS"), Black(), 0);
+    if (bossFight) {
+        TxtDraw(BossLabelX, BossLabelY, Tr("BOSS"), Black(), 0);
+        DrawFightClock();
+    }
 
     // The lives icon is the starting form's picture, whatever the penguin wears now.
     GfxDrawImage(LivesIconX, LivesIconY, penguinImages[0], 1);
     TxtDrawFormat(LivesCountX, LivesCountY, Black(), Tr("×%d"), player->hp);
+}
+
+// bossTimer is the time the clear records for the stage, so the clock stops where the clear screen and the
+// results take it up.
+void GameActScene::DrawFightClock() {
+    const std::string text = RankingTimeText(bossTimer);
+    const int x = ClockRight - FontTextWidth(hintFont, text.c_str());
+    FontDrawFormat(x, ClockY, GfxColor(255, 255, 255), hintFont, "%s", text.c_str());
 }
 
 // Every place rolls through random digits until clearCounter reaches its settle value, leading places

@@ -11,6 +11,7 @@
 #include "scene_services/input.h"
 #include "scene_services/server_protocol.h"
 #include "scene_services/scene_makers.h"
+#include "scene_services/settings_files.h"
 #include "scene_services/time_texts.h"
 
 namespace {
@@ -38,6 +39,12 @@ constexpr int CharacterDropY = 20;
 constexpr int ReplayMarkX = 236;
 constexpr int ReplayMarkDropY = 40;
 constexpr int RefusalY = FirstRowY + RowSpacing * RankingRowCount;
+// The sum of the player's best stages, what a run of them all would take, stands under the rows right of where
+// a refusal would, in a font of its own: the default font's size is what the screen before left.
+constexpr const char* BestStagesFontFace = "BestStagesFont";
+constexpr int BestStagesFontSize = 28;
+constexpr int BestStagesX = 600;
+constexpr int BestStagesY = RefusalY;
 // The World page: ten rows in the default font under the big heading, and the page key's line at the top.
 constexpr int WorldRowSpacing = 45;
 constexpr int WorldRankX = 80;
@@ -100,14 +107,19 @@ RankScene::RankScene(int totalFrames, int characterValue) {
     pendingTime = totalFrames;
     pendingCharacterValue = characterValue;
     bigFont = FontCreate(BigFontFace, BigFontSize, -1, -1, -1, -1, 0, -1, -1);
+    bestStagesFont = FontCreate(BestStagesFontFace, BestStagesFontSize, -1, -1, -1, -1, 0, -1, -1);
 }
 
 RankScene::~RankScene() {
     GfxFreeAllImages(0);
     FontDelete(bigFont);
+    FontDelete(bestStagesFont);
 }
 
-void RankScene::LoadRanking() { rows = ReadRankingFile(); }
+void RankScene::LoadRanking() {
+    rows = ReadRankingFile();
+    bestStagesSum = SumOfBestStages(ReadStageBestsFile());
+}
 
 void RankScene::OfferReplays(int row) {
     offersReplays = false;
@@ -284,6 +296,8 @@ void RankScene::DrawTable() const {
         }
     }
     if (replayRefused) TxtDraw(NameX, RefusalY, Tr("この記録のリプレイは見られません"), GfxColor(255, 96, 96), 0);
+    FontDrawFormat(BestStagesX, BestStagesY, Pale(), bestStagesFont, Tr("ベスト区間の合計 %s"),
+                   RankingTimeText(bestStagesSum).c_str());
 }
 
 void RankScene::DrawNameEntry() {

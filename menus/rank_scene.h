@@ -42,7 +42,8 @@ public:
     // Ranking: the letters of the name.
     void ReportProgress(GameProgress& progress) const override;
 
-    // Fills rows from the player's "rank.txt" (ranking_file.h).
+    // Fills rows from the player's "rank.txt" (ranking_file.h), and the sum of the best stages from the player's
+    // stage bests (settings_files.h).
     void LoadRanking();
     // Puts the pending entry into rows and, if it got in, rewrites the player's "rank.txt". A file that cannot
     // be written keeps its old rows; the table still shows the new one for this visit.
@@ -57,9 +58,12 @@ public:
     int pendingTime = RankTableMode;
     int pendingCharacterValue = NoCharacter;
     int bigFont = -1;
+    int bestStagesFont = -1;
     char letters[RankingNameLength] = {'A', 'A', 'A'};
     int cursor = 0;
     RankingRows rows = EmptyRanking();
+    // The three best stages of whole games added up; EmptyRankingTime until each has one. Shown, not played.
+    int bestStagesSum = EmptyRankingTime;
 
     // The table's offer of its rows' runs. None of it is play state, and the table of a game (after the name
     // entry) never offers them: not digested.

@@ -4,6 +4,7 @@
 #include "menus/menu_rows.h"
 #include "menus/press_hint.h"
 #include "os/language.h"
+#include "scene_services/race_reference.h"
 #include "scene_services/scene_makers.h"
 #include "scene_services/settings_files.h"
 #include "scene_services/time_texts.h"
@@ -31,6 +32,12 @@ constexpr int StageSettleCounts[ResultStageCount][StageDigitCount] = {
     {10, 20, 30, 40, 50}, {70, 80, 90, 100, 110}, {130, 140, 150, 160, 170}};
 constexpr int TotalRowShownAfter = 200;
 constexpr int TotalSettleCounts[TotalDigitCount] = {240, 250, 260, 270, 280, 290};
+// The splits against the raced run: under each row, right of its label, once the row's digits have settled.
+// Their own font, so that the roll's size stays the default font's.
+constexpr const char* SplitFontFace = "SplitFont";
+constexpr int SplitFontSize = 40;
+constexpr int SplitX = 560;
+constexpr int SplitDropY = 96;
 
 }  // namespace
 
@@ -56,6 +63,7 @@ ResultScene::ResultScene(int stage1Frames, int stage2Frames, int stage3Frames, i
       totalFrames(stage1Frames + stage2Frames + stage3Frames),
       characterValue(characterValue) {
     resultPicture = GfxLoadImage(ResultPicturePath, 0);
+    splitFont = FontCreate(SplitFontFace, SplitFontSize, -1, -1, -1, -1, 0, -1, -1);
     rollPicture = GfxLoadImage(RollPicturePath, 0);
     drumRoll = SndLoad(DrumRollPath, SoundPlaysAtOnce, -1);
     for (int stage = 0; stage < ResultStageCount; ++stage) {
@@ -72,6 +80,7 @@ ResultScene::ResultScene(int stage1Frames, int stage2Frames, int stage3Frames, i
 ResultScene::~ResultScene() {
     GfxFreeImage(resultPicture, 0);
     GfxFreeImage(rollPicture, 0);
+    FontDelete(splitFont);
     SndFree(drumRoll, SndFreeAfterPlaying);
 }
 
@@ -108,6 +117,24 @@ void ResultScene::draw() {
     if (rollCounter > TotalRowShownAfter) {
         DrawRow(TotalRowY, TotalLabel, totalDigits, TotalDigitX, TotalSettleCounts, TotalDigitCount);
     }
+    DrawSplits();
+}
+
+void ResultScene::DrawSplits() const {
+    const auto& reference = RaceReferenceNow();
+    if (!reference) return;
+    int referenceTotal = 0;
+    const auto split = [this](int y, int settledAt, int frames, int referenceFrames) {
+        if (rollCounter < settledAt) return;
+        const int hundredths = SplitHundredths(frames, referenceFrames);
+        FontDrawFormat(SplitX, y + SplitDropY, SplitColour(hundredths), splitFont, "%s", SplitText(hundredths).c_str());
+    };
+    for (int stage = 0; stage < ResultStageCount; ++stage) {
+        const int referenceFrames = reference->stageFrames[static_cast<size_t>(stage)];
+        referenceTotal += referenceFrames;
+        split(StageRowY[stage], StageSettleCounts[stage][StageDigitCount - 1], stageFrames[stage], referenceFrames);
+    }
+    split(TotalRowY, TotalSettleCounts[TotalDigitCount - 1], totalFrames, referenceTotal);
 }
 
 void ResultScene::DrawRow(int y, const char* label, const int* digits, const int* xs, const int* settleCounts,

@@ -2,7 +2,8 @@
 // The results after the third stage: a still picture until the first confirm, then a drum roll in which the
 // three stage times and their total settle digit by digit, most significant first. A confirm once the roll has
 // run 350 frames leads to the ranking's name entry with the total and the character value; a line at the foot
-// says so while a confirm does something. There is no way back: leaving would lose the ranking's row.
+// says so while a confirm does something. There is no way back: leaving would lose the ranking's row. A game
+// that races a run shows each settled time's difference to it.
 
 #include "menus/press_hint.h"
 #include "scene_services/game_constants.h"
@@ -49,6 +50,7 @@ public:
     int musicPercent = 0;  // read with the effect percent; nothing here plays music
     int effectPercent = 0;
     int drumRoll = -1;
+    int splitFont = -1;
 
 private:
     PressHint hint;
@@ -56,4 +58,6 @@ private:
     // One row of the roll: its label at y, and its digits at xs, each settling at its own count.
     void DrawRow(int y, const char* label, const int* digits, const int* xs, const int* settleCounts,
                  int count) const;
+    // Each stage's and the total's difference to the raced run (race_reference.h), when the game races one.
+    void DrawSplits() const;
 };

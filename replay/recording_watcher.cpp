@@ -8,10 +8,12 @@
 #include <string>
 
 #include "kit/kit.h"
+#include "replay/best_run.h"
 #include "replay/game_follower.h"
 #include "replay/replay_session.h"
 #include "replay/replay_store.h"
 #include "scene_services/game_constants.h"
+#include "scene_services/settings_files.h"
 #include "scene_services/world_ranking.h"
 
 namespace {
@@ -31,6 +33,7 @@ public:
         replay_.practice = practice;
         replay_.dataFiles = PlayDataDigests();
         startedAt_ = std::time(nullptr);
+        bestsKept_ = false;
     }
 
     // A game ended before its first frame is not kept.
@@ -52,6 +55,7 @@ public:
             BeginRecording();
         } else {
             FrameDone();
+            KeepStageBests();
         }
         game_.frame += 1;
         RecordInput();
@@ -109,7 +113,18 @@ private:
         }
     }
 
+    // A whole game's stage times count toward the player's bests as its results show, so the ranking that
+    // follows already sums them; a game watched again is never recorded and counts for nothing.
+    void KeepStageBests() {
+        if (bestsKept_ || !game_.resultSeen) return;
+        bestsKept_ = true;
+        if (const std::optional<RaceReference> whole = WholeGameReference(replay_, game_.seen)) {
+            SaveWholeGameStageTimes(whole->stageFrames);
+        }
+    }
+
     Replay replay_;  // being recorded
+    bool bestsKept_ = false;
     std::time_t startedAt_ = 0;
 };
 

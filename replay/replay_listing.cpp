@@ -36,6 +36,16 @@ std::vector<ListedReplay> ListReplays() {
     return listed;
 }
 
+std::optional<ListedReplay> ReplayOfRankingRow(const char* name, int frames) {
+    for (ListedReplay& listed : ListReplays()) {
+        if (listed.name && listed.name->ranking && listed.name->ranking->name == name &&
+            listed.name->ranking->frames == frames) {
+            return std::move(listed);
+        }
+    }
+    return std::nullopt;
+}
+
 std::string ListedReplayPath(const ListedReplay& listed) {
     return UserFilePath(std::string(ReplayFolder) + "/" + listed.fileName);
 }

@@ -35,6 +35,9 @@ struct ReplaySummary {
 
 // The ".flr" files of the folder: the game's own names newest first, then any other name in name order.
 std::vector<ListedReplay> ListReplays();
+// The newest replay that carries the ranking row of `name` and `frames`, should two runs of one name have taken
+// the same time.
+std::optional<ListedReplay> ReplayOfRankingRow(const char* name, int frames);
 // Where a listed replay is.
 std::string ListedReplayPath(const ListedReplay& listed);
 // Reads the whole file and checks it as watching it would (ReadReplay), its play version left to the summary's

@@ -12,22 +12,7 @@
 #include "replay_screens/replay_viewer.h"
 #include "scene_services/scene_makers.h"
 
-namespace {
-
-// The newest replay that carries the row, should two runs of one name have taken the same time.
-std::optional<ListedReplay> ReplayOfRow(const char* name, int frames) {
-    for (ListedReplay& listed : ListReplays()) {
-        if (listed.name && listed.name->ranking && listed.name->ranking->name == name &&
-            listed.name->ranking->frames == frames) {
-            return std::move(listed);
-        }
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-bool RankingRowHasReplay(const char* name, int frames) { return ReplayOfRow(name, frames).has_value(); }
+bool RankingRowHasReplay(const char* name, int frames) { return ReplayOfRankingRow(name, frames).has_value(); }
 
 namespace {
 
@@ -44,7 +29,7 @@ Scenes* WatchReplayFile(const std::string& path, WayBack wayBack) {
 }  // namespace
 
 Scenes* MakeWatchRankingRowScene(const char* name, int frames, int row) {
-    const std::optional<ListedReplay> listed = ReplayOfRow(name, frames);
+    const std::optional<ListedReplay> listed = ReplayOfRankingRow(name, frames);
     if (!listed) return nullptr;
     return WatchReplayFile(ListedReplayPath(*listed), [row] { return MakeRankingScene(row); });
 }

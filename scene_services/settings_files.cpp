@@ -10,6 +10,7 @@
 #include "os/language.h"
 #include "os/paths.h"
 #include "scene_services/input.h"
+#include "scene_services/time_texts.h"
 
 namespace {
 
@@ -84,32 +85,74 @@ bool WriteSoundVolumes(const SoundVolumes& volumes) {
     return WriteUserFile(SoundVolumeName, JoinWithCommas(values, VolumeCount));
 }
 
-PracticeBests ReadPracticeBests(FILE* file) {
-    PracticeBests bests{};
-    if (ReadCommaSeparated(file, bests.data(), StageCount) != StageCount) return PracticeBests{};
+namespace {
+
+// Best times, one a stage, as the bests files keep them: a file that does not give them all in the pattern is
+// damaged and reads as no bests at all; a number that is not a time (below 1) reads as none for its stage.
+template <size_t Count>
+std::array<int, Count> ReadBests(FILE* file) {
+    std::array<int, Count> bests{};
+    if (ReadCommaSeparated(file, bests.data(), Count) != Count) return {};
     for (int& best : bests) {
         if (best < 1) best = NoPracticeTime;
     }
     return bests;
 }
 
-PracticeBests ReadPracticeBestsFile() {
-    FILE* file = OpenUserFileForReading(PracticeTimesName);
-    if (file == nullptr) return PracticeBests{};
-    const PracticeBests bests = ReadPracticeBests(file);
+template <size_t Count>
+std::array<int, Count> ReadBestsFile(const char* name) {
+    FILE* file = OpenUserFileForReading(name);
+    if (file == nullptr) return {};
+    const std::array<int, Count> bests = ReadBests<Count>(file);
     std::fclose(file);
     return bests;
 }
 
+// Keeps `frames` as the best of `stage` when it is a time and beats the one `bests` holds; true when it did.
+template <size_t Count>
+bool KeepBetterTime(std::array<int, Count>& bests, int stage, int frames) {
+    if (stage < 0 || stage >= static_cast<int>(Count) || frames < 1) return false;
+    int& best = bests[static_cast<size_t>(stage)];
+    if (best != NoPracticeTime && best <= frames) return false;
+    best = frames;
+    return true;
+}
+
+}  // namespace
+
+PracticeBests ReadPracticeBests(FILE* file) { return ReadBests<StageCount>(file); }
+
+PracticeBests ReadPracticeBestsFile() { return ReadBestsFile<StageCount>(PracticeTimesName); }
+
 PracticeBests SavePracticeTime(int stage, int frames) {
     const UserFolderLock lock;
     PracticeBests bests = ReadPracticeBestsFile();
-    if (stage < 0 || stage >= StageCount || frames < 1) return bests;
-    int& best = bests[static_cast<size_t>(stage)];
-    if (best != NoPracticeTime && best <= frames) return bests;
-    best = frames;
-    WriteUserFile(PracticeTimesName, JoinWithCommas(bests.data(), StageCount));
+    if (KeepBetterTime(bests, stage, frames)) {
+        WriteUserFile(PracticeTimesName, JoinWithCommas(bests.data(), StageCount));
+    }
     return bests;
+}
+
+StageBests ReadStageBestsFile() { return ReadBestsFile<RecordedStageCount>(StageBestsName); }
+
+StageBests SaveWholeGameStageTimes(const StageBests& stageFrames) {
+    const UserFolderLock lock;
+    StageBests bests = ReadStageBestsFile();
+    bool improved = false;
+    for (int stage = 0; stage < RecordedStageCount; ++stage) {
+        improved = KeepBetterTime(bests, stage, stageFrames[static_cast<size_t>(stage)]) || improved;
+    }
+    if (improved) WriteUserFile(StageBestsName, JoinWithCommas(bests.data(), RecordedStageCount));
+    return bests;
+}
+
+int SumOfBestStages(const StageBests& bests) {
+    int sum = 0;
+    for (const int best : bests) {
+        if (best == NoStageBest) return EmptyRankingTime;
+        sum += best;
+    }
+    return sum;
 }
 
 const char* ChooseLanguage(const std::string& option) {

@@ -76,6 +76,20 @@ PracticeBests ReadPracticeBestsFile();
 // stand (with the new best even when the file cannot be written).
 PracticeBests SavePracticeTime(int stage, int frames);
 
+// The best time of each of stages 1 to 3 within whole games (from stage 1 to the results), in "stagebests.txt"
+// as the practice's bests are kept: the boss fight's frames, 0 for none. There is no shipped default: a missing
+// or damaged file is no bests.
+constexpr const char* StageBestsName = "stagebests.txt";
+constexpr int NoStageBest = NoPracticeTime;
+using StageBests = std::array<int, RecordedStageCount>;
+StageBests ReadStageBestsFile();
+// Keeps each of a whole game's three stage times that beats the best the file holds at this moment, read again
+// under the per-user folder's lock; gives the bests as they now stand (the new ones even when the file cannot
+// be written).
+StageBests SaveWholeGameStageTimes(const StageBests& stageFrames);
+// The three bests added up, what a run of them all would take; EmptyRankingTime while a stage has none.
+int SumOfBestStages(const StageBests& bests);
+
 // The language of the game's texts: `option` (--lang) when given, else "language.txt", else the desktop's.
 const char* ChooseLanguage(const std::string& option);
 // Keeps `language` (Japanese or English) in "language.txt"; true when the new file is in place.

@@ -5,6 +5,7 @@
 
 #include "os/keyboard.h"
 #include "os/language.h"
+#include "scene_services/race_reference.h"
 #include "tests/gameplay/play_fixture.h"
 #include "tests/support/png_files.h"
 #include "tests/support/screen_pixels.h"
@@ -197,6 +198,40 @@ TEST_F(HudDrawTest, BossLabelOnlyInAFightAndTheLivesUnderTheStartingFormsPicture
     }
 }
 
+// The clock shows the fight's frames as the ranking writes a time, right of the boss bar in the top band (no glyph
+// on the bar or past the screen's edge), and only while the fight lasts.
+TEST_F(HudDrawTest, FightClockShowsTheFightsTimeBesideTheBarOnlyInAFight) {
+    const struct {
+        int bossTimer;
+        const char* shown;
+    } cases[] = {{0, " 0.00"}, {599, " 9.98"}, {1234, "20.57"}, {60000, "1000.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        MakeScene("");
+        penguins().invincibleTimer = 1;
+        PutBosses(*scene, BossX, BossY, 200, BossX, BossY, 200);
+        scene->bossTimer = c.bossTimer;
+        TextDrawRecorder recorder;
+        scene->draw();
+        const auto clock = std::find_if(TextDrawRecorder::Drawn().begin(), TextDrawRecorder::Drawn().end(),
+                                        [&](const DrawnText& drawn) { return drawn.text == c.shown; });
+        ASSERT_NE(clock, TextDrawRecorder::Drawn().end());
+        ASSERT_FALSE(clock->boxes.empty());
+        for (const TxtGlyphBox& box : clock->boxes) {
+            EXPECT_GT(box.left, 903);
+            EXPECT_LE(box.right, 1000);
+            EXPECT_GE(box.top, 4);
+            EXPECT_LE(box.bottom, 46);
+        }
+    }
+    MakeScene("");
+    penguins().invincibleTimer = 1;
+    scene->bossTimer = 599;
+    TextDrawRecorder recorder;
+    scene->draw();
+    for (const DrawnText& drawn : TextDrawRecorder::Drawn()) EXPECT_NE(drawn.text, " 9.98");
+}
+
 // The frame picture does not name the keys: the HUD writes them from the bindings in force, in the band right of
 // the right field (x from 906, above the options' band), large enough to read at the game's own scale, a line
 // too wide for the band broken at its " / ".
@@ -285,6 +320,60 @@ TEST_F(HudDrawTest, ClearOverlayFadesTheBossesThenShowsBackdropCaptionAndTime) {
         EXPECT_EQ(GfxGetPixel(570, 255), c.backdrop ? Rgb(Orange) : white);
         EXPECT_EQ(DigitAt(DigitPlaceX[2] + 5, DigitProbeY) != NoDigit, c.backdrop);
     }
+}
+
+// Once the time has settled, a whole game's clear shows the stage against the raced run's same stage and the
+// total so far against the run's, each in its side's colour; a practice, an unsettled time or no raced run show
+// none.
+TEST_F(HudDrawTest, ClearSplitsShowTheStageAndTheTotalSoFarAgainstTheRacedRun) {
+    const RaceReference reference{{1000, 2000, 3000}};
+    const struct {
+        const char* name;
+        bool racing;
+        bool practice;
+        int stage, clearCounter, bossTimer;
+        const char* stageSplit;  // nullptr: no splits
+        const char* totalSplit;
+    } cases[] = {
+        {"stage 1 slower", true, false, 1, 160, 1093, "+1.55", "+1.55"},
+        {"stage 2 faster, the total even", true, false, 2, 400, 1900, "-1.67", "±0.00"},
+        {"the time still rolling", true, false, 2, 159, 1900, nullptr, nullptr},
+        {"a practice", true, true, 2, 400, 1900, nullptr, nullptr},
+        {"racing nothing", false, false, 2, 400, 1900, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeScene("");
+        UseRaceReference(c.racing ? std::optional<RaceReference>(reference) : std::nullopt);
+        penguins().invincibleTimer = 1;
+        scene->stageIndex = c.stage;
+        scene->practice = c.practice;
+        scene->stageFrames[0] = 1100;
+        scene->stageCleared = true;
+        scene->clearCounter = c.clearCounter;
+        scene->bossTimer = c.bossTimer;
+        TextDrawRecorder recorder;
+        scene->draw();
+        std::vector<std::string> splits;
+        for (const DrawnText& drawn : TextDrawRecorder::Drawn()) {
+            const bool withSign = drawn.text.starts_with('+') || drawn.text.starts_with('-');
+            if (!withSign && !drawn.text.starts_with("±")) continue;
+            splits.push_back(drawn.text);
+            const bool faster = drawn.text[0] == '-';
+            const bool even = drawn.text[0] != '+' && !faster;
+            const int colour =
+                even ? GfxColor(255, 255, 255) : faster ? GfxColor(64, 224, 64) : GfxColor(255, 72, 72);
+            ASSERT_FALSE(drawn.boxes.empty());
+            const TxtGlyphBox& sign = drawn.boxes.front();
+            EXPECT_GT(CountPixels(sign.left, sign.top, sign.right, sign.bottom, colour), 0) << drawn.text;
+        }
+        if (c.stageSplit == nullptr) {
+            EXPECT_TRUE(splits.empty());
+        } else {
+            EXPECT_EQ(splits, (std::vector<std::string>{c.stageSplit, c.totalSplit}));
+        }
+    }
+    UseRaceReference(std::nullopt);
 }
 
 TEST_F(HudDrawTest, StageTimeRollsUntilEachPlaceSettlesAndLeadingZerosStayBlank) {

@@ -6,8 +6,11 @@
 
 #include "menus/rank_scene.h"
 #include "menus/title_scene.h"
+#include "os/language.h"
+#include "scene_services/settings_files.h"
 #include "tests/menus/menu_fixture.h"
 #include "tests/support/png_files.h"
+#include "tests/support/text_draws.h"
 
 namespace {
 
@@ -235,6 +238,39 @@ TEST_F(RankSceneTest, TheTableNumbersItsRows) {
     for (int row = 0; row < RankingRowCount; ++row) {
         EXPECT_GT(CountPixels(8, 200 + 100 * row, 70, 300 + 100 * row, pale), 0) << "row " << row;
     }
+}
+
+// Under the rows the table shows the player's three best stages added up, dashes until each stage has a best,
+// in both languages.
+TEST_F(RankSceneTest, TheTableShowsTheSumOfTheBestStages) {
+    const struct {
+        const char* bests;  // nullptr: no file
+        const char* language;
+        const char* line;
+    } cases[] = {
+        {"1000,2000,3000", Japanese, "ベスト区間の合計 100.00"},
+        {"1000,2000,3000", English, "Sum of best stages 100.00"},
+        {"1000,0,3000", English, "Sum of best stages --.--"},
+        {nullptr, Japanese, "ベスト区間の合計 --.--"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(UseLanguage(c.language));
+        if (c.bests != nullptr) folder.WriteFile(UserFile(StageBestsName), c.bests);
+        if (c.bests == nullptr) fs::remove(folder.Path() / UserFile(StageBestsName));
+        RankScene rank;
+        TextDrawRecorder recorder;
+        rank.draw();
+        bool shown = false;
+        for (const DrawnText& drawn : TextDrawRecorder::Drawn()) {
+            if (drawn.text != c.line) continue;
+            shown = true;
+            EXPECT_EQ(drawn.missingGlyphs, 0);
+            for (const TxtGlyphBox& box : drawn.boxes) EXPECT_LE(box.right, 1000);
+        }
+        EXPECT_TRUE(shown);
+    }
+    UseLanguage(Japanese);
 }
 
 }  // namespace

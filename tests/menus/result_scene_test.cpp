@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "menus/rank_scene.h"
 #include "menus/result_scene.h"
+#include "scene_services/race_reference.h"
 #include "tests/menus/menu_fixture.h"
 #include "tests/support/mix_peak.h"
+#include "tests/support/text_draws.h"
 #include "tests/support/wav_files.h"
 
 namespace {
@@ -195,6 +199,39 @@ TEST_F(ResultSceneTest, WaitingShowsTheStillPictureAndNoText) {
     ClearScreen(GfxColor(0, 0, 0));
     result.draw();
     EXPECT_FALSE(WhiteIn(0, 0, 1000, 800));
+}
+
+// Racing a run, each row's difference to it shows once the row's digits have settled, the total's last; a game
+// racing none shows no differences.
+TEST_F(ResultSceneTest, EachSettledRowShowsItsDifferenceToTheRacedRun) {
+    const struct {
+        bool racing;
+        int rollCounter;
+        std::vector<std::string> splits;
+    } cases[] = {
+        {true, 49, {}},
+        {true, 50, {"+1.55"}},
+        {true, 289, {"+1.55", "-1.67", "±0.00"}},
+        {true, 290, {"+1.55", "-1.67", "±0.00", "-0.12"}},
+        {false, 400, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rollCounter);
+        UseRaceReference(c.racing ? std::optional<RaceReference>(RaceReference{{1000, 2000, 3000}}) : std::nullopt);
+        ResultScene result(1093, 1900, 3000, 0);
+        result.state = ResultRolling;
+        result.rollCounter = c.rollCounter;
+        TextDrawRecorder recorder;
+        result.draw();
+        std::vector<std::string> splits;
+        for (const DrawnText& drawn : TextDrawRecorder::Drawn()) {
+            if (drawn.text.starts_with('+') || drawn.text.starts_with('-') || drawn.text.starts_with("±")) {
+                splits.push_back(drawn.text);
+            }
+        }
+        EXPECT_EQ(splits, c.splits);
+    }
+    UseRaceReference(std::nullopt);
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 
 // The screens after play digest the little play state they hold; a field added to one changes its size and
 // stops this file compiling until it is looked at here and, if it is play state, digested. The line of what to
-// press (its font) is not play state: ResultScene holds it in what was padding. Nor is the ranking table's offer
-// of its rows' replays (offersReplays, rowHasReplay, chosenRow, replayRefused) or its World page (offersWorld,
-// worldShown, worldRow, worldBoard, world, fetchingRun), made only for the table the title opens, never in a game.
-static_assert(sizeof(ResultScene) == 168, "a field was added to ResultScene: digest it if it is play state");
-static_assert(sizeof(RankScene) == 232, "a field was added to RankScene: digest it if it is play state");
+// press (its font) is not play state: ResultScene holds it in what was padding; nor is the font of its splits
+// against a raced run (splitFont), nor the ranking table's sum of the best stages and its font (bestStagesSum,
+// bestStagesFont), drawn only. Nor is the ranking table's offer of its rows' replays (offersReplays,
+// rowHasReplay, chosenRow, replayRefused) or its World page (offersWorld, worldShown, worldRow, worldBoard, world,
+// fetchingRun), made only for the table the title opens, never in a game.
+static_assert(sizeof(ResultScene) == 176, "a field was added to ResultScene: digest it if it is play state");
+static_assert(sizeof(RankScene) == 240, "a field was added to RankScene: digest it if it is play state");
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "scene_services/input.h"
 #include "scene_services/settings_files.h"
+#include "scene_services/time_texts.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
@@ -275,3 +276,35 @@ TEST(RankingSettingsFile, WrittenAndTheCommandLinesAddressKept) {
 }
 
 }  // namespace
+
+// A whole game keeps each stage it beat, whatever the others did; a stage without a time keeps its best, and the
+// sum of the best stages waits for all three.
+TEST(StageBestsFile, AWholeGameKeepsEachStageItBeatsAndTheSumNeedsAllThree) {
+    TempFolder folder;
+    EXPECT_EQ(ReadStageBestsFile(), StageBests{});
+    EXPECT_EQ(SumOfBestStages(ReadStageBestsFile()), EmptyRankingTime);
+
+    const struct {
+        const char* name;
+        StageBests game;
+        StageBests bests;
+    } games[] = {
+        {"the first game sets all three", {1000, 2000, 3000}, {1000, 2000, 3000}},
+        {"faster in stage 1 only", {900, 2500, 3001}, {900, 2000, 3000}},
+        {"a tie beats nothing", {900, 2000, 3000}, {900, 2000, 3000}},
+        {"no time for a stage keeps its best", {800, 0, -4}, {800, 2000, 3000}},
+    };
+    for (const auto& g : games) {
+        SCOPED_TRACE(g.name);
+        EXPECT_EQ(SaveWholeGameStageTimes(g.game), g.bests);
+        EXPECT_EQ(ReadStageBestsFile(), g.bests);
+    }
+    EXPECT_EQ(folder.ReadFile(UserFile(StageBestsName)), "800,2000,3000");
+    EXPECT_EQ(SumOfBestStages(ReadStageBestsFile()), 5800);
+
+    // A damaged file is no bests: the next game's times stand alone.
+    folder.WriteFile(UserFile(StageBestsName), "800,x,3000");
+    EXPECT_EQ(ReadStageBestsFile(), StageBests{});
+    EXPECT_EQ(SaveWholeGameStageTimes({1200, 0, 3100}), (StageBests{1200, NoStageBest, 3100}));
+    EXPECT_EQ(SumOfBestStages(ReadStageBestsFile()), EmptyRankingTime);
+}
