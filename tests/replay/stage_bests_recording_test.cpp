@@ -66,7 +66,8 @@ TEST_F(StageBestsRecording, AWholeGameKeepsItsStagesAtItsResultsAndAGameLeftEarl
     auto left = std::make_unique<GameScene>(FirstStage);
     Frame(*left, {});
     ClearStage(*left, 1500);
-    Frame(*left, {VK_ESCAPE});
+    // Escape leaves the host for the title it made.
+    const std::unique_ptr<Scenes> title(Frame(*left, {VK_ESCAPE}));
     left.reset();
     EXPECT_EQ(ReadStageBestsFile(), StageBests{}) << "a stage of a game that never reached its results";
 
