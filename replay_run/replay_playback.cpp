@@ -15,16 +15,11 @@
 
 namespace {
 
-int Unusable(const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "%s\n", CannotPlayLine(path, why).c_str());
-    return ReplayUnusable;
-}
-
 int PlayReadReplay(const Options& options, Replay&& replay) {
     const std::string recordedBy = replay.gameVersion;
     const PlaybackReport report =
         RunReplay(options, std::move(replay), options.check, options.check ? GfxDropFrame : GfxPresent);
-    if (report.framesPlayed == 0) return Unusable(options.replayFile, "the game could not start");
+    if (report.framesPlayed == 0) return CannotPlayReplay(options.replayFile, "the game could not start");
     std::string line = report.lastLine;
     if (!report.reproduced && !report.stopped && recordedBy != GameVersion()) {
         line += " (recorded by Floeward " + PrintableText(recordedBy) + ")";
@@ -35,6 +30,11 @@ int PlayReadReplay(const Options& options, Replay&& replay) {
 }
 
 }  // namespace
+
+int CannotPlayReplay(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "%s\n", CannotPlayLine(path, why).c_str());
+    return ReplayUnusable;
+}
 
 PlaybackReport RunReplay(const Options& options, Replay&& replay, bool stopAtDivergence, int (*present)()) {
     const int stage = replay.stage;
@@ -54,9 +54,9 @@ int PlayReplay(const Options& options) {
     try {
         Replay replay;
         const std::string why = ReadReplay(path, replay, options.anyPlayVersion);
-        if (!why.empty()) return Unusable(path, why);
+        if (!why.empty()) return CannotPlayReplay(path, why);
         return PlayReadReplay(options, std::move(replay));
     } catch (const std::bad_alloc&) {
-        return Unusable(path, "out of memory");
+        return CannotPlayReplay(path, "out of memory");
     }
 }

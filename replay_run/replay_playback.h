@@ -12,6 +12,9 @@
 
 // Its exit code is one of replay_command.h's.
 int PlayReplay(const Options& options);
+// Says on stderr that the replay at `path` cannot be played, and why (the one "cannot play" line); returns
+// ReplayUnusable.
+int CannotPlayReplay(const std::string& path, const std::string& why);
 
 // Plays `replay` through the program as --replay does, the player's files left as they are: in the window with
 // sound, or headless and silent with options.check. Each frame is shown through `present`, which is put back

@@ -54,11 +54,6 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 
 void NoteInterrupt(int) { Interrupted = true; }
 
-int CannotPlay(const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "%s\n", CannotPlayLine(path, why).c_str());
-    return ReplayUnusable;
-}
-
 }  // namespace
 
 VideoReport ExportVideo(const Options& options, Replay&& replay, const VideoJob& job) {
@@ -91,9 +86,9 @@ int WriteReplayVideo(const Options& options) {
     Replay replay;
     try {
         const std::string why = ReadReplay(options.replayFile, replay);
-        if (!why.empty()) return CannotPlay(options.replayFile, why);
+        if (!why.empty()) return CannotPlayReplay(options.replayFile, why);
     } catch (const std::bad_alloc&) {
-        return CannotPlay(options.replayFile, "out of memory");
+        return CannotPlayReplay(options.replayFile, "out of memory");
     }
     VideoJob job;
     job.path = options.videoFile;
@@ -112,7 +107,7 @@ int WriteReplayVideo(const Options& options) {
     const VideoReport report = ExportVideo(options, std::move(replay), job);
     std::signal(SIGINT, previousInterrupt);
     std::signal(SIGTERM, previousTerminate);
-    if (report.problem == GameDidNotStart) return CannotPlay(options.replayFile, GameDidNotStart);
+    if (report.problem == GameDidNotStart) return CannotPlayReplay(options.replayFile, GameDidNotStart);
     if (report.outcome != VideoOutcome::Written) {
         std::fprintf(stderr, "floeward: cannot write %s: %s\n", job.path.c_str(), report.problem.c_str());
         return ReplayUnusable;
